@@ -1,6 +1,7 @@
 #include "widget.h"
 
 #include "ui_controler.h"
+#include "warningqueue.h"
 
 #include "platform/copydata.h"
 
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QMessageBox>
 
 std::atomic<bool> deviceConnected{false};
 
@@ -43,6 +43,7 @@ Widget::Widget(const Options& options, QWidget* parent)
     connect(&pollTimer_, &QTimer::timeout, this, &Widget::checkDevice);
 
     createTray();
+    warnings_ = new WarningQueue(this, this);
 }
 
 Widget::~Widget()
@@ -110,7 +111,7 @@ void Widget::exitSYS()
 void Widget::onCopyData(const CopyDataRecord& record)
 {
     if (const std::optional<QString> text = copyDataText(record))
-        QMessageBox::warning(nullptr, windowTitle(), *text, QMessageBox::Ok);
+        warnings_->post(*text);
 }
 
 // ---- Device watch -------------------------------------------------------------------------------

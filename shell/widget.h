@@ -14,6 +14,7 @@
 class QMenu;
 class Sleeper;
 class Ui_Controler;
+class WarningQueue;
 struct CopyDataRecord;
 
 // True from a handshake that passed until a device check finds no mouse.
@@ -58,8 +59,9 @@ public:
     void deviceChangeMessage();
     // The window is to be shown again (posted by a tray double click).
     void restoreMessage();
-    // Another program of this user asks for a warning box.
+    // Another program of this user asks for a warning box (shown one at a time, see WarningQueue).
     void onCopyData(const CopyDataRecord& record);
+    WarningQueue* warnings() const { return warnings_; }
 
     // LinkOwner
     QString icType() const override;
@@ -86,4 +88,5 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     QString modulesDir_;
+    WarningQueue* warnings_ = nullptr;
 };
