@@ -4,6 +4,7 @@
 
 #include "platform/copydata.h"
 #include "shell/ui_controler.h"
+#include "shell/warningqueue.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -260,16 +261,16 @@ void TestWidget::removalAndReconnection()
     QVERIFY(w.isVisible());
     QVERIFY(deviceConnected);
 
-    // Plugged back in: a burst of messages gives one check, a 2048 ms single shot after the last.
+    // Plugged back in: a burst of messages starts the single-shot 2048 ms timer (each one starts
+    // it over) and gives one check. Nothing runs between the messages, so the timer cannot fire
+    // in the middle of the burst however the test is scheduled.
     mouse.plug();
     for (int i = 0; i < 3; ++i) {
         w.deviceChangeMessage();
-        QTest::qWait(100);
+        QVERIFY(w.pollTimer().isActive());
     }
-    QVERIFY(w.pollTimer().isActive());
     QVERIFY(w.pollTimer().isSingleShot());
     QCOMPARE(w.pollTimer().interval(), 2048);
-    QVERIFY(w.pollTimer().remainingTime() > 1500);
     QTRY_VERIFY_WITH_TIMEOUT(w.balloons.size() == 2, 10000);
     QCOMPARE(messages.filter(QStringLiteral("Device Connect")).size(), 2);
     QTRY_VERIFY(w.view()->isEnabled()); // after the scene's busy period
@@ -348,20 +349,22 @@ void TestWidget::copyData()
     VirtualHidBackend backend;
     ProgramFixture p(backend);
     RecordingWidget& w = p.start();
-    QString seen, title;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen = box->text();
-            title = box->windowTitle();
-            box->accept();
-        }
-    });
-    closer.start(20);
     w.onCopyData(CopyDataRecord{tag, bytes, byteCount});
-    QCOMPARE(seen, shown);
-    if (!shown.isEmpty())
-        QCOMPARE(title, w.windowTitle());
+    // The box opens from the event loop; the call itself never waits for it.
+    if (shown.isEmpty()) {
+        QCOMPARE(w.warnings()->waitingCount(), 0);
+        QVERIFY(!w.warnings()->currentBox());
+        return;
+    }
+    QTRY_VERIFY(w.warnings()->currentBox());
+    QMessageBox* box = w.warnings()->currentBox();
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(box->windowTitle(), w.windowTitle());
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(QApplication::activeModalWidget(), box);
+    box->accept();
+    QTRY_VERIFY(!w.warnings()->currentBox());
 }
 
 void TestWidget::windowController()
