@@ -2,8 +2,9 @@
 
 #include "instancekey.h"
 
-#include <QDebug>
+#include <QDir>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QtEndian>
 
@@ -12,15 +13,33 @@
 
 namespace {
 
-constexpr int kHeaderBytes = 8;
+Q_LOGGING_CATEGORY(lcCopyData, "mouse.copydata", QtWarningMsg)
 
-bool peerIsSameUser(const QLocalSocket& socket)
+constexpr int kHeaderBytes = 8;
+// Connections the system may hold for us between two turns of the event loop; every one of them
+// is taken at once, so a burst of them does not shut a sender out.
+constexpr int kPendingConnections = 4 * CopyDataServer::kMaxConnections;
+
+// The user a connected local socket's other end runs as, or -1.
+int64_t peerUid(const QLocalSocket& socket)
 {
     ucred cred{};
     socklen_t length = sizeof cred;
     if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
-        return false;
-    return cred.uid == getuid();
+        return -1;
+    return int64_t(cred.uid);
+}
+
+bool peerIsSameUser(const QLocalSocket& socket)
+{
+    return peerUid(socket) == int64_t(geteuid());
+}
+
+QString nameIn(const QString& folder, const QString& key)
+{
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + key + QStringLiteral(".copydata");
 }
 
 } // namespace
@@ -36,7 +55,7 @@ QByteArray copyDataHeader(uint32_t tag, uint32_t byteCount)
 CopyDataServer::CopyDataServer(QObject* parent) : QObject(parent)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    m_server.setMaxPendingConnections(kMaxConnections);
+    m_server.setMaxPendingConnections(kPendingConnections);
     connect(&m_server, &QLocalServer::newConnection, this, &CopyDataServer::acceptPending);
 }
 
@@ -47,27 +66,31 @@ CopyDataServer::~CopyDataServer()
 
 QString CopyDataServer::defaultServerName()
 {
-    return userRuntimeDirectory() + QLatin1Char('/') + instanceKey() + QStringLiteral(".copydata");
+    return nameIn(userRuntimeDirectory(), instanceKey());
 }
 
 QString CopyDataServer::serverNameFor(const QString& executablePath)
 {
-    return userRuntimeDirectory() + QLatin1Char('/') + instanceKey(executablePath) +
-           QStringLiteral(".copydata");
+    return nameIn(userRuntimeDirectory(), instanceKey(executablePath));
 }
 
-bool CopyDataServer::listen(const QString& name)
+bool CopyDataServer::listen(const QString& path)
 {
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        qCWarning(lcCopyData).noquote()
+            << "No copy-data channel: no private folder for its socket" << path;
+        return false;
+    }
     // Listening with user-only access renames the new socket over any file of that name, so a
     // live server has to be found first; a socket file nobody answers behind is left over.
     QLocalSocket probe;
-    probe.connectToServer(name);
+    probe.connectToServer(path);
     if (probe.waitForConnected(500)) {
         probe.abort();
         return false;
     }
-    QLocalServer::removeServer(name);
-    return m_server.listen(name);
+    QLocalServer::removeServer(path);
+    return m_server.listen(path);
 }
 
 void CopyDataServer::close()
@@ -80,24 +103,47 @@ void CopyDataServer::close()
 void CopyDataServer::acceptPending()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        if (int(m_connections.size()) >= kMaxConnections || !peerIsSameUser(*socket)) {
+        if (!peerIsSameUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        if (int(m_connections.size()) >= kMaxConnections)
+            evictLongestWaiting();
         socket->setReadBufferSize(kHeaderBytes + kMaxMessageBytes);
         Connection& c = m_connections[socket];
-        c.stall = new QTimer(socket);
-        c.stall->setSingleShot(true);
-        connect(c.stall, &QTimer::timeout, this, [this, socket] { drop(socket); });
-        c.stall->start(m_stallTimeoutMs);
+        c.deadline = new QTimer(socket);
+        c.deadline->setSingleShot(true);
+        connect(c.deadline, &QTimer::timeout, this, [this, socket] {
+            qCInfo(lcCopyData) << "copy-data message not complete in time; connection dropped";
+            drop(socket);
+        });
+        beginMessage(c);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
         connect(socket, &QLocalSocket::errorOccurred, this, [this, socket] { drop(socket); });
+        // A sender usually has its whole message written by now.
         readFrom(socket);
         if (socket->state() == QLocalSocket::UnconnectedState)
             drop(socket);
     }
+}
+
+void CopyDataServer::beginMessage(Connection& c)
+{
+    c.waitingSince = ++m_messagesBegun;
+    c.deadline->start(m_deadlineMs);
+}
+
+void CopyDataServer::evictLongestWaiting()
+{
+    auto victim = m_connections.begin();
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (it->second.waitingSince < victim->second.waitingSince)
+            victim = it;
+    }
+    qCInfo(lcCopyData) << "all copy-data connections taken; the longest waiting one is dropped";
+    drop(victim->first);
 }
 
 void CopyDataServer::readFrom(QLocalSocket* socket)
@@ -106,20 +152,19 @@ void CopyDataServer::readFrom(QLocalSocket* socket)
     if (it == m_connections.end())
         return;
     Connection& c = it->second;
-    bool progress = false;
     for (;;) {
         if (c.header.size() < kHeaderBytes) {
             const QByteArray part = socket->read(kHeaderBytes - c.header.size());
             if (part.isEmpty())
                 break;
-            progress = true;
             c.header += part;
             if (c.header.size() < kHeaderBytes)
                 break;
             c.tag = qFromLittleEndian<uint32_t>(c.header.constData());
             c.count = qFromLittleEndian<uint32_t>(c.header.constData() + 4);
             if (c.count > kMaxMessageBytes) {
-                qWarning() << "copy-data message too large:" << c.count << "bytes; dropped";
+                qCWarning(lcCopyData)
+                    << "copy-data message too large:" << c.count << "bytes; dropped";
                 drop(socket);
                 return;
             }
@@ -129,7 +174,6 @@ void CopyDataServer::readFrom(QLocalSocket* socket)
             const QByteArray part = socket->read(qint64(c.count) - c.body.size());
             if (part.isEmpty())
                 break;
-            progress = true;
             c.body += part;
             if (uint32_t(c.body.size()) < c.count)
                 break;
@@ -138,6 +182,7 @@ void CopyDataServer::readFrom(QLocalSocket* socket)
         c.header.clear();
         c.body.clear();
         c.tag = c.count = 0;
+        beginMessage(c);
         QMetaObject::invokeMethod(
             this,
             [this, record] {
@@ -146,8 +191,6 @@ void CopyDataServer::readFrom(QLocalSocket* socket)
             },
             Qt::QueuedConnection);
     }
-    if (progress)
-        c.stall->start(m_stallTimeoutMs);
 }
 
 void CopyDataServer::drop(QLocalSocket* socket)
@@ -155,27 +198,45 @@ void CopyDataServer::drop(QLocalSocket* socket)
     auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
-    it->second.stall->stop();
+    it->second.deadline->stop();
     m_connections.erase(it);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
 }
 
-bool sendCopyData(const QString& serverName, uint32_t tag, const QByteArray& bytes, int timeoutMs)
+bool sendCopyData(const QString& serverName, uint32_t tag, const QByteArray& bytes, int timeoutMs,
+                  QString* error)
 {
-    if (uint64_t(bytes.size()) > CopyDataServer::kMaxMessageBytes)
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (uint64_t(bytes.size()) > CopyDataServer::kMaxMessageBytes)
+        return fail(QStringLiteral("the message is larger than %1 bytes")
+                        .arg(CopyDataServer::kMaxMessageBytes));
+    if (serverName.isEmpty() || !QDir::isAbsolutePath(serverName))
+        return fail(QStringLiteral("no private runtime folder"));
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return fail(QStringLiteral("nobody listens at %1").arg(serverName));
+    // Whoever made the socket receives what is sent; it must be this user's own program.
+    const int64_t owner = peerUid(socket);
+    if (owner != int64_t(geteuid())) {
+        socket.abort();
+        return fail(
+            QStringLiteral("the server at %1 runs as user %2, not as this user; nothing sent")
+                .arg(serverName)
+                .arg(owner));
+    }
     const QByteArray frame = copyDataHeader(tag, uint32_t(bytes.size())) + bytes;
     if (socket.write(frame) != frame.size())
-        return false;
+        return fail(QStringLiteral("the transfer failed"));
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(timeoutMs))
-            return false;
+            return fail(QStringLiteral("the transfer failed"));
     }
     socket.disconnectFromServer();
     return true;

@@ -35,8 +35,9 @@ int main(int argc, char* argv[])
     if (options.isSet(tag))
         t = options.value(tag).toUInt();
     const QString server = CopyDataServer::serverNameFor(options.value(program));
-    if (!sendCopyData(server, t, options.positionalArguments().first().toUtf8())) {
-        QTextStream(stderr) << "meridax-mouse-send: nobody listens at " << server << "\n";
+    QString error;
+    if (!sendCopyData(server, t, options.positionalArguments().first().toUtf8(), 3000, &error)) {
+        QTextStream(stderr) << "meridax-mouse-send: " << error << "\n";
         return 1;
     }
     return 0;

@@ -3,9 +3,12 @@
 
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -34,12 +37,15 @@ private slots:
     void largestMessagePasses();
     void hugeClaimIsDropped();
     void clientDyingMidMessageIsDropped();
-    void stalledClientIsDropped();
-    void connectionsAreLimited();
+    void slowClientIsDroppedAtTheDeadline_data();
+    void slowClientIsDroppedAtTheDeadline();
+    void slowConnectionsDoNotKeepASenderOut();
     void socketIsPrivateToTheUser();
     void otherUserCannotConnect();
+    void senderRefusesAServerOfAnotherUser();
     void staleSocketIsReplacedLiveOneIsNot();
     void sendingWithoutServerFails();
+    void bareNamesAreRefused();
 
 private:
     void waitUntilDropped(QLocalSocket& socket);
@@ -233,38 +239,84 @@ void TestCopyDataChannel::clientDyingMidMessageIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), 1, 10000);
 }
 
-void TestCopyDataChannel::stalledClientIsDropped()
+void TestCopyDataChannel::slowClientIsDroppedAtTheDeadline_data()
 {
-    m_server->setStallTimeout(50);
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("trickle"); // sent one byte at a time, every 20 ms
+    const QByteArray body(200, 'x');
+    QTest::newRow("stalls in the header") << QByteArray("\x0F\x25", 2) << QByteArray();
+    QTest::newRow("stalls in the bytes") << copyDataHeader(9487, 5) + "ab" << QByteArray();
+    QTest::newRow("says nothing") << QByteArray() << QByteArray();
+    // Every byte is progress, but the message as a whole is late.
+    QTest::newRow("trickles") << copyDataHeader(9487, uint32_t(body.size())) << body;
+    QTest::newRow("trickles after a message")
+        << frame(9487, "first") + copyDataHeader(9487, uint32_t(body.size())) << body;
+}
+
+void TestCopyDataChannel::slowClientIsDroppedAtTheDeadline()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, trickle);
+
+    m_server->setMessageDeadline(300);
     QLocalSocket client;
     client.connectToServer(m_name);
     QVERIFY(client.waitForConnected(5000));
-    client.write(copyDataHeader(9487, 5) + "ab");
-    QVERIFY(client.waitForBytesWritten(5000));
+    client.write(start);
+    QVERIFY(client.bytesToWrite() == 0 || client.waitForBytesWritten(5000));
+    QTimer trickler;
+    qsizetype sent = 0;
+    QObject::connect(&trickler, &QTimer::timeout, [&] {
+        if (sent < trickle.size() && client.state() == QLocalSocket::ConnectedState)
+            client.write(trickle.mid(sent++, 1));
+    });
+    trickler.start(20);
     waitUntilDropped(client);
+    trickler.stop();
     QCOMPARE(m_server->connectionCount(), 0);
-    QVERIFY(m_records.isEmpty());
+    QVERIFY(sent < trickle.size() || trickle.isEmpty()); // dropped before the message was whole
+    for (const CopyDataRecord& r : std::as_const(m_records))
+        QCOMPARE(r.bytes, QByteArray("first"));
 }
 
-void TestCopyDataChannel::connectionsAreLimited()
+void TestCopyDataChannel::slowConnectionsDoNotKeepASenderOut()
 {
-    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    // Eight peers hold every slot, each sending a byte of a long message now and then and coming
+    // back at once when dropped.
+    std::vector<std::unique_ptr<QLocalSocket>> slow;
+    const QByteArray header = copyDataHeader(9487, 1000);
+    std::vector<qsizetype> sent(CopyDataServer::kMaxConnections, 0);
     for (int i = 0; i < CopyDataServer::kMaxConnections; ++i) {
-        clients.push_back(std::make_unique<QLocalSocket>());
-        clients.back()->connectToServer(m_name);
-        QVERIFY(clients.back()->waitForConnected(5000));
+        slow.push_back(std::make_unique<QLocalSocket>());
+        QLocalSocket* s = slow.back().get();
+        QObject::connect(s, &QLocalSocket::disconnected, s, [s] { s->connectToServer(); });
+        s->setServerName(m_name);
+        s->connectToServer();
+        QVERIFY(s->waitForConnected(5000));
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), CopyDataServer::kMaxConnections, 10000);
-    QLocalSocket extra;
-    extra.connectToServer(m_name);
-    waitUntilDropped(extra);
-    QCOMPARE(m_server->connectionCount(), CopyDataServer::kMaxConnections);
+    QTimer trickler;
+    QObject::connect(&trickler, &QTimer::timeout, [&] {
+        for (size_t i = 0; i < slow.size(); ++i) {
+            if (slow[i]->state() == QLocalSocket::ConnectedState)
+                slow[i]->write(header.mid(sent[i]++ % header.size(), 1));
+        }
+    });
+    trickler.start(50);
 
-    // Once the idle ones leave, messages get through again.
-    clients.clear();
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 0, 10000);
-    QVERIFY(sendCopyData(m_name, 9487, "ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), 1, 10000);
+    // The connection that has waited longest for its message gives way, so every message of the
+    // legitimate sender arrives, and the slots stay limited.
+    for (int n = 1; n <= 3; ++n) {
+        const QByteArray text = QByteArray("legitimate ") + QByteArray::number(n);
+        QString error;
+        QVERIFY2(sendCopyData(m_name, 9487, text, 3000, &error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), n, 10000);
+        QCOMPARE(m_records.last().bytes, text);
+        QVERIFY(m_server->connectionCount() <= CopyDataServer::kMaxConnections);
+    }
+    trickler.stop();
+    for (const CopyDataRecord& r : std::as_const(m_records))
+        QVERIFY(r.bytes.startsWith("legitimate"));
 }
 
 void TestCopyDataChannel::socketIsPrivateToTheUser()
@@ -319,6 +371,58 @@ void TestCopyDataChannel::otherUserCannotConnect()
     QVERIFY(got.isEmpty());
 }
 
+void TestCopyDataChannel::senderRefusesAServerOfAnotherUser()
+{
+    if (getuid() != 0)
+        QSKIP("needs root to act as another user");
+    // Somebody else's server at the name, in a folder where that user may make it.
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadOther |
+                                                     QFile::WriteOther | QFile::ExeOther));
+    const QString name = m_dir->filePath(QStringLiteral("squatter"));
+    const QByteArray path = QFile::encodeName(name);
+    int ready[2];
+    QCOMPARE(pipe(ready), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Only async-signal-safe calls from here on.
+        ::close(ready[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        qstrncpy(addr.sun_path, path.constData(), sizeof addr.sun_path);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(fd, 4) != 0)
+            _exit(3);
+        (void)!::write(ready[1], "r", 1);
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, 20000) != 1)
+            _exit(4); // the sender never even connected
+        const int peer = ::accept(fd, nullptr, nullptr);
+        char buffer[64];
+        ssize_t got = 0, n;
+        while ((n = ::read(peer, buffer, sizeof buffer)) > 0)
+            got += n;
+        _exit(got == 0 ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    QCOMPARE(::read(ready[0], &signal, 1), ssize_t(1));
+    ::close(ready[0]);
+
+    QString error;
+    const bool sent = sendCopyData(name, 9487, "for my own program only", 3000, &error);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(!sent);
+    QVERIFY2(error.contains(QStringLiteral("65534")), qPrintable(error));
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0); // connected, received nothing
+}
+
 void TestCopyDataChannel::staleSocketIsReplacedLiveOneIsNot()
 {
     // A second server on a live name fails and leaves the first one working.
@@ -350,7 +454,21 @@ void TestCopyDataChannel::staleSocketIsReplacedLiveOneIsNot()
 
 void TestCopyDataChannel::sendingWithoutServerFails()
 {
-    QVERIFY(!sendCopyData(m_dir->filePath(QStringLiteral("nobody")), 9487, "x", 500));
+    QString error;
+    QVERIFY(!sendCopyData(m_dir->filePath(QStringLiteral("nobody")), 9487, "x", 500, &error));
+    QVERIFY(error.contains(QStringLiteral("nobody listens")));
+}
+
+void TestCopyDataChannel::bareNamesAreRefused()
+{
+    // A bare name would mean a socket in the shared temporary folder.
+    CopyDataServer server;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No copy-data channel")));
+    QVERIFY(!server.listen(QStringLiteral("meridax-mouse-bare")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No copy-data channel")));
+    QVERIFY(!server.listen(QString()));
+    QVERIFY(!server.isListening());
+    QVERIFY(!sendCopyData(QStringLiteral("meridax-mouse-bare"), 9487, "x", 500));
 }
 
 QTEST_GUILESS_MAIN(TestCopyDataChannel)
