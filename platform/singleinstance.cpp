@@ -6,6 +6,10 @@
 
 SingleInstance::SingleInstance(const QString& lockFilePath) : m_lock(lockFilePath)
 {
+    if (lockFilePath.isEmpty()) {
+        qWarning("No private folder for the instance lock: running unguarded");
+        return;
+    }
     // The lock is held for the whole run, so its age says nothing: only a holder that is no
     // longer running makes it stale.
     m_lock.setStaleLockTime(0);
@@ -18,5 +22,8 @@ SingleInstance::SingleInstance(const QString& lockFilePath) : m_lock(lockFilePat
 
 QString SingleInstance::defaultLockFilePath()
 {
-    return userRuntimeDirectory() + QLatin1Char('/') + instanceKey() + QStringLiteral(".lock");
+    const QString folder = userRuntimeDirectory();
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + instanceKey() + QStringLiteral(".lock");
 }

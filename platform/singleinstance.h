@@ -10,9 +10,11 @@ public:
     explicit SingleInstance(const QString& lockFilePath = defaultLockFilePath());
 
     // True when another live guard holds the lock. A lock that cannot be made at all (no folder,
-    // no permission) does not count as another instance: the program then runs unguarded.
+    // no permission, no private folder: an empty path) does not count as another instance: the
+    // program then runs unguarded.
     bool isRunning() const { return m_running; }
 
+    // In the user's private runtime folder; empty when there is none.
     static QString defaultLockFilePath();
 
 private:

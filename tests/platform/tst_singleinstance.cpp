@@ -1,13 +1,19 @@
 // The single-instance guard: one holder per lock, released on destruction, and a lock left by a
-// process that died does not block.
+// process that died does not block. The private runtime folder the lock and the copy-data socket
+// live in.
+#include "platform/copydatachannel.h"
+#include "platform/instancekey.h"
 #include "platform/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestSingleInstance : public QObject {
@@ -18,6 +24,8 @@ private slots:
     void lockLeftByDeadProcessIsTakenOver();
     void unusableLockDoesNotBlock();
     void defaultLockIsPerUserAndExecutable();
+    void runtimeFolder_data();
+    void runtimeFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -85,6 +93,150 @@ void TestSingleInstance::defaultLockIsPerUserAndExecutable()
     QCOMPARE(path, SingleInstance::defaultLockFilePath());
     QVERIFY(path.contains(QString::number(getuid())));
     QVERIFY(path.endsWith(QStringLiteral(".lock")));
+}
+
+namespace {
+
+enum Folder { Absent, Private, OtherOwner, OpenMode, Link, Relative, File };
+
+// Makes path as described; other users' folders are made by root and given away.
+bool makeFolder(const QString& path, Folder kind, const QString& linkTarget)
+{
+    const QByteArray p = QFile::encodeName(path);
+    switch (kind) {
+    case Absent:
+    case Relative:
+        return true;
+    case Private:
+        return mkdir(p.constData(), 0700) == 0;
+    case OtherOwner:
+        return mkdir(p.constData(), 0700) == 0 && chown(p.constData(), 65534, 65534) == 0;
+    case OpenMode:
+        return mkdir(p.constData(), 0755) == 0 && chmod(p.constData(), 0755) == 0;
+    case Link:
+        return mkdir(QFile::encodeName(linkTarget).constData(), 0700) == 0 &&
+               symlink(QFile::encodeName(linkTarget).constData(), p.constData()) == 0;
+    case File:
+        return QFile(path).open(QIODevice::WriteOnly);
+    }
+    return false;
+}
+
+// Sets an environment variable for the length of a test row.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+void TestSingleInstance::runtimeFolder_data()
+{
+    QTest::addColumn<int>("runtime"); // XDG_RUNTIME_DIR
+    QTest::addColumn<int>("own");     // the program's own folder in the cache folder
+    QTest::addColumn<QString>("used");
+
+    QTest::newRow("XDG_RUNTIME_DIR") << int(Private) << int(Absent) << QStringLiteral("runtime");
+    QTest::newRow("no XDG_RUNTIME_DIR: own folder made")
+        << int(Absent) << int(Absent) << QStringLiteral("own");
+    QTest::newRow("own folder from an earlier start")
+        << int(Absent) << int(Private) << QStringLiteral("own");
+    QTest::newRow("XDG_RUNTIME_DIR of another user")
+        << int(OtherOwner) << int(Absent) << QStringLiteral("own");
+    QTest::newRow("XDG_RUNTIME_DIR open to others")
+        << int(OpenMode) << int(Absent) << QStringLiteral("own");
+    QTest::newRow("XDG_RUNTIME_DIR is a link") << int(Link) << int(Absent) << QStringLiteral("own");
+    QTest::newRow("XDG_RUNTIME_DIR relative")
+        << int(Relative) << int(Absent) << QStringLiteral("own");
+    QTest::newRow("XDG_RUNTIME_DIR is a file") << int(File) << int(Absent) << QStringLiteral("own");
+    QTest::newRow("own folder taken by another user")
+        << int(Absent) << int(OtherOwner) << QString();
+    QTest::newRow("own folder open to others") << int(Absent) << int(OpenMode) << QString();
+    QTest::newRow("own folder is a link") << int(OtherOwner) << int(Link) << QString();
+}
+
+void TestSingleInstance::runtimeFolder()
+{
+    QFETCH(int, runtime);
+    QFETCH(int, own);
+    QFETCH(QString, used);
+    if (getuid() != 0 && (runtime == OtherOwner || own == OtherOwner))
+        QSKIP("needs root to make a folder of another user");
+
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString runtimePath = base.filePath(QStringLiteral("runtime"));
+    const QString cache = base.filePath(QStringLiteral("cache"));
+    const QString ownPath = cache + QStringLiteral("/meridax-mouse-runtime");
+    const QString tmp = base.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(cache) && QDir().mkpath(tmp));
+    QVERIFY(makeFolder(runtimePath, Folder(runtime), base.filePath(QStringLiteral("elsewhere1"))));
+    QVERIFY(makeFolder(ownPath, Folder(own), base.filePath(QStringLiteral("elsewhere2"))));
+    // Somebody took the name Qt itself would fall back to in the shared temporary folder.
+    const QString squatted = tmp + QStringLiteral("/runtime-root");
+    QVERIFY(makeFolder(squatted, getuid() == 0 ? OtherOwner : OpenMode, {}));
+
+    const EnvironmentValue xdg("XDG_RUNTIME_DIR", runtime == Absent ? QByteArray()
+                                                  : runtime == Relative
+                                                      ? QByteArray("runtime")
+                                                      : QFile::encodeName(runtimePath));
+    const EnvironmentValue cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const EnvironmentValue tmpDir("TMPDIR", QFile::encodeName(tmp));
+    QCOMPARE(QDir::tempPath(), tmp);
+
+    const QString expected = used == QLatin1String("runtime") ? runtimePath
+                             : used == QLatin1String("own")   ? ownPath
+                                                              : QString();
+    const QString folder = userRuntimeDirectory();
+    QCOMPARE(folder, expected);
+    QVERIFY(!folder.startsWith(tmp));
+    if (!folder.isEmpty()) {
+        QCOMPARE(privateFolderProblem(folder), QString());
+        struct stat st {};
+        QCOMPARE(lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        QCOMPARE(st.st_uid, geteuid());
+    }
+
+    // The lock and the socket go there, or nowhere.
+    const QString lock = SingleInstance::defaultLockFilePath();
+    const QString socket = CopyDataServer::defaultServerName();
+    if (folder.isEmpty()) {
+        QCOMPARE(lock, QString());
+        QCOMPARE(socket, QString());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unguarded")));
+        const SingleInstance unguarded(lock);
+        QVERIFY(!unguarded.isRunning());
+        return;
+    }
+    QCOMPARE(QFileInfo(lock).path(), folder);
+    QCOMPARE(QFileInfo(socket).path(), folder);
+    const SingleInstance first(lock);
+    QVERIFY(!first.isRunning());
+    const SingleInstance second(lock);
+    QVERIFY(second.isRunning());
+    CopyDataServer server;
+    QVERIFY(server.listen(socket));
+    QVERIFY(sendCopyData(socket, 1, "x"));
 }
 
 int main(int argc, char** argv)
