@@ -1,10 +1,14 @@
 #include "store/inifiles.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace IniFiles {
 
@@ -80,7 +84,23 @@ bool replaceFileAtomically(const QString& source, const QString& target)
             return false;
         }
     }
-    return out.commit();
+    if (!out.commit())
+        return false;
+    // The file's bytes reached the disk before the rename; the rename itself lives in the folder.
+    if (!syncFolderOf(target))
+        qWarning().noquote() << "The replacement of" << target << "may not survive a power cut";
+    return true;
+}
+
+bool syncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 void forgetCachedSettings(const QString& path)

@@ -21,10 +21,15 @@ QVariantList list(const QVariant& value);
 bool isPlainFileName(const QString& name);
 
 // Copies source over target so that target is either its old self or a complete copy, never a mix
-// (written to a temporary file beside target, then renamed over it). Returns false, with target
-// untouched, when source cannot be read or the copy cannot be completed. A source that is target
-// itself succeeds without writing.
+// (written to a temporary file beside target, synced, renamed over it, and the folder synced, so
+// the replacement survives a power cut once this returns). Returns false, with target untouched,
+// when source cannot be read or the copy cannot be completed. A source that is target itself
+// succeeds without writing.
 bool replaceFileAtomically(const QString& source, const QString& target);
+
+// Makes the entries of the folder holding path durable (a rename or a new file in it). False when
+// the folder cannot be opened or synced.
+bool syncFolderOf(const QString& path);
 
 // Qt keeps the parsed content of a settings file after its last QSettings is gone and reuses it for
 // the next QSettings on the same path while the file's size and modification time are unchanged.
