@@ -16,10 +16,12 @@ public:
             return false;
         m_process.setProgram(exe);
         // -displayfd picks a free display and writes its number once the server is ready.
+        // -noreset: by default the server resets whenever its last client leaves, and a client
+        // that connects during the reset is refused or cut off.
         m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("800x600x24")});
+                                QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), QStringLiteral("800x600x24")});
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start();
         if (!m_process.waitForStarted(10000))
