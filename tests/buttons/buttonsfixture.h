@@ -44,7 +44,7 @@ struct ButtonsFixture {
         ctx.link = link.get();
         ctx.store = store.get();
         ctx.blocks = &blocks;
-        ctx.icType = is560 ? QStringLiteral("560") : QStringLiteral("553-24");
+        ctx.family = config.family;
         ctx.isGun = true;
         if (is560) {
             for (unsigned n = 0; n < 5; ++n)
