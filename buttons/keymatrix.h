@@ -2,7 +2,6 @@
 
 #include "device/family.h"
 
-#include <QVariant>
 #include <QVariantList>
 
 #include <array>

@@ -1,5 +1,7 @@
 #include "virtualmouse_p.h"
 
+#include "device/tracinghidbackend.h"
+
 #include <QMutexLocker>
 #include <QThread>
 
@@ -28,24 +30,23 @@ struct VirtualHidBackend::Handle {
     QString error; // of the last call that failed
 };
 
-class VirtualHidBackend::TraceSleeper : public Sleeper {
+// Waits for real only in real time; the tracing sleeper over it records every wait.
+class VirtualHidBackend::Clock : public Sleeper {
 public:
-    TraceSleeper(WireTrace& trace, const std::atomic<bool>& realTime)
-        : trace_(trace), realTime_(realTime)
-    {}
+    explicit Clock(const std::atomic<bool>& realTime) : realTime_(realTime) {}
     void sleep(int ms) override
     {
-        trace_.record(WireTrace::Entry{WireTrace::Wait, {}, ms, {}});
         if (realTime_ && ms > 0)
             QThread::msleep(ulong(ms));
     }
 
 private:
-    WireTrace& trace_;
     const std::atomic<bool>& realTime_;
 };
 
-VirtualHidBackend::VirtualHidBackend() : sleeper_(std::make_unique<TraceSleeper>(trace_, realTime_))
+VirtualHidBackend::VirtualHidBackend()
+    : clock_(std::make_unique<Clock>(realTime_)),
+      sleeper_(std::make_unique<TracingSleeper>(*clock_, trace_))
 {}
 
 VirtualHidBackend::~VirtualHidBackend()

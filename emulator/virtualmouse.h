@@ -11,13 +11,14 @@
 #include <QHash>
 #include <QMap>
 #include <QMutex>
-#include <QWaitCondition>
 
 #include <array>
 #include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
+
+class TracingSleeper;
 
 // Firmware emulator of one mouse of the 553 or 560 family, with its two vendor interfaces.
 // It checks everything the host sends and records it in the wire trace; anything it does not
@@ -127,7 +128,7 @@ public:
     WireTrace& trace() { return trace_; }
     const WireTrace& trace() const { return trace_; }
     // A sleeper that records each wait in the trace; with realTime it also sleeps.
-    Sleeper& sleeper(); // out of line: TraceSleeper is complete only in the source
+    Sleeper& sleeper(); // out of line: TracingSleeper is complete only in the source
     // realTime: sleeps for real and lets read time-outs take their time. Off (the default in
     // tests), waits are only recorded and a read with nothing to deliver returns at once, except
     // on the report interface, which always blocks up to its time-out so the listener never spins.
@@ -150,10 +151,11 @@ public:
     int openHandles() const;
 
 private:
-    class TraceSleeper;
+    class Clock;
     WireTrace trace_;
-    std::unique_ptr<TraceSleeper> sleeper_;
     std::atomic<bool> realTime_{false};
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<TracingSleeper> sleeper_;
     std::vector<std::unique_ptr<VirtualMouse>> mice_;
     mutable QMutex mutex_; // guards mice_, handles_ and openErrors_
     struct Handle;

@@ -7,6 +7,8 @@
 
 #include <QMenu>
 
+#include <cerrno>
+
 namespace {
 
 VirtualMouse::Config configFor(const QString& family, SettingsStore& settings)
@@ -67,6 +69,13 @@ void VirtualMouseDemo::pressDpiButton()
     mouse_->pressDpiButton(current % 4 + 1);
 }
 
+void VirtualMouseDemo::setOpenRefusal(const QString& reason)
+{
+    // As when a udev rule is applied or taken back: the system reports a change of the device.
+    mouse_->refuseOpen(reason);
+    emit deviceChanged();
+}
+
 void VirtualMouseDemo::setPlugged(bool plugged)
 {
     if (plugged == mouse_->plugged())
@@ -94,5 +103,9 @@ bool VirtualMouseDemo::control(const CopyDataRecord& record)
         mouse_->pressDpiButton(arg.toInt());
     else if (text.startsWith(QLatin1String("report ")))
         mouse_->sendReport(QByteArray::fromHex(arg.toLatin1()));
+    else if (text == QLatin1String("refuse") || text.startsWith(QLatin1String("refuse ")))
+        setOpenRefusal(arg.isEmpty() ? qt_error_string(EACCES) : arg);
+    else if (text == QLatin1String("accept"))
+        setOpenRefusal({});
     return true;
 }

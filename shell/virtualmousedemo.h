@@ -28,11 +28,14 @@ public:
 
     void addTrayActions(QMenu* menu);
     // True when the record was a control message (kCopyDataVirtualMouseTag: "unplug", "plug",
-    // "dpi <stage>", "report <hex bytes>") and was carried out.
+    // "dpi <stage>", "report <hex bytes>", "refuse [reason]", "accept") and was carried out.
     bool control(const CopyDataRecord& record);
 
     void pressDpiButton();
     void setPlugged(bool plugged);
+    // The mouse stays plugged in but cannot be opened, for this reason ("Permission denied" when
+    // none is given); empty: it opens again.
+    void setOpenRefusal(const QString& reason);
 
 signals:
     // The mouse was plugged in or out: what the system's device watch would report.

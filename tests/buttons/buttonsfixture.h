@@ -9,12 +9,7 @@
 #include "tests/support/modulescopy.h"
 #include "tests/support/wirelines.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 

@@ -1,9 +1,5 @@
 #include "sensorfixture.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 #include <QTest>
 

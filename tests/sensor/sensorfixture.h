@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <array>
 #include <initializer_list>

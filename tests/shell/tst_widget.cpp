@@ -11,10 +11,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaMethod>
-#include <QMutex>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -444,7 +443,8 @@ void TestWidget::invokeRootArguments()
 
     ten << 11;
     QVERIFY(!view.invokeRoot("ten", Qt::DirectConnection, ten));
-    QVERIFY(messages.contains(QStringLiteral("mouse.scene: ten not called: more than 10 arguments")));
+    QVERIFY(
+        messages.contains(QStringLiteral("mouse.scene: ten not called: more than 10 arguments")));
 }
 
 void TestWidget::copyData_data()
