@@ -83,10 +83,11 @@ DeviceStatus Hid_Thread::findDevice(const QString& iniPath)
             found = {State::Connected, j, path, {}};
             break;
         }
-        // A mouse that cannot be opened says most about what is wrong; the first one is told.
-        const TransferFailure& failure = transport_.lastFailure();
+        // A mouse that cannot be opened says most about what is wrong; the first one is told. One
+        // that went away since the enumeration is just not there.
+        const TransferFailure failure = transport_.lastFailure();
         if (failure.kind == TransferFailure::Kind::Open) {
-            if (found.state != State::NotOpenable)
+            if (found.state != State::NotOpenable && stillPresent(table[j]))
                 found = {State::NotOpenable, j, path, failure.reason};
         } else if (found.state == State::NoMouse) {
             found = {State::NoAnswer, j, path, failure.reason};
@@ -94,6 +95,13 @@ DeviceStatus Hid_Thread::findDevice(const QString& iniPath)
     }
     setStatus(found);
     return found;
+}
+
+bool Hid_Thread::stillPresent(const DeviceEntry& entry)
+{
+    const QList<HidInterfaceInfo> found = backend_->enumerate(entry.vid, entry.pid);
+    return std::any_of(found.begin(), found.end(),
+                       [&](const HidInterfaceInfo& i) { return i.path == entry.commandPath; });
 }
 
 void Hid_Thread::setStatus(const DeviceStatus& status)

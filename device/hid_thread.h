@@ -137,6 +137,8 @@ private:
     HidBackend& wireLogged();
     // The per-profile commands reach on-board profiles 1 … 4, or only profile 1 on a gun mouse.
     int onBoardProfiles() const { return isGun_ ? 1 : 4; }
+    // The entry's command interface is still enumerated (a device that went away is not).
+    bool stillPresent(const DeviceEntry& entry);
     void setStatus(const DeviceStatus& status);
     void onRemoved(unsigned index);
 

@@ -38,7 +38,22 @@ QString writeTable(const QTemporaryDir& dir, const QList<VirtualMouse*>& mice)
 }
 
 // What each mouse of a row is like.
-enum Mouse { Answers, Refuses, OtherCode, Unplugged };
+enum Mouse { Answers, Refuses, OtherCode, Unplugged, Vanishes };
+
+// Mice that vanish right after the device check has enumerated them, before their handshake.
+class VanishingBackend : public ForwardingHidBackend {
+public:
+    using ForwardingHidBackend::ForwardingHidBackend;
+    QList<VirtualMouse*> vanishing;
+
+    QList<HidInterfaceInfo> enumerate(uint16_t vid, uint16_t pid) override
+    {
+        QList<HidInterfaceInfo> found = inner().enumerate(vid, pid);
+        for (VirtualMouse* m : vanishing)
+            m->unplug();
+        return found;
+    }
+};
 
 QStringList logged;
 QtMessageHandler previousHandler = nullptr;
@@ -89,6 +104,10 @@ void TestDeviceCheck::findDevice_data()
         << QList<Mouse>{Refuses, Answers} << int(State::Connected) << 1 << none;
     QTest::newRow("a refusing one says more than a silent one")
         << QList<Mouse>{OtherCode, Unplugged, Refuses} << int(State::NotOpenable) << 2 << denied;
+    QTest::newRow("gone before its handshake")
+        << QList<Mouse>{Vanishes} << int(State::NoMouse) << -1 << none;
+    QTest::newRow("gone, and a refusing one")
+        << QList<Mouse>{Vanishes, Refuses} << int(State::NotOpenable) << 1 << denied;
     QTest::newRow("the first refusing one")
         << QList<Mouse>{Refuses, Refuses} << int(State::NotOpenable) << 0 << denied;
 }
@@ -101,6 +120,7 @@ void TestDeviceCheck::findDevice()
     QFETCH(QString, reason);
 
     VirtualHidBackend backend;
+    VanishingBackend vanishing(backend);
     QList<VirtualMouse*> added;
     for (int i = 0; i < mice.size(); ++i) {
         VirtualMouse::Config c;
@@ -111,6 +131,8 @@ void TestDeviceCheck::findDevice()
         VirtualMouse& m = backend.addMouse(c);
         if (mice[i] == Refuses)
             m.refuseOpen(qt_error_string(EACCES));
+        if (mice[i] == Vanishes)
+            vanishing.vanishing << &m;
         added << &m;
     }
     QTemporaryDir dir;
@@ -119,7 +141,7 @@ void TestDeviceCheck::findDevice()
         if (mice[i] == Unplugged)
             added[i]->unplug();
 
-    Hid_Thread link(&backend, &backend.sleeper());
+    Hid_Thread link(&vanishing, &backend.sleeper());
     const DeviceStatus status = link.findDevice(table);
     QCOMPARE(int(status.state), state);
     QCOMPARE(status.entry, entry);
