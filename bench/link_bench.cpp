@@ -17,11 +17,8 @@ namespace {
 
 class QuietOwner : public LinkOwner {
 public:
-    QString icType() const override { return QStringLiteral("560"); }
-    bool isGun() const override { return false; }
-    void showBalloon(const QString&, const QString&, int) override {}
-    void setCurrentDPI(int) override {}
-    void disableView() override {}
+    void dpiStageReported(int) override {}
+    void deviceRemoved() override {}
 };
 
 int mandatedMs(const WireTrace& trace)
@@ -47,6 +44,7 @@ int main(int argc, char** argv)
     QuietOwner owner;
     Hid_Thread link(&backend, &backend.sleeper());
     link.setOwner(&owner);
+    link.setModel(Family::F560, false);
     DeviceTable table{mouse.tableEntry()};
     completeDeviceTable(table, backend);
     link.setDeviceTable(table);

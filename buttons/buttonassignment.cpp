@@ -7,6 +7,8 @@
 #include "sensor/profileblocks.h"
 #include "store/settingsstore.h"
 
+#include <functional>
+
 using namespace keymatrix;
 
 namespace {
@@ -23,11 +25,6 @@ QString fwMatrixKey(int n)
 
 } // namespace
 
-Family ButtonAssignment::family() const
-{
-    return ctx_.is560() ? Family::F560 : Family::F553;
-}
-
 Matrix ButtonAssignment::fwKeyMatrix() const
 {
     Matrix fw{};
@@ -43,18 +40,12 @@ Matrix ButtonAssignment::fwKeyMatrix() const
 
 void ButtonAssignment::sendMatrix(Matrix& m, uchar index)
 {
-    if (family() == Family::F560)
-        ctx_.link->hid560_0DH_SetKeyMatrix(m.data(), index);
-    else
-        ctx_.link->hid553_12H_SetKeyMatrix(m.data(), index);
+    std::invoke(ctx_.ops().setKeyMatrix, *ctx_.link, m.data(), index);
 }
 
 void ButtonAssignment::activate(uchar index)
 {
-    if (family() == Family::F560)
-        ctx_.link->hid560_02H_SetCurrentProfile(index);
-    else
-        ctx_.link->hid553_02H_SetCurrentKeyMatrix(index);
+    std::invoke(ctx_.ops().activateKeyMatrix, *ctx_.link, index);
 }
 
 void ButtonAssignment::mouseSetKeyMatrix(const QVariantList& src64, bool isSendData,
@@ -78,9 +69,9 @@ void ButtonAssignment::mouseSetKeyMatrix(const QVariantList& src64, bool isSendD
     std::array<uint8_t, 3> periods{};
     for (qsizetype k = 0; k < qMin<qsizetype>(otherParam.size(), 3); ++k)
         periods[size_t(k)] = variantbytes::lowByte(otherParam[k]);
-    GunMatrices gun = buildGunMatrices(family(), a, fwKeyMatrix(), periods);
+    GunMatrices gun = buildGunMatrices(ctx_.family, a, fwKeyMatrix(), periods);
 
-    if (family() == Family::F560 && ctx_.blocks) {
+    if (ctx_.usesBlocks() && ctx_.blocks) {
         if (gun.gunSlotMask)
             ctx_.blocks->block(0)[blockmap::kGunSlotMask] = *gun.gunSlotMask;
         ctx_.blocks->mouseSetProfile(*ctx_.link, 0);

@@ -9,7 +9,7 @@ struct MouseContext;
 
 // Button assignment: stores the scene's key matrix in the current profile and sends it to the
 // mouse in device form, as key matrix 1 or, with a gun-switch entry, as the four linked matrices
-// of the gun slots. The family comes from the context's icType. Without a device link nothing is
+// of the gun slots, in the form of the context's family. Without a device link nothing is
 // sent; without a settings store nothing is stored and the Fw key matrix reads as zeros; without
 // the 560 profile blocks the common block is not sent (zeros would overwrite the mouse's).
 class ButtonAssignment {
@@ -33,7 +33,6 @@ public:
     keymatrix::Matrix fwKeyMatrix() const;
 
 private:
-    keymatrix::Family family() const;
     void sendMatrix(keymatrix::Matrix& m, uchar index);
     void activate(uchar index);
 

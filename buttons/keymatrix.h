@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QVariant>
+#include "device/family.h"
+
 #include <QVariantList>
 
 #include <array>
@@ -17,7 +18,7 @@ constexpr int kBytes = 64;
 using Entry = std::array<uint8_t, 4>;
 using Matrix = std::array<uint8_t, kBytes>;
 
-enum class Family { F553, F560 };
+using Family = ::Family;
 
 // One row of the scene-to-device translation. The first row that matches an entry applies.
 struct TranslationRow {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 QVariant MacroTransfer::mouseSendMacroData(const QVariantList& macroData,
                                            const QVariant& macroIndex)
@@ -30,9 +31,6 @@ QVariant MacroTransfer::mouseSendMacroData(const QVariantList& macroData,
     std::array<uchar, MacroCode::kBlockSize> block{};
     std::copy(fitted->cbegin(), fitted->cend(), block.begin());
     const uchar macroId = uchar(slot + 1);
-    if (ctx_.is560())
-        ctx_.link->hid560_0FH_SetMacroKey(macroId, block.data());
-    else
-        ctx_.link->hid553_13H_SetMacroKey(macroId, block.data());
+    std::invoke(ctx_.ops().setMacroKey, *ctx_.link, macroId, block.data());
     return true;
 }

@@ -6,7 +6,7 @@
 struct MouseContext;
 
 // Sends an encoded macro (MacroCode::deCode) as the 128-byte macro block of a macro slot; the
-// mouse keeps it under the device macro id slot + 1. The family comes from the context's icType.
+// mouse keeps it under the device macro id slot + 1, in the form of the context's family.
 class MacroTransfer {
 public:
     static constexpr unsigned kSlotCount = 12; // slots 0 … 11, ids 1 … 12

@@ -2,6 +2,7 @@
 
 #include "hidbackend.h"
 
+#include <QMutexLocker>
 #include <QSettings>
 
 namespace {
@@ -75,4 +76,67 @@ void completeDeviceTable(DeviceTable& table, HidBackend& backend)
                 e.reportPath = i.path;
         }
     }
+}
+
+// ---- The table in use ---------------------------------------------------------------------------
+
+QByteArray DeviceEntry::*LinkTable::member(Interface which)
+{
+    return which == Interface::Command ? &DeviceEntry::commandPath : &DeviceEntry::reportPath;
+}
+
+DeviceTable LinkTable::table() const
+{
+    QMutexLocker lock(&mutex_);
+    return table_;
+}
+
+void LinkTable::setTable(const DeviceTable& table)
+{
+    QMutexLocker lock(&mutex_);
+    table_ = table;
+}
+
+bool LinkTable::entry(int index, DeviceEntry& out) const
+{
+    QMutexLocker lock(&mutex_);
+    if (index < 0 || index >= table_.size())
+        return false;
+    out = table_[index];
+    return true;
+}
+
+void LinkTable::clearPath(int index, Interface which)
+{
+    QMutexLocker lock(&mutex_);
+    if (index >= 0 && index < table_.size())
+        (table_[index].*member(which)).clear();
+}
+
+HidHandle* LinkTable::open(HidBackend& backend, int index, Interface which, QString* error)
+{
+    QByteArray path;
+    {
+        QMutexLocker lock(&mutex_);
+        if (index < 0 || index >= table_.size())
+            return nullptr;
+        path = table_[index].*member(which);
+    }
+    if (path.isEmpty())
+        return nullptr;
+    HidHandle* h = backend.openPath(path);
+    if (!h) {
+        if (error) {
+            *error = backend.error(nullptr);
+            if (error->isEmpty())
+                *error = QStringLiteral("cannot open");
+        }
+        // Only if the table still names what failed: a device check may have replaced it.
+        QMutexLocker lock(&mutex_);
+        if (index < table_.size() && table_[index].*member(which) == path)
+            (table_[index].*member(which)).clear();
+        return nullptr;
+    }
+    backend.setNonblocking(h, 0);
+    return h;
 }

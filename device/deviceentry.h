@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <cstdint>
 
 class HidBackend;
 class QSettings;
+struct HidHandle;
 
 // One configured device: how to find its two vendor interfaces and how to talk to them.
 struct DeviceEntry {
@@ -33,3 +35,30 @@ DeviceTable readDeviceTable(const QString& iniPath);
 
 // Fills in the system paths of each entry's two interfaces by enumeration.
 void completeDeviceTable(DeviceTable& table, HidBackend& backend);
+
+// The two vendor interfaces of a device: commands and data blocks, and spontaneous reports.
+enum class Interface { Command, Report };
+
+// The device table in use, shared by the commands on the GUI thread and the report listener on its
+// pool thread: every access is locked. An interface that fails to open is forgotten here, so the
+// entry counts as absent until the next device check finds it again.
+class LinkTable {
+public:
+    DeviceTable table() const;
+    void setTable(const DeviceTable& table);
+    // A copy of entry index; false when index names none.
+    bool entry(int index, DeviceEntry& out) const;
+    void clearPath(int index, Interface which);
+
+    // Opens the interface of entry index by its path and puts it into blocking mode. nullptr when
+    // the entry or its path is missing, or the open fails; a path that failed is emptied (unless
+    // the table was replaced meanwhile) and the backend's reason, if asked for, goes to *error
+    // (never empty after an open that failed).
+    HidHandle* open(HidBackend& backend, int index, Interface which, QString* error = nullptr);
+
+private:
+    static QByteArray DeviceEntry::*member(Interface which);
+
+    mutable QMutex mutex_;
+    DeviceTable table_;
+};

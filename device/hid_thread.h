@@ -1,70 +1,100 @@
 #pragma once
 
 #include "deviceentry.h"
+#include "devicestatus.h"
+#include "family.h"
+#include "reportlistener.h"
+#include "transport.h"
 
-#include <QFuture>
-#include <QMutex>
 #include <QThread>
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 
 class HidBackend;
-struct HidHandle;
 class LinkOwner;
 class Sleeper;
+class WireLog;
 
-namespace commandset {
-struct Row;
-}
-
-// The device link: every exchange with the mouse. Derives from QThread for its meta-object only;
-// its operations run on the calling (GUI) thread. The one background job is the report listener.
+// The device link: every exchange with the mouse, behind the slots the scene and the bridge call.
+// It is a facade of one-line slots over the command rows (commandset.h). The work is done by its
+// parts: the Transport (opening, framing, scrambling, chunking, waits and the busy token) and the
+// ReportListener (the report interface, on a pool thread). Derives from QThread for its
+// meta-object only; its operations run on the calling (GUI) thread.
 class Hid_Thread : public QThread {
     Q_OBJECT
+
+    // First, in this order: the views into the transport below must see it constructed.
+    std::unique_ptr<HidBackend> ownBackend_;
+    std::unique_ptr<Sleeper> ownSleeper_;
+    HidBackend* backend_;
+    Sleeper* sleeper_;
+    std::unique_ptr<WireLog> wireLog_;
+    LinkTable table_;
+    Transport transport_;
+    ReportListener listener_;
+
 public:
-    // Both seams default to production: hidapi and real sleeping. Borrowed, not owned.
+    // Both seams default to production: hidapi and real sleeping, with the wire logged when
+    // mouse.wire debug output is on. Borrowed, not owned.
     explicit Hid_Thread(HidBackend* backend = nullptr, Sleeper* sleeper = nullptr,
                         QObject* parent = nullptr);
     ~Hid_Thread() override;
 
+    // Receives what the report listener finds, on the GUI thread.
     void setOwner(LinkOwner* owner) { owner_ = owner; }
     LinkOwner* owner() const { return owner_; }
+    // The model as the scene host read it at start: the family picks the command forms, the gun
+    // feature how many on-board profiles the per-profile commands reach.
+    void setModel(Family family, bool isGun);
+    Family family() const { return family_; }
+    bool isGun() const { return isGun_; }
+
     HidBackend& backend() const { return *backend_; }
     Sleeper& sleeper() const { return *sleeper_; }
+    Transport& transport() { return transport_; }
+    ReportListener& listener() { return listener_; }
 
-    DeviceTable deviceTable() const;
-    void setDeviceTable(const DeviceTable& table);
+    DeviceTable deviceTable() const { return table_.table(); }
+    void setDeviceTable(const DeviceTable& table) { table_.setTable(table); }
     // Builds the table from the global settings file and completes it by enumeration.
     void rebuildDeviceTable(const QString& iniPath);
 
-    int currentDevice() const { return currentDevice_; }
-    void setCurrentDevice(int index) { currentDevice_ = index; }
-    bool linkFree() const { return linkFree_; }
-    void setLinkFree(bool free) { linkFree_ = free; }
-    bool listening() const { return listening_.load(); }
-    void setListening(bool on) { listening_.store(on); }
+    // The device check: a new table, then the handshake on each present entry in table order; the
+    // first that passes becomes current. The outcome is also kept as status(), and logged
+    // (category mouse.link) and signalled when it differs from the last one.
+    DeviceStatus findDevice(const QString& iniPath);
+    const DeviceStatus& status() const { return status_; }
+
+    int currentDevice() const { return transport_.currentDevice(); }
+    void setCurrentDevice(int index) { transport_.setCurrentDevice(index); }
+    bool linkFree() const { return transport_.linkFree(); }
+    void setLinkFree(bool free) { transport_.setLinkFree(free); }
+    bool listening() const { return listener_.listening(); }
+    void setListening(bool on) { listener_.setListening(on); }
     // Waits for the listener task to end (it ends within one read cycle once listening is false).
-    void waitForListener();
+    void waitForListener() { listener_.wait(); }
 
-    // Takes the busy token; gives up after 255 rounds of 8 ms, processing events in between.
-    bool waitLinkFree();
-    void settleDelay();
-    bool sendCommand(int dataLength, bool waitSettle);
-    bool sendCommandRead(int dataLength);
+    bool waitLinkFree() { return transport_.waitLinkFree(); }
+    void settleDelay() { transport_.settleDelay(); }
+    bool sendCommand(int dataLength, bool waitSettle)
+    {
+        return transport_.sendCommand(dataLength, waitSettle);
+    }
+    bool sendCommandRead(int dataLength) { return transport_.sendCommandRead(dataLength); }
 
-    // Frames and block of the current command, for the transport and for inspection.
-    uint8_t commandFrame[9] = {};
-    uint8_t answerFrame[9] = {};
-    uint8_t dataBlock[512] = {};
+    // The transport's frames, data block and secrecy code.
+    uint8_t (&commandFrame)[9] = transport_.commandFrame;
+    uint8_t (&answerFrame)[9] = transport_.answerFrame;
+    uint8_t (&dataBlock)[512] = transport_.dataBlock;
+    uint8_t (&secrecyBuffer)[8] = transport_.secrecyBuffer;
 
-    // A read of the data block that never comes is given up after this long (ms).
-    static constexpr int kBlockReadTimeoutMs = 1000;
-    // The listener's wait for one report (ms).
-    static constexpr int kReportReadTimeoutMs = 500;
+    static constexpr int kBlockReadTimeoutMs = Transport::kBlockReadTimeoutMs;
+    static constexpr int kReportReadTimeoutMs = ReportListener::kReportReadTimeoutMs;
+
+signals:
+    // The outcome of a device check changed, or the mouse in use went away.
+    void statusChanged(const DeviceStatus& status);
 
 public slots:
     uchar hidCS(uchar* cmd);
@@ -72,6 +102,7 @@ public slots:
     void USBDataDecipher(uchar* FIFOBuf, uchar* SecrecyCode);
     bool chkDeviceIsEnCode(int index);
 
+    // Lets the mouse report its DPI button (the family's option bit) and starts the listener.
     void startReportListener(unsigned int index);
 
     // 553 family.
@@ -103,49 +134,18 @@ public slots:
     void hid560_8CH_readProfile(uchar* src128, uchar profileNo);
 
 private:
-    // Closes handle if open, then opens the interface at the entry's path in blocking mode. A path
-    // that fails to open is emptied. nullptr when the entry or its path is missing.
-    HidHandle* openInterface(int index, QByteArray DeviceEntry::*path, HidHandle*& handle);
-    HidHandle* openCommandInterface(int index);
-    HidHandle* openReportInterface(int index);
-    void closeInterface(HidHandle*& handle);
-    void closeCommandInterface();
-    void closeReportInterface();
-    // Opens the command interface of currentDevice, scrambles the frame where the device asks for
-    // it and sends it. False at the first step that fails.
-    bool sendFrame(int dataLength, DeviceEntry& entry);
-    // Every transfer ends here: the interface closed, the token free.
-    bool endTransfer(bool ok);
-    // Entry of currentDevice, or false when it indexes none.
-    bool currentEntry(DeviceEntry& out) const;
-
-    // The command pattern for a row: take the token, build the frame, transfer. A block of
-    // blockLength bytes (the row's length when negative) is copied into dataBlock first.
-    // Returns whether every transfer went through; the slots ignore it, as callers never learn.
-    bool send(const commandset::Row& row, std::initializer_list<uchar> args,
-              const uchar* block = nullptr, int blockLength = -1);
-    // A read: values are the caller's in/out parameters, in order; a block read fills block.
-    bool query(const commandset::Row& row, std::initializer_list<uchar*> values,
-               uchar* block = nullptr);
-    void buildFrame(const commandset::Row& row, const uchar* args, int argCount);
-
-    void listenReports(unsigned int index, int generation);
-    void queueToOwner(int generation, std::function<void(LinkOwner&)> effect);
+    HidBackend& wireLogged();
+    // The per-profile commands reach on-board profiles 1 … 4, or only profile 1 on a gun mouse.
+    int onBoardProfiles() const { return isGun_ ? 1 : 4; }
+    // The entry's command interface is still enumerated (a device that went away is not).
+    bool stillPresent(const DeviceEntry& entry);
+    void setStatus(const DeviceStatus& status);
+    void onRemoved(unsigned index);
 
     LinkOwner* owner_ = nullptr;
-    std::unique_ptr<HidBackend> ownBackend_;
-    HidBackend* backend_;
-    std::unique_ptr<Sleeper> ownSleeper_;
-    Sleeper* sleeper_;
-
-    mutable QMutex tableMutex_; // the listener clears reportPath while the GUI thread may read
-    DeviceTable deviceTable_;
-    int currentDevice_ = 1;
-    HidHandle* commandHandle_ = nullptr;
-    HidHandle* reportHandle_ = nullptr; // listener task only
-    bool linkFree_ = true;
-    std::atomic<bool> listening_{false};
-    bool settleFlag_ = true;
-    QFuture<void> listenerFuture_;
-    std::atomic<int> listenerGeneration_{0}; // tells a superseded task's queued effects apart
+    Family family_ = Family::F553;
+    bool isGun_ = false;
+    unsigned handshakes_ = 0; // keeps two handshakes within one second apart
+    DeviceStatus status_;
+    bool statusKnown_ = false; // the first check always tells
 };

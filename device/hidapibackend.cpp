@@ -1,12 +1,24 @@
 #include "hidbackend.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
 #include <hidapi.h>
+
+#include <cerrno>
 
 namespace {
 
 hid_device* dev(HidHandle* h)
 {
     return reinterpret_cast<hid_device*>(h);
+}
+
+QString text(const wchar_t* s)
+{
+    return s ? QString::fromWCharArray(s) : QString();
 }
 
 class HidapiBackend : public HidBackend {
@@ -26,7 +38,17 @@ public:
     }
     HidHandle* openPath(const QByteArray& path) override
     {
-        return reinterpret_cast<HidHandle*>(hid_open_path(path.constData()));
+        errno = 0;
+        hid_device* d = hid_open_path(path.constData());
+        // hidraw's open(2) left its reason in errno; hidapi only formats it into its error text,
+        // which is one for the whole process and not safe to read beside another thread's open.
+        const int reason = errno;
+        if (!d) {
+            QMutexLocker lock(&mutex_);
+            openErrors_[QThread::currentThreadId()] =
+                reason ? qt_error_string(reason) : QStringLiteral("cannot open");
+        }
+        return reinterpret_cast<HidHandle*>(d);
     }
     int setNonblocking(HidHandle* h, int nonblock) override
     {
@@ -53,6 +75,17 @@ public:
         return hid_read_timeout(dev(h), data, length, ms);
     }
     void close(HidHandle* h) override { hid_close(dev(h)); }
+    QString error(HidHandle* h) override
+    {
+        if (h)
+            return text(hid_error(dev(h))); // kept per device by hidapi
+        QMutexLocker lock(&mutex_);
+        return openErrors_.value(QThread::currentThreadId());
+    }
+
+private:
+    QMutex mutex_;
+    QHash<Qt::HANDLE, QString> openErrors_; // by thread: the GUI thread and the listener's
 };
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "scramble.h"
 
-uint8_t secrecyBuffer[8] = {};
-
 namespace {
 
 // "QmPzkVud", mixed into every frame.

@@ -9,6 +9,3 @@ uint8_t commandChecksum(const uint8_t* cmd);
 // code in s[1] … s[6]). Decipher(Encrypt(p, s), s) == p.
 void scrambleFrame(uint8_t* p, const uint8_t* s);
 void unscrambleFrame(uint8_t* p, const uint8_t* s);
-
-// Process-wide secrecy buffer; bytes 1 … 6 carry the code of the last handshake.
-extern uint8_t secrecyBuffer[8];

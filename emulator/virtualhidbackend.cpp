@@ -1,9 +1,12 @@
 #include "virtualmouse_p.h"
 
+#include "device/tracinghidbackend.h"
+
 #include <QMutexLocker>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -24,26 +27,26 @@ struct VirtualHidBackend::Handle {
     bool command = true; // the command interface, else the report interface
     quint64 generation = 0;
     bool nonblocking = false;
+    QString error; // of the last call that failed
 };
 
-class VirtualHidBackend::TraceSleeper : public Sleeper {
+// Waits for real only in real time; the tracing sleeper over it records every wait.
+class VirtualHidBackend::Clock : public Sleeper {
 public:
-    TraceSleeper(WireTrace& trace, const std::atomic<bool>& realTime)
-        : trace_(trace), realTime_(realTime)
-    {}
+    explicit Clock(const std::atomic<bool>& realTime) : realTime_(realTime) {}
     void sleep(int ms) override
     {
-        trace_.record(WireTrace::Entry{WireTrace::Wait, {}, ms, {}});
         if (realTime_ && ms > 0)
             QThread::msleep(ulong(ms));
     }
 
 private:
-    WireTrace& trace_;
     const std::atomic<bool>& realTime_;
 };
 
-VirtualHidBackend::VirtualHidBackend() : sleeper_(std::make_unique<TraceSleeper>(trace_, realTime_))
+VirtualHidBackend::VirtualHidBackend()
+    : clock_(std::make_unique<Clock>(realTime_)),
+      sleeper_(std::make_unique<TracingSleeper>(*clock_, trace_))
 {}
 
 VirtualHidBackend::~VirtualHidBackend()
@@ -97,14 +100,26 @@ QList<HidInterfaceInfo> VirtualHidBackend::enumerate(uint16_t vid, uint16_t pid)
 HidHandle* VirtualHidBackend::openPath(const QByteArray& path)
 {
     QMutexLocker lock(&mutex_);
+    QString why = qt_error_string(ENOENT);
     for (const auto& m : mice_) {
         const bool command = path == commandPath(m->config());
         if (!command && path != reportPath(m->config()))
             continue;
         quint64 generation = 0;
-        if (!m->d->open(&generation))
+        if (!m->d->open(&generation, &why)) {
+            if (m->plugged()) {
+                // Refused: present, but not to be opened.
+                openErrors_[QThread::currentThreadId()] = why;
+                trace_.record(
+                    {WireTrace::Open,
+                     {},
+                     0,
+                     QStringLiteral("open failed %1: %2").arg(QString::fromLatin1(path), why)});
+                return nullptr;
+            }
             break;
-        auto* h = new Handle{m.get(), command, generation, false};
+        }
+        auto* h = new Handle{m.get(), command, generation, false, {}};
         handles_.push_back(h);
         trace_.record({WireTrace::Open,
                        {},
@@ -112,9 +127,32 @@ HidHandle* VirtualHidBackend::openPath(const QByteArray& path)
                        command ? QStringLiteral("open cmd") : QStringLiteral("open report")});
         return reinterpret_cast<HidHandle*>(h);
     }
+    openErrors_[QThread::currentThreadId()] = why;
     trace_.record(
         {WireTrace::Open, {}, 0, QStringLiteral("open failed ") + QString::fromLatin1(path)});
     return nullptr;
+}
+
+int VirtualHidBackend::keepError(HidHandle* h, const Handle& handle, int result)
+{
+    if (result >= 0)
+        return result;
+    const QString why =
+        qt_error_string(handle.mouse->d->isAlive(handle.generation) ? EPIPE : ENODEV);
+    QMutexLocker lock(&mutex_);
+    const auto it = std::find(handles_.begin(), handles_.end(), reinterpret_cast<Handle*>(h));
+    if (it != handles_.end())
+        (*it)->error = why;
+    return result;
+}
+
+QString VirtualHidBackend::error(HidHandle* h)
+{
+    QMutexLocker lock(&mutex_);
+    if (!h)
+        return openErrors_.value(QThread::currentThreadId());
+    const auto it = std::find(handles_.begin(), handles_.end(), reinterpret_cast<Handle*>(h));
+    return it != handles_.end() ? (*it)->error : QString();
 }
 
 bool VirtualHidBackend::lookup(HidHandle* h, const char* operation, Handle* out)
@@ -152,7 +190,8 @@ int VirtualHidBackend::sendFeatureReport(HidHandle* h, const uint8_t* data, size
     Handle handle;
     if (!lookup(h, "feature report", &handle))
         return -1;
-    return handle.mouse->d->sendFeature(handle.generation, handle.command, data, length);
+    return keepError(h, handle,
+                     handle.mouse->d->sendFeature(handle.generation, handle.command, data, length));
 }
 
 int VirtualHidBackend::getFeatureReport(HidHandle* h, uint8_t* data, size_t length)
@@ -160,7 +199,8 @@ int VirtualHidBackend::getFeatureReport(HidHandle* h, uint8_t* data, size_t leng
     Handle handle;
     if (!lookup(h, "feature read", &handle))
         return -1;
-    return handle.mouse->d->getFeature(handle.generation, handle.command, data, length);
+    return keepError(h, handle,
+                     handle.mouse->d->getFeature(handle.generation, handle.command, data, length));
 }
 
 int VirtualHidBackend::write(HidHandle* h, const uint8_t* data, size_t length)
@@ -168,7 +208,8 @@ int VirtualHidBackend::write(HidHandle* h, const uint8_t* data, size_t length)
     Handle handle;
     if (!lookup(h, "output report", &handle))
         return -1;
-    return handle.mouse->d->writeOutput(handle.generation, handle.command, data, length);
+    return keepError(h, handle,
+                     handle.mouse->d->writeOutput(handle.generation, handle.command, data, length));
 }
 
 int VirtualHidBackend::read(HidHandle* h, uint8_t* data, size_t length)
@@ -176,8 +217,9 @@ int VirtualHidBackend::read(HidHandle* h, uint8_t* data, size_t length)
     Handle handle;
     if (!lookup(h, "read", &handle))
         return -1;
-    return handle.mouse->d->readInput(handle.generation, handle.command, data, length,
-                                      handle.nonblocking ? 0 : -1, realTime_);
+    return keepError(h, handle,
+                     handle.mouse->d->readInput(handle.generation, handle.command, data, length,
+                                                handle.nonblocking ? 0 : -1, realTime_));
 }
 
 int VirtualHidBackend::readTimeout(HidHandle* h, uint8_t* data, size_t length, int ms)
@@ -185,8 +227,9 @@ int VirtualHidBackend::readTimeout(HidHandle* h, uint8_t* data, size_t length, i
     Handle handle;
     if (!lookup(h, "read", &handle))
         return -1;
-    return handle.mouse->d->readInput(handle.generation, handle.command, data, length, ms,
-                                      realTime_);
+    return keepError(
+        h, handle,
+        handle.mouse->d->readInput(handle.generation, handle.command, data, length, ms, realTime_));
 }
 
 void VirtualHidBackend::close(HidHandle* h)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -274,11 +275,17 @@ void VirtualMouse::Impl::record(WireTrace::Kind kind, const QByteArray& bytes, c
         t->record(WireTrace::Entry{kind, bytes, ms, text});
 }
 
-bool VirtualMouse::Impl::open(quint64* gen)
+bool VirtualMouse::Impl::open(quint64* gen, QString* why)
 {
     std::unique_lock lock(mutex);
     *gen = generation;
-    return plugged;
+    if (!plugged)
+        *why = qt_error_string(ENODEV);
+    else if (!openRefusal.isEmpty())
+        *why = openRefusal;
+    else
+        return true;
+    return false;
 }
 
 bool VirtualMouse::Impl::isPlugged() const
@@ -579,6 +586,12 @@ bool VirtualMouse::plugged() const
     return d->isPlugged();
 }
 
+void VirtualMouse::refuseOpen(const QString& reason)
+{
+    std::unique_lock lock(d->mutex);
+    d->openRefusal = reason;
+}
+
 void VirtualMouse::unplugAfterOutputReports(int n)
 {
     std::unique_lock lock(d->mutex);
@@ -630,18 +643,47 @@ int VirtualMouse::blockedReaders() const
     return d->blockedReaders;
 }
 
+namespace {
+
+void assign(QString& to, const QByteArray& from)
+{
+    to = QString::fromLatin1(from);
+}
+void assign(QByteArray& to, const QString& from)
+{
+    to = from.toLatin1();
+}
+
+// What a device-table entry and the mouse's configuration share, either way round.
+template<typename From, typename To> void copyIdentity(const From& from, To& to)
+{
+    to.vid = from.vid;
+    to.pid = from.pid;
+    to.usagePage = from.usagePage;
+    to.usage = from.usage;
+    to.usagePage2 = from.usagePage2;
+    to.usage2 = from.usage2;
+    to.reportLength = from.reportLength;
+    to.isEncode = from.isEncode;
+    assign(to.sCode, from.sCode);
+}
+
+} // namespace
+
 DeviceEntry VirtualMouse::tableEntry() const
 {
     DeviceEntry e;
     e.type = 1;
-    e.vid = config_.vid;
-    e.pid = config_.pid;
-    e.usagePage = config_.usagePage;
-    e.usage = config_.usage;
-    e.usagePage2 = config_.usagePage2;
-    e.usage2 = config_.usage2;
-    e.reportLength = config_.reportLength;
-    e.isEncode = config_.isEncode;
-    e.sCode = QString::fromLatin1(config_.sCode);
+    copyIdentity(config_, e);
     return e;
+}
+
+VirtualMouse::Config VirtualMouse::Config::forEntry(const DeviceEntry& entry, Family family,
+                                                    const QByteArray& name)
+{
+    Config c;
+    copyIdentity(entry, c);
+    c.family = family;
+    c.name = name;
+    return c;
 }

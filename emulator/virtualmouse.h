@@ -1,15 +1,16 @@
 #pragma once
 
-#include "wiretrace.h"
+#include "device/wiretrace.h"
 
 #include "device/deviceentry.h"
+#include "device/family.h"
 #include "device/hidbackend.h"
 #include "device/sleeper.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QMutex>
-#include <QWaitCondition>
 
 #include <array>
 #include <atomic>
@@ -17,12 +18,14 @@
 #include <memory>
 #include <vector>
 
+class TracingSleeper;
+
 // Firmware emulator of one mouse of the 553 or 560 family, with its two vendor interfaces.
 // It checks everything the host sends and records it in the wire trace; anything it does not
 // understand is recorded as an error and otherwise ignored.
 class VirtualMouse {
 public:
-    enum class Family { F553, F560 };
+    using Family = ::Family;
 
     struct Config {
         Family family = Family::F553;
@@ -36,6 +39,10 @@ public:
         bool isEncode = false;
         QByteArray sCode = "413827"; // the device's own secrecy code
         QByteArray name = "mouse";   // paths are "virtual:<name>:cmd" and "virtual:<name>:report"
+
+        // The mouse a device-table entry finds: its ids, usage pairs, report length, scrambling
+        // and code; the rest as given.
+        static Config forEntry(const DeviceEntry& entry, Family family, const QByteArray& name);
     };
 
     // What the mouse keeps. Everything a command writes lands here; block reads come from here.
@@ -87,6 +94,9 @@ public:
     void unplug();
     void plug();
     bool plugged() const;
+    // Both interfaces refuse to open with this reason (as a hidraw node the user may not open
+    // would: "Permission denied"), while the mouse stays enumerated. Empty: opens work again.
+    void refuseOpen(const QString& reason);
     // Unplugs itself after the host has written n more output reports.
     void unplugAfterOutputReports(int n);
     void setFault(Fault fault);
@@ -118,7 +128,7 @@ public:
     WireTrace& trace() { return trace_; }
     const WireTrace& trace() const { return trace_; }
     // A sleeper that records each wait in the trace; with realTime it also sleeps.
-    Sleeper& sleeper(); // out of line: TraceSleeper is complete only in the source
+    Sleeper& sleeper(); // out of line: TracingSleeper is complete only in the source
     // realTime: sleeps for real and lets read time-outs take their time. Off (the default in
     // tests), waits are only recorded and a read with nothing to deliver returns at once, except
     // on the report interface, which always blocks up to its time-out so the listener never spins.
@@ -133,19 +143,26 @@ public:
     int read(HidHandle* h, uint8_t* data, size_t length) override;
     int readTimeout(HidHandle* h, uint8_t* data, size_t length, int ms) override;
     void close(HidHandle* h) override;
+    // The system's words: "No such device" once unplugged, "Broken pipe" for a refused report,
+    // the mouse's own reason for a refused open.
+    QString error(HidHandle* h) override;
 
     // Handles opened and not yet closed (unplugging does not close them).
     int openHandles() const;
 
 private:
-    class TraceSleeper;
+    class Clock;
     WireTrace trace_;
-    std::unique_ptr<TraceSleeper> sleeper_;
     std::atomic<bool> realTime_{false};
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<TracingSleeper> sleeper_;
     std::vector<std::unique_ptr<VirtualMouse>> mice_;
-    mutable QMutex mutex_; // guards mice_ and handles_
+    mutable QMutex mutex_; // guards mice_, handles_ and openErrors_
     struct Handle;
     std::vector<Handle*> handles_;
+    QHash<Qt::HANDLE, QString> openErrors_; // why each thread's last open failed
     // Copies the state of a live handle; an unknown one is recorded as an error.
     bool lookup(HidHandle* h, const char* operation, Handle* out);
+    // Keeps the reason of a call on h that returned result < 0; returns result.
+    int keepError(HidHandle* h, const Handle& handle, int result);
 };

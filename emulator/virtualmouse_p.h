@@ -43,6 +43,7 @@ struct VirtualMouse::Impl {
     bool plugged = true;
     quint64 generation = 0; // bumped at every unplug: handles opened before stay dead
     Fault fault = Fault::None;
+    QString openRefusal;
     int unplugAfter = 0;
     int blockedReaders = 0;
     QRandomGenerator rng{0x6d6f7573u};
@@ -60,8 +61,14 @@ struct VirtualMouse::Impl {
     std::deque<QByteArray> reports;   // input reports of the report interface
 
     // The backend's calls; each takes the lock. gen is the generation the handle was opened in.
-    bool open(quint64* gen);
+    // False, with the reason in *why, when the interfaces cannot be opened now.
+    bool open(quint64* gen, QString* why);
     bool isPlugged() const;
+    bool isAlive(quint64 gen) const
+    {
+        std::unique_lock lock(mutex);
+        return alive(gen);
+    }
     int sendFeature(quint64 gen, bool command, const uint8_t* data, size_t length);
     int getFeature(quint64 gen, bool command, uint8_t* data, size_t length);
     int writeOutput(quint64 gen, bool command, const uint8_t* data, size_t length);

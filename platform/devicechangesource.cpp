@@ -1,5 +1,7 @@
 #include "devicechangesource.h"
 
+#include "platform/logging.h"
+
 #include <QDebug>
 #include <QSocketNotifier>
 
@@ -40,7 +42,7 @@ DeviceChangeSource::DeviceChangeSource(const char* netlinkName, const QByteArray
         udev_monitor_filter_add_match_subsystem_devtype(m_monitor, m_subsystem.constData(),
                                                         nullptr) < 0 ||
         udev_monitor_enable_receiving(m_monitor) < 0) {
-        qWarning() << "No device monitor: plugged devices are found only at start";
+        qCWarning(lcPlatform) << "No device monitor: plugged devices are found only at start";
         return;
     }
     const int fd = udev_monitor_get_fd(m_monitor);

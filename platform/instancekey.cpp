@@ -1,4 +1,5 @@
 #include "instancekey.h"
+#include "logging.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -70,7 +71,7 @@ void warnOnce(const QString& text)
     if (said.contains(text))
         return;
     said << text;
-    qWarning().noquote() << text;
+    qCWarning(lcPlatform).noquote() << text;
 }
 
 } // namespace

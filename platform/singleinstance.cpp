@@ -1,13 +1,12 @@
 #include "singleinstance.h"
 
 #include "instancekey.h"
-
-#include <QDebug>
+#include "logging.h"
 
 SingleInstance::SingleInstance(const QString& lockFilePath) : m_lock(lockFilePath)
 {
     if (lockFilePath.isEmpty()) {
-        qWarning("No private folder for the instance lock: running unguarded");
+        qCWarning(lcPlatform, "No private folder for the instance lock: running unguarded");
         return;
     }
     // The lock is held for the whole run, so its age says nothing: only a holder that is no
@@ -17,7 +16,7 @@ SingleInstance::SingleInstance(const QString& lockFilePath) : m_lock(lockFilePat
         return;
     m_running = m_lock.error() == QLockFile::LockFailedError;
     if (!m_running)
-        qWarning().noquote() << "Cannot create the instance lock" << lockFilePath;
+        qCWarning(lcPlatform).noquote() << "Cannot create the instance lock" << lockFilePath;
 }
 
 QString SingleInstance::defaultLockFilePath()

@@ -1,5 +1,7 @@
 #include "x11inputsource.h"
 
+#include "platform/logging.h"
+
 #include <QDebug>
 #include <QSocketNotifier>
 
@@ -33,7 +35,7 @@ bool isOwn(Display* display)
 int onError(Display* display, XErrorEvent* error)
 {
     if (isOwn(display)) {
-        qWarning() << "X error on the input connection, code" << int(error->error_code);
+        qCWarning(lcPlatform) << "X error on the input connection, code" << int(error->error_code);
         return 0;
     }
     return previousErrorHandler ? previousErrorHandler(display, error) : 0;
@@ -99,7 +101,7 @@ bool X11InputSource::install(KeyboardProc keyboard, MouseProc mouse)
     int minor = 2;
     if (!XQueryExtension(display, "XInputExtension", &m_xiOpcode, &event, &error) ||
         XIQueryVersion(display, &major, &minor) != Success || major < 2) {
-        qWarning() << "The X server has no XInput 2: no global input capture";
+        qCWarning(lcPlatform) << "The X server has no XInput 2: no global input capture";
         uninstall();
         return false;
     }
@@ -207,7 +209,7 @@ void X11InputSource::handleEvent(XEvent& event)
 
 void X11InputSource::loseConnection()
 {
-    qWarning() << "The X display went away: global input capture stops";
+    qCWarning(lcPlatform) << "The X display went away: global input capture stops";
     uninstall();
     emit connectionLost();
 }

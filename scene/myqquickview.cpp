@@ -4,7 +4,6 @@
 
 #include "buttons/buttonassignment.h"
 #include "buttons/macrotransfer.h"
-#include "device/dpiswitchtexts.h"
 #include "device/hid_thread.h"
 #include "platform/pointersettings.h"
 #include "sensor/deviceoptions.h"
@@ -20,6 +19,8 @@
 #include <QJSValue>
 #include <QLoggingCategory>
 #include <QQuickItem>
+
+#include <array>
 
 Q_LOGGING_CATEGORY(lcScene, "mouse.scene", QtWarningMsg)
 
@@ -43,7 +44,7 @@ myQQuickView::myQQuickView(const Seams& seams, QWidget* parent)
     ctx_.blocks = &blocks_;
     ctx_.isColorful = store_.isColorful();
     ctx_.isGun = store_.isGun();
-    ctx_.icType = store_.icType();
+    ctx_.family = familyOf(store_.icType());
 
     FileDialogs* dialogs = seams.dialogs;
     if (!dialogs) {
@@ -86,22 +87,16 @@ bool myQQuickView::invokeRoot(const char* function, Qt::ConnectionType type,
     }
     if (!root)
         return false;
-    // Scene functions take their arguments as variants.
-    switch (args.size()) {
-    case 0:
-        return QMetaObject::invokeMethod(root, function, type);
-    case 1:
-        return QMetaObject::invokeMethod(root, function, type, Q_ARG(QVariant, args[0]));
-    case 2:
-        return QMetaObject::invokeMethod(root, function, type, Q_ARG(QVariant, args[0]),
-                                         Q_ARG(QVariant, args[1]));
-    case 4:
-        return QMetaObject::invokeMethod(root, function, type, Q_ARG(QVariant, args[0]),
-                                         Q_ARG(QVariant, args[1]), Q_ARG(QVariant, args[2]),
-                                         Q_ARG(QVariant, args[3]));
-    default:
+    if (args.size() > kMaxRootArgs) {
+        qCWarning(lcScene) << function << "not called: more than" << kMaxRootArgs << "arguments";
         return false;
     }
+    // Scene functions take their arguments as variants; unused places stay empty.
+    std::array<QGenericArgument, kMaxRootArgs> a{};
+    for (qsizetype i = 0; i < args.size(); ++i)
+        a[size_t(i)] = Q_ARG(QVariant, args[i]);
+    return QMetaObject::invokeMethod(root, function, type, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
+                                     a[7], a[8], a[9]);
 }
 
 void myQQuickView::focusInEvent(QFocusEvent* event)
@@ -216,9 +211,10 @@ QVariantList myQQuickView::getNameList(QVariant type)
 QStringList myQQuickView::getLangStrings(QString typeStr, QString langCode)
 {
     const QStringList texts = langStrings_->getLangStrings(typeStr, langCode);
-    // The report listener announces DPI-button changes with these.
-    if (typeStr == QLatin1String("other"))
-        DpiSwitchTexts::set(texts);
+    // Besides returning it, the scene's load of this group is what sets the texts the window
+    // announces DPI-button changes with.
+    if (NotificationTexts::isSourceGroup(typeStr))
+        notificationTexts_.load(texts);
     return texts;
 }
 

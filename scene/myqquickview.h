@@ -2,6 +2,7 @@
 
 #include "sensor/mousecontext.h"
 #include "sensor/profileblocks.h"
+#include "store/langstrings.h"
 #include "store/settingsstore.h"
 
 #include <QQuickWidget>
@@ -17,7 +18,6 @@ class DpiStages;
 class FileDialogs;
 class GunData;
 class Hid_Thread;
-class LangStrings;
 class Lighting;
 class MacroFiles;
 class MacroTransfer;
@@ -50,9 +50,12 @@ public:
 
     bool isColorful() const { return ctx_.isColorful; }
     bool isGun() const { return ctx_.isGun; }
-    QString icType() const { return ctx_.icType; }
+    QString icType() const { return store_.icType(); }
+    Family family() const { return ctx_.family; }
     SettingsStore& store() { return store_; }
     ProfileBlocks& profileBlocks() { return blocks_; }
+    // The tray texts of the native side; the scene's loading of the group "other" sets them.
+    const NotificationTexts& notificationTexts() const { return notificationTexts_; }
 
 public slots:
     void clearHidBusy();
@@ -115,7 +118,9 @@ public slots:
 
 public:
     // Calls a function of the scene's root item: queued (runs when control returns to the event
-    // loop, from any thread) or direct (runs before this returns; GUI thread only).
+    // loop, from any thread) or direct (runs before this returns; GUI thread only). At most
+    // kMaxRootArgs arguments; false when the call could not be made.
+    static constexpr int kMaxRootArgs = 10;
     bool invokeRoot(const char* function, Qt::ConnectionType type, const QVariantList& args = {});
 
 protected:
@@ -129,6 +134,7 @@ private:
     SettingsStore store_;
     ProfileBlocks blocks_;
     MouseContext ctx_;
+    NotificationTexts notificationTexts_;
     std::unique_ptr<FileDialogs> ownDialogs_;
     PointerSettings* pointerSettings_ = nullptr;
     std::unique_ptr<PointerSettings> ownPointerSettings_;

@@ -4,6 +4,7 @@
 
 #include "device/hid_thread.h"
 
+#include <functional>
 #include <iterator>
 
 namespace reportrate {
@@ -19,12 +20,8 @@ uint8_t rateByte(int index)
 
 void DeviceOptions::mouseSetReportRate(uchar rate)
 {
-    if (!ctx_.link)
-        return;
-    if (ctx_.is560())
-        ctx_.link->hid560_03H_SetReportRate(rate);
-    else
-        ctx_.link->hid553_01H_SetReportRate(rate);
+    if (ctx_.link)
+        std::invoke(ctx_.ops().setReportRate, *ctx_.link, rate);
 }
 
 void DeviceOptions::mouseSetKeyboardoption(uchar byte1, uchar byte2, uchar byte3, uchar byte4)

@@ -7,6 +7,7 @@
 #include "device/hid_thread.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace dpi {
 
@@ -74,7 +75,7 @@ void DpiStages::mouseSetDpi(int dpiCount, const QString& sensorType,
     // A count beyond the eight stages would tell the mouse of stages it has no code for.
     const int stageCount = std::clamp(dpiCount, 0, dpi::kStageCount);
 
-    if (!ctx_.is560()) {
+    if (!ctx_.usesBlocks()) {
         dpi::Codes block = dpi::stageBlock(codes, stageCount);
         if (ctx_.link)
             ctx_.link->hid553_11H_SetDPISet(uchar(stageCount), block.data());
@@ -90,33 +91,17 @@ void DpiStages::mouseSetDpi(int dpiCount, const QString& sensorType,
         ctx_.blocks->write(n, blockmap::kDpiCodesCopy, codes);
         ctx_.blocks->setByte(n, blockmap::kStageMask, dpi::stageMask(stageCount));
     }
-    if (!ctx_.link)
-        return;
-    const unsigned last = ctx_.isGun ? blockmap::kLastProfileBlock : blockmap::kFirstProfileBlock;
-    for (unsigned n = blockmap::kFirstProfileBlock; n <= last; ++n)
-        ctx_.blocks->mouseSetProfile(*ctx_.link, n);
+    if (ctx_.link)
+        ctx_.blocks->sendOnBoardProfiles(*ctx_.link, ctx_.isGun);
 }
 
 void DpiStages::mouseSetCurrentDPI(uchar currentDPI)
 {
-    if (!ctx_.link)
-        return;
-    if (ctx_.is560())
-        ctx_.link->hid560_04H_SetCurrentDPI(currentDPI);
-    else
-        ctx_.link->hid553_0BH_SetCurrentDPI(currentDPI);
+    if (ctx_.link)
+        std::invoke(ctx_.ops().setCurrentDpi, *ctx_.link, currentDPI);
 }
 
 QVariant DpiStages::mouseGetCurrentDPI()
 {
-    if (!ctx_.link)
-        return 0;
-    if (ctx_.is560()) {
-        uchar profile = 1, stage = 0;
-        ctx_.link->hid560_84H_GetCurrentDPI(profile, stage);
-        return int(stage);
-    }
-    uchar stage = 0;
-    ctx_.link->hid553_8BH_GetCurrentDPI(stage);
-    return int(stage);
+    return ctx_.link ? int(ctx_.ops().currentDpi(*ctx_.link)) : 0;
 }

@@ -114,7 +114,7 @@ void GunData::mouseSendGundata(int slot, const QVariantList& data)
     const auto repeat = uint8_t((*values)[0]);
     const auto horizontal = uint8_t((*values)[1]);
 
-    if (ctx_.is560()) {
+    if (ctx_.usesBlocks()) {
         if (!ctx_.blocks)
             return;
         const auto n = unsigned(slot);

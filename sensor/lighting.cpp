@@ -54,7 +54,7 @@ Setting effectSetting(bool isColorful, uint8_t effect, uint8_t option1, uint8_t 
 void Lighting::mouseSetRGBEffect(uchar effect, uchar option1, uchar option2)
 {
     const lighting::Setting s = lighting::effectSetting(ctx_.isColorful, effect, option1, option2);
-    if (!ctx_.is560()) {
+    if (!ctx_.usesBlocks()) {
         if (ctx_.link)
             ctx_.link->hid553_0DH_SetRGBLedEffect(s.code, s.p1, s.p2);
         return;
@@ -70,11 +70,8 @@ void Lighting::mouseSetRGBEffect(uchar effect, uchar option1, uchar option2)
     if (!ctx_.isColorful && !ctx_.isGun)
         ctx_.blocks->setByte(blockmap::kFirstProfileBlock, blockmap::kLightParam2,
                              lighting::kSingleP2OwnProfile);
-    if (!ctx_.link)
-        return;
-    const unsigned last = ctx_.isGun ? blockmap::kLastProfileBlock : blockmap::kFirstProfileBlock;
-    for (unsigned n = blockmap::kFirstProfileBlock; n <= last; ++n)
-        ctx_.blocks->mouseSetProfile(*ctx_.link, n);
+    if (ctx_.link)
+        ctx_.blocks->sendOnBoardProfiles(*ctx_.link, ctx_.isGun);
 }
 
 void Lighting::mouseSetRGBColor(uchar type, const QVariantList& src24)
@@ -86,7 +83,7 @@ void Lighting::mouseSetRGBColor(uchar type, const QVariantList& src24)
     for (size_t i = 0; i < colours.size(); ++i)
         colours[i] = uint8_t((*values)[i]);
 
-    if (!ctx_.is560()) {
+    if (!ctx_.usesBlocks()) {
         // Twice in a row with the same bytes: that is how these controllers are sent the table.
         if (ctx_.link) {
             ctx_.link->hid553_10H_SetLED8StageColor(type, colours.data());

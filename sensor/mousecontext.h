@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "device/family.h"
 
 class Hid_Thread;
 class ProfileBlocks;
@@ -13,9 +13,11 @@ struct MouseContext {
     Hid_Thread* link = nullptr;
     SettingsStore* store = nullptr;
     ProfileBlocks* blocks = nullptr;
-    QString icType;
+    Family family = Family::F553;
     bool isGun = false;
     bool isColorful = false;
 
-    bool is560() const { return icType == QLatin1String("560"); }
+    const FamilyOps& ops() const { return familyOps(family); }
+    // The model keeps its settings in the 560 profile blocks.
+    bool usesBlocks() const { return ops().profileBlocks; }
 };

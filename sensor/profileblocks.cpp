@@ -30,9 +30,14 @@ void ProfileBlocks::mouseSetProfile(Hid_Thread& link, unsigned profileNo)
 
 void ProfileBlocks::readAtConnection(Hid_Thread& link, bool isGun)
 {
-    const unsigned last = isGun ? blockmap::kLastProfileBlock : blockmap::kFirstProfileBlock;
-    for (unsigned n = blockmap::kCommonBlock; n <= last; ++n)
+    for (unsigned n = blockmap::kCommonBlock; n <= lastUsedBlock(isGun); ++n)
         mouseReadProfile(link, n);
+}
+
+void ProfileBlocks::sendOnBoardProfiles(Hid_Thread& link, bool isGun)
+{
+    for (unsigned n = blockmap::kFirstProfileBlock; n <= lastUsedBlock(isGun); ++n)
+        mouseSetProfile(link, n);
 }
 
 QVariant ProfileBlocks::mouseReadCurrentProfile(Hid_Thread& link)

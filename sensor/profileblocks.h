@@ -111,9 +111,17 @@ public:
     void mouseSetProfile(Hid_Thread& link, unsigned profileNo);
     // What the connection reads: block 0, block 1 and, on a gun mouse, blocks 2 to 4, in order.
     void readAtConnection(Hid_Thread& link, bool isGun);
+    // The on-board profiles the mouse works with go to it, in order: block 1 and, on a gun mouse,
+    // blocks 2 to 4. The features that change all four profiles send them this way.
+    void sendOnBoardProfiles(Hid_Thread& link, bool isGun);
     // The mouse's active on-board profile; 0 when it does not answer.
     static QVariant mouseReadCurrentProfile(Hid_Thread& link);
 
 private:
+    static unsigned lastUsedBlock(bool isGun)
+    {
+        return isGun ? blockmap::kLastProfileBlock : blockmap::kFirstProfileBlock;
+    }
+
     std::array<Block, blockmap::kBlockCount> blocks_{};
 };

@@ -9,12 +9,12 @@
 #include "platform/devicechangesource.h"
 #include "platform/singleinstance.h"
 #include "platform/x11inputsource.h"
+#include "store/settingsstore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <memory>
@@ -84,20 +84,12 @@ int main(int argc, char* argv[])
     if (options.isSet(virtualMouse)) {
         const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(dataDir);
-        QString family = options.value(virtualMouse);
+        const QString family = options.value(virtualMouse);
+        SettingsStore settings(widgetOptions.seams.modulesDir);
         demo = std::make_unique<VirtualMouseDemo>(
-            family, QStringLiteral("./modules/setting/apConfig.bin"),
+            family, settings,
             dataDir + QStringLiteral("/virtual-mouse-%1.json")
                           .arg(family.isEmpty() ? QStringLiteral("configured") : family));
-        const QSettings global(QStringLiteral("./modules/setting/apConfig.bin"),
-                               QSettings::IniFormat);
-        const bool configured560 =
-            global.value(QStringLiteral("mouse/icType")).toString() == QLatin1String("560");
-        if (!family.isEmpty() && (family == QLatin1String("560")) != configured560)
-            qWarning("The virtual mouse is of the %s family, but mouse/icType in "
-                     "modules/setting/apConfig.bin names the other one: the program will speak "
-                     "the wrong command set.",
-                     qPrintable(family));
         widgetOptions.backend = &demo->backend();
         widgetOptions.sleeper = &demo->backend().sleeper();
     }

@@ -3,7 +3,6 @@
 #include "device/hid_thread.h"
 
 #include <QQmlContext>
-#include <QSettings>
 #include <QUrl>
 #include <QWidget>
 
@@ -35,9 +34,7 @@ myQQuickView* Ui_Controler::setupUi(QWidget* window, Hid_Thread* link,
     context->setContextProperty(QStringLiteral("ui_Ctl"), this);
 
     window->resize(view_->size());
-    const QSettings global(seams.modulesDir + QStringLiteral("/setting/apConfig.bin"),
-                           QSettings::IniFormat);
-    window->setWindowTitle(global.value(QStringLiteral("common/name")).toString());
+    window->setWindowTitle(view_->store().getGlobalData(QStringLiteral("common/name")).toString());
     return view_;
 }
 

@@ -1,53 +1,41 @@
 #include "virtualmousedemo.h"
 
 #include "device/deviceentry.h"
+#include "device/logging.h"
 #include "platform/copydata.h"
+#include "store/settingsstore.h"
 
-#include <QLoggingCategory>
 #include <QMenu>
-#include <QSettings>
 
-// Everything on the virtual wire, for whoever wants to watch:
-// QT_LOGGING_RULES="mouse.wire.debug=true".
-Q_LOGGING_CATEGORY(lcWire, "mouse.wire", QtWarningMsg)
+#include <cerrno>
 
 namespace {
 
-VirtualMouse::Config configFor(const QString& family, const QString& globalFile)
+VirtualMouse::Config configFor(const QString& family, SettingsStore& settings)
 {
+    const Family configured = familyOf(settings.icType());
+    const Family f = family.isEmpty() ? configured : familyOf(family);
+    if (f != configured)
+        qWarning("The virtual mouse is of the %s family, but mouse/icType in %s names the other "
+                 "one: the program will speak the wrong command set.",
+                 qPrintable(family), qPrintable(settings.globalPath()));
     // The first configured device, so that the device check finds the virtual one.
-    VirtualMouse::Config c;
-    QSettings global(globalFile, QSettings::IniFormat);
-    const DeviceTable table = readDeviceTable(global);
-    if (!table.isEmpty()) {
-        const DeviceEntry& e = table.first();
-        c.vid = e.vid;
-        c.pid = e.pid;
-        c.usagePage = e.usagePage;
-        c.usage = e.usage;
-        c.usagePage2 = e.usagePage2;
-        c.usage2 = e.usage2;
-        c.reportLength = e.reportLength;
-        c.isEncode = e.isEncode;
-        c.sCode = e.sCode.toLatin1();
-    }
-    const QString f =
-        family.isEmpty() ? global.value(QStringLiteral("mouse/icType")).toString() : family;
-    c.family = f == QLatin1String("560") ? VirtualMouse::Family::F560 : VirtualMouse::Family::F553;
-    c.name = "demo";
-    return c;
+    const DeviceTable table = readDeviceTable(settings.globalSettings());
+    return VirtualMouse::Config::forEntry(table.value(0), f, "demo");
 }
 
 } // namespace
 
-VirtualMouseDemo::VirtualMouseDemo(const QString& family, const QString& globalFile,
+VirtualMouseDemo::VirtualMouseDemo(const QString& family, SettingsStore& settings,
                                    const QString& memoryFile, QObject* parent)
     : QObject(parent), memoryFile_(memoryFile)
 {
-    mouse_ = &backend_.addMouse(configFor(family, globalFile));
+    mouse_ = &backend_.addMouse(configFor(family, settings));
     mouse_->loadMemory(memoryFile_); // a first run starts from the factory state
     backend_.setRealTime(true);
     backend_.trace().setKeeping(false);
+    // Everything on the virtual wire, for whoever wants to watch:
+    // QT_LOGGING_RULES="mouse.wire.debug=true".
     if (lcWire().isDebugEnabled())
         backend_.trace().setObserver([](const QString& line) { qCDebug(lcWire).noquote() << line; },
                                      WireTrace::kDefault | WireTrace::Report | WireTrace::Note);
@@ -75,9 +63,17 @@ void VirtualMouseDemo::addTrayActions(QMenu* menu)
 void VirtualMouseDemo::pressDpiButton()
 {
     const VirtualMouse::Memory m = mouse_->memory();
-    const int current =
-        is560() ? m.currentDpis[std::min<size_t>(m.currentProfile, 4)] : m.currentDpi;
+    const int current = family() == Family::F560
+                            ? m.currentDpis[std::min<size_t>(m.currentProfile, 4)]
+                            : m.currentDpi;
     mouse_->pressDpiButton(current % 4 + 1);
+}
+
+void VirtualMouseDemo::setOpenRefusal(const QString& reason)
+{
+    // As when a udev rule is applied or taken back: the system reports a change of the device.
+    mouse_->refuseOpen(reason);
+    emit deviceChanged();
 }
 
 void VirtualMouseDemo::setPlugged(bool plugged)
@@ -107,5 +103,9 @@ bool VirtualMouseDemo::control(const CopyDataRecord& record)
         mouse_->pressDpiButton(arg.toInt());
     else if (text.startsWith(QLatin1String("report ")))
         mouse_->sendReport(QByteArray::fromHex(arg.toLatin1()));
+    else if (text == QLatin1String("refuse") || text.startsWith(QLatin1String("refuse ")))
+        setOpenRefusal(arg.isEmpty() ? qt_error_string(EACCES) : arg);
+    else if (text == QLatin1String("accept"))
+        setOpenRefusal({});
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QMenu;
+class SettingsStore;
 struct CopyDataRecord;
 
 // The program attached to a virtual mouse instead of hardware: its identity comes from the first
@@ -14,23 +15,27 @@ struct CopyDataRecord;
 class VirtualMouseDemo : public QObject {
     Q_OBJECT
 public:
-    // family: "553", "560", or empty to follow mouse/icType of the global file.
-    VirtualMouseDemo(const QString& family, const QString& globalFile, const QString& memoryFile,
+    // family: "553", "560", or empty to follow mouse/icType of the settings. A family other than
+    // the configured one is warned about: the program would speak the wrong command set.
+    VirtualMouseDemo(const QString& family, SettingsStore& settings, const QString& memoryFile,
                      QObject* parent = nullptr);
     ~VirtualMouseDemo() override;
 
     VirtualHidBackend& backend() { return backend_; }
     VirtualMouse& mouse() { return *mouse_; }
-    bool is560() const { return mouse_->config().family == VirtualMouse::Family::F560; }
+    Family family() const { return mouse_->config().family; }
     QString memoryFile() const { return memoryFile_; }
 
     void addTrayActions(QMenu* menu);
     // True when the record was a control message (kCopyDataVirtualMouseTag: "unplug", "plug",
-    // "dpi <stage>", "report <hex bytes>") and was carried out.
+    // "dpi <stage>", "report <hex bytes>", "refuse [reason]", "accept") and was carried out.
     bool control(const CopyDataRecord& record);
 
     void pressDpiButton();
     void setPlugged(bool plugged);
+    // The mouse stays plugged in but cannot be opened, for this reason ("Permission denied" when
+    // none is given); empty: it opens again.
+    void setOpenRefusal(const QString& reason);
 
 signals:
     // The mouse was plugged in or out: what the system's device watch would report.

@@ -10,8 +10,6 @@
 #include <QIcon>
 #include <QMenu>
 
-std::atomic<bool> deviceConnected{false};
-
 namespace {
 constexpr int kPollIntervalMs = 2048;
 constexpr int kBalloonMs = 10000;
@@ -37,6 +35,7 @@ Widget::Widget(const Options& options, QWidget* parent)
     controller_ = new Ui_Controler;
     controller_->setupUi(this, &hid_, options.seams);
     view()->setDeviceLink(&hid_);
+    hid_.setModel(view()->family(), view()->isGun());
 
     pollTimer_.setInterval(kPollIntervalMs);
     pollTimer_.setSingleShot(true);
@@ -77,7 +76,7 @@ void Widget::createTray()
 
 void Widget::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick && deviceConnected.load())
+    if (reason == QSystemTrayIcon::DoubleClick && deviceConnected_)
         QMetaObject::invokeMethod(this, &Widget::restoreMessage, Qt::QueuedConnection);
 }
 
@@ -118,18 +117,13 @@ void Widget::onCopyData(const CopyDataRecord& record)
 
 void Widget::checkDevice()
 {
-    hid_.rebuildDeviceTable(modulesDir_ + QStringLiteral("/setting/apConfig.bin"));
-    const DeviceTable table = hid_.deviceTable();
-    for (int j = 0; j < table.size(); ++j) {
-        if (table[j].commandPath.isEmpty())
-            continue;
-        if (!hid_.chkDeviceIsEnCode(j))
-            continue;
+    // The device link says why when no mouse can be used (deviceStatus).
+    if (hid_.findDevice(view()->store().globalPath()).state == DeviceStatus::State::Connected) {
         connectDevice();
         return;
     }
     qDebug("Device DisConnect");
-    deviceConnected = false;
+    deviceConnected_ = false;
     hide();
 }
 
@@ -138,39 +132,31 @@ void Widget::connectDevice()
     qDebug("Device Connect");
     myQQuickView* v = view();
     v->clearHidBusy();
-    deviceConnected = true;
+    deviceConnected_ = true;
     showBalloon(QStringLiteral("Info"), QStringLiteral("Detect Device"), kBalloonMs);
     hid_.startReportListener(unsigned(hid_.currentDevice()));
-    if (v->icType() == QLatin1String("560"))
+    if (familyOps(v->family()).profileBlocks)
         v->profileBlocks().readAtConnection(hid_, v->isGun());
     v->setEnabled(true);
     v->initUI();
     QCoreApplication::postEvent(this, new UserEvent);
 }
 
-// ---- What the device link asks of the window ----------------------------------------------------
-
-QString Widget::icType() const
-{
-    return view()->icType();
-}
-
-bool Widget::isGun() const
-{
-    return view()->isGun();
-}
+// ---- What the device link tells the window ------------------------------------------------------
 
 void Widget::showBalloon(const QString& title, const QString& text, int msecs)
 {
     tray_->showMessage(title, text, QSystemTrayIcon::Information, msecs);
 }
 
-void Widget::setCurrentDPI(int stage)
+void Widget::dpiStageReported(int stage)
 {
     view()->setCurrentDPI(stage);
+    showBalloon(QStringLiteral("Info"),
+                view()->notificationTexts().dpiSwitch(stage) + QLatin1Char(' '), kBalloonMs);
 }
 
-void Widget::disableView()
+void Widget::deviceRemoved()
 {
     view()->setEnabled(false);
 }

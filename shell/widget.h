@@ -9,16 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
-
 class QMenu;
 class Sleeper;
 class Ui_Controler;
 class WarningQueue;
 struct CopyDataRecord;
-
-// True from a handshake that passed until a device check finds no mouse.
-extern std::atomic<bool> deviceConnected;
 
 // Posted by the window to itself at the end of a connection; handling it runs the scene's run().
 class UserEvent : public QEvent {
@@ -53,6 +48,13 @@ public:
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QMenu* trayMenu() const { return trayMenu_; }
     const QTimer& pollTimer() const { return pollTimer_; }
+    // True from a handshake that passed until a device check finds no mouse.
+    bool deviceConnected() const { return deviceConnected_; }
+    // What the last device check found, or that the mouse went away since (statusChanged of the
+    // device link tells of each change).
+    const DeviceStatus& deviceStatus() const { return hid_.status(); }
+    // Tray balloon with the information icon.
+    virtual void showBalloon(const QString& title, const QString& text, int msecs);
 
     // What arrived as window messages on the system the program was first made for.
     // A device was plugged in or out (the device watch restarts its timer while no listener runs).
@@ -64,11 +66,8 @@ public:
     WarningQueue* warnings() const { return warnings_; }
 
     // LinkOwner
-    QString icType() const override;
-    bool isGun() const override;
-    void showBalloon(const QString& title, const QString& text, int msecs) override;
-    void setCurrentDPI(int stage) override;
-    void disableView() override;
+    void dpiStageReported(int stage) override;
+    void deviceRemoved() override;
 
 public slots:
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
@@ -85,6 +84,7 @@ private:
     QTimer pollTimer_;
     Ui_Controler* controller_ = nullptr;
     Hid_Thread hid_;
+    bool deviceConnected_ = false;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     QString modulesDir_;

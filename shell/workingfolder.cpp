@@ -1,5 +1,7 @@
 #include "workingfolder.h"
 
+#include "store/settingsstore.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +18,8 @@ bool writable(const QString& folder)
         if (info.exists() && !info.isWritable())
             return false;
     }
-    const QFileInfo global(folder + QStringLiteral("/modules/setting/apConfig.bin"));
+    const QFileInfo global(folder + QStringLiteral("/modules/") +
+                           QLatin1String(SettingsStore::kGlobalFile));
     return !global.exists() || global.isWritable();
 }
 

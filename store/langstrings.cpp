@@ -24,3 +24,14 @@ QStringList LangStrings::getLangStrings(const QString& typeStr, const QString& l
         texts.append(IniFiles::text(file.value(group + QString::number(i))));
     return texts;
 }
+
+void NotificationTexts::load(const QStringList& groupTexts)
+{
+    for (int i = 0; i < kCount && i < groupTexts.size(); ++i)
+        texts_[i] = groupTexts[i];
+}
+
+QString NotificationTexts::dpiSwitch(int stage) const
+{
+    return stage >= 1 && stage < kCount ? texts_[stage - 1] : texts_[kCount - 1];
+}

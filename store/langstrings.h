@@ -19,3 +19,21 @@ public:
 private:
     QString m_dir;
 };
+
+// The texts of the tray notifications of the native side, from the language group "other": text k
+// announces DPI stage k + 1 (k < 7), text 7 every other stage. "DPI Switch to" until loaded.
+class NotificationTexts {
+public:
+    static constexpr const char* kGroup = "other";
+    static constexpr int kCount = 8;
+
+    static bool isSourceGroup(const QString& typeStr) { return typeStr == QLatin1String(kGroup); }
+
+    // Takes the first eight texts of the group; with fewer, the others keep their value.
+    void load(const QStringList& groupTexts);
+    QString dpiSwitch(int stage) const;
+    const QStringList& all() const { return texts_; }
+
+private:
+    QStringList texts_ = QStringList(kCount, QStringLiteral("DPI Switch to"));
+};

@@ -1,6 +1,7 @@
 #include "store/settingsstore.h"
 
 #include "store/inifiles.h"
+#include "store/logging.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -61,17 +62,17 @@ QString SettingsStore::profilePath(int slot) const
 
 QString SettingsStore::factoryProfilePath() const
 {
-    return path(QStringLiteral("setting/pD.bin"));
+    return path(QLatin1String(kFactoryProfileFile));
 }
 
 QString SettingsStore::globalPath() const
 {
-    return path(QStringLiteral("setting/apConfig.bin"));
+    return path(QLatin1String(kGlobalFile));
 }
 
 QString SettingsStore::factoryGlobalPath() const
 {
-    return path(QStringLiteral("setting/apConfigD.bin"));
+    return path(QLatin1String(kFactoryGlobalFile));
 }
 
 const QSettings& SettingsStore::readProfile(bool isRecovery) const
@@ -148,8 +149,11 @@ bool SettingsStore::replaceOpenFile(std::unique_ptr<QSettings>& settings, const 
     const qint64 oldSize = before.exists() ? before.size() : -1;
     const QDateTime oldTime = before.lastModified();
 
-    if (!IniFiles::replaceFileAtomically(source, target))
+    if (!IniFiles::replaceFileAtomically(source, target)) {
+        qCWarning(lcStore).noquote()
+            << "not replaced, the copy failed:" << target << "from" << source;
         return false;
+    }
     keepApartFromCache(target, oldSize, oldTime);
     // Released at once rather than later: a live old object would share its state with the new one.
     settings.reset();

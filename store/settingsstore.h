@@ -21,6 +21,10 @@
 class SettingsStore {
 public:
     static constexpr int ProfileCount = 10;
+    // Where the files lie under the modules folder; nothing else names them.
+    static constexpr const char* kGlobalFile = "setting/apConfig.bin";
+    static constexpr const char* kFactoryGlobalFile = "setting/apConfigD.bin";
+    static constexpr const char* kFactoryProfileFile = "setting/pD.bin";
 
     explicit SettingsStore(const QString& modulesDir = QStringLiteral("./modules"));
     ~SettingsStore();

@@ -12,21 +12,11 @@ namespace {
 
 class ConsoleOwner : public LinkOwner {
 public:
-    explicit ConsoleOwner(QString family) : family_(std::move(family)) {}
-    QString icType() const override { return family_; }
-    bool isGun() const override { return false; }
-    void showBalloon(const QString& title, const QString& text, int) override
+    void dpiStageReported(int stage) override
     {
-        QTextStream(stdout) << "  [tray] " << title << ": " << text << "\n";
+        QTextStream(stdout) << "  [window] DPI stage " << stage << "\n";
     }
-    void setCurrentDPI(int stage) override
-    {
-        QTextStream(stdout) << "  [scene] setCurrentDPI(" << stage << ")\n";
-    }
-    void disableView() override { QTextStream(stdout) << "  [scene] disabled\n"; }
-
-private:
-    QString family_;
+    void deviceRemoved() override { QTextStream(stdout) << "  [window] mouse removed\n"; }
 };
 
 void show(const char* title, WireTrace& trace)
@@ -52,9 +42,10 @@ int main(int argc, char** argv)
     config.isEncode = args.contains(QStringLiteral("--scrambled"));
     VirtualMouse& mouse = backend.addMouse(config);
 
-    ConsoleOwner owner(is560 ? QStringLiteral("560") : QStringLiteral("553-24"));
+    ConsoleOwner owner;
     Hid_Thread link(&backend, &backend.sleeper());
     link.setOwner(&owner);
+    link.setModel(config.family, false);
 
     DeviceTable table{mouse.tableEntry()};
     completeDeviceTable(table, backend);

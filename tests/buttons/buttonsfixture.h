@@ -9,12 +9,7 @@
 #include "tests/support/modulescopy.h"
 #include "tests/support/wirelines.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -44,7 +39,7 @@ struct ButtonsFixture {
         ctx.link = link.get();
         ctx.store = store.get();
         ctx.blocks = &blocks;
-        ctx.icType = is560 ? QStringLiteral("560") : QStringLiteral("553-24");
+        ctx.family = config.family;
         ctx.isGun = true;
         if (is560) {
             for (unsigned n = 0; n < 5; ++n)

@@ -3,8 +3,6 @@
 #include "tests/support/linkfixture.h"
 #include "tests/support/wirelines.h"
 
-#include "device/scramble.h"
-
 #include <QTest>
 
 #include <functional>
@@ -106,40 +104,35 @@ void TestCommands::frames_data()
                h.hid553_10H_SetLED8StageColor(2, bytes(c4));
                return QList<int>();
            })
-        << (QStringList{wire::feature({0x10, 2, 4})} + wire::settle() + wire::out(c4) +
-            wire::settle())
+        << wire::blockCommand({0x10, 2, 4}, c4)
         << Check([](const VirtualMouse::Memory& m) { return m.ledColors.value(2) == c4; });
     QTest::newRow("553 10H type 1: 24 bytes")
         << false << false << Act([](Hid_Thread& h) {
                h.hid553_10H_SetLED8StageColor(1, bytes(c24));
                return QList<int>();
            })
-        << (QStringList{wire::feature({0x10, 1, 24})} + wire::settle() + wire::out(c24) +
-            wire::settle())
+        << wire::blockCommand({0x10, 1, 24}, c24)
         << Check([](const VirtualMouse::Memory& m) { return m.ledColors.value(1) == c24; });
     QTest::newRow("553 11H stage set: 8 bytes in one report")
         << false << false << Act([](Hid_Thread& h) {
                h.hid553_11H_SetDPISet(2, bytes(d8));
                return QList<int>();
            })
-        << (QStringList{wire::feature({0x11, 2, 8})} + wire::settle() + wire::out(d8) +
-            wire::settle())
+        << wire::blockCommand({0x11, 2, 8}, d8)
         << Check([](const VirtualMouse::Memory& m) { return m.dpiSets.value(2) == d8; });
     QTest::newRow("553 12H key matrix: 64 bytes")
         << false << false << Act([](Hid_Thread& h) {
                h.hid553_12H_SetKeyMatrix(bytes(km64), 1);
                return QList<int>();
            })
-        << (QStringList{wire::feature({0x12, 1, 0x40, 0x08})} + wire::settle() + wire::out(km64) +
-            wire::settle())
+        << wire::blockCommand({0x12, 1, 0x40, 0x08}, km64)
         << Check([](const VirtualMouse::Memory& m) { return m.keyMatrices.value(1) == km64; });
     QTest::newRow("553 13H macro: 128 bytes")
         << false << false << Act([](Hid_Thread& h) {
                h.hid553_13H_SetMacroKey(7, bytes(m128));
                return QList<int>();
            })
-        << (QStringList{wire::feature({0x13, 7, 0x80})} + wire::settle() + wire::out(m128) +
-            wire::settle())
+        << wire::blockCommand({0x13, 7, 0x80}, m128)
         << Check([](const VirtualMouse::Memory& m) { return m.macros.value(7) == m128; });
 
     QTest::newRow("560 01H options") << true << false << Act([](Hid_Thread& h) {
@@ -200,16 +193,14 @@ void TestCommands::frames_data()
                h.hid560_0CH_setProfile(bytes(p128), 2);
                return QList<int>();
            })
-        << (QStringList{wire::feature({0x0C, 2, 0x80})} + wire::settle() + wire::out(p128) +
-            wire::settle())
+        << wire::blockCommand({0x0C, 2, 0x80}, p128)
         << Check([](const VirtualMouse::Memory& m) { return m.profileBlocks[2] == p128; });
     QTest::newRow("560 0DH key matrix: 64 bytes then 64 zeros")
         << true << false << Act([](Hid_Thread& h) {
                h.hid560_0DH_SetKeyMatrix(bytes(km64), 1);
                return QList<int>();
            })
-        << (QStringList{wire::feature({0x0D, 1, 0x80})} + wire::settle() + wire::out(km560) +
-            wire::settle())
+        << wire::blockCommand({0x0D, 1, 0x80}, km560)
         << Check(
                [km560](const VirtualMouse::Memory& m) { return m.keyMatrices.value(1) == km560; });
     QTest::newRow("560 0FH macro")
@@ -217,8 +208,7 @@ void TestCommands::frames_data()
                h.hid560_0FH_SetMacroKey(4, bytes(m128));
                return QList<int>();
            })
-        << (QStringList{wire::feature({0x0F, 4, 0x80})} + wire::settle() + wire::out(m128) +
-            wire::settle())
+        << wire::blockCommand({0x0F, 4, 0x80}, m128)
         << Check([](const VirtualMouse::Memory& m) { return m.macros.value(4) == m128; });
 }
 
@@ -231,7 +221,7 @@ void TestCommands::frames()
     QFETCH(Check, check);
 
     LinkFixture f(is560 ? LinkFixture::family560() : VirtualMouse::Config{});
-    f.owner.gun = gun;
+    f.link->setModel(f.link->family(), gun);
     act(*f.link);
     QCOMPARE(f.lines(), expected);
     QVERIFY(f.errors().isEmpty());
@@ -316,7 +306,7 @@ void TestCommands::scrambledCommandsReachTheMouse()
     VirtualMouse::Config c;
     c.isEncode = true;
     LinkFixture f(c);
-    std::memcpy(secrecyBuffer + 1, "413827", 6);
+    std::memcpy(f.link->secrecyBuffer + 1, "413827", 6);
 
     f.link->hid553_0BH_SetCurrentDPI(3);
     uchar a = 0, b = 0, cc = 0, d = 0;

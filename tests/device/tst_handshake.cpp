@@ -147,10 +147,11 @@ void TestHandshake::handshake()
 
     QCOMPARE(f.link->chkDeviceIsEnCode(0), passes);
     QCOMPARE(f.link->currentDevice(), 0);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(secrecyBuffer), 8), QByteArray("\0"
-                                                                                     "413827"
-                                                                                     "\0",
-                                                                                     8));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.link->secrecyBuffer), 8),
+             QByteArray("\0"
+                        "413827"
+                        "\0",
+                        8));
     if (present && !encode) {
         // The plain frame: 0, 0x00, r1 … r4, 0, 0, checksum.
         const QByteArray frame = frameBytes(f.lines().first());
@@ -178,13 +179,13 @@ void TestHandshake::busyLinkPassesWithoutExchange()
 void TestHandshake::codeOfAnotherLengthKeepsTheBuffer()
 {
     LinkFixture f;
-    std::memcpy(secrecyBuffer + 1, "ABCDEF", 6);
+    std::memcpy(f.link->secrecyBuffer + 1, "ABCDEF", 6);
     for (const QString& code : {QStringLiteral("12345"), QStringLiteral("1234567"), QString()}) {
         DeviceTable t = f.link->deviceTable();
         t[0].sCode = code;
         f.link->setDeviceTable(t);
         QVERIFY(f.link->chkDeviceIsEnCode(0)); // plain device: the code plays no part
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(secrecyBuffer) + 1, 6),
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.link->secrecyBuffer) + 1, 6),
                  QByteArray("ABCDEF"));
     }
 }

@@ -1,27 +1,20 @@
 // The report listener: option bit, DPI-button reports, removal, quitting, one task at a time.
+// (What the window makes of a report, the balloon text, is tested with the window.)
 #include "tests/support/linkfixture.h"
 #include "tests/support/wirelines.h"
-
-#include "device/dpiswitchtexts.h"
 
 #include <QTest>
 
 namespace {
-const QStringList kTexts = {QStringLiteral("one"),   QStringLiteral("two"),
-                            QStringLiteral("three"), QStringLiteral("four"),
-                            QStringLiteral("five"),  QStringLiteral("six"),
-                            QStringLiteral("seven"), QStringLiteral("other")};
-
-QString balloon(const QString& text)
+QString stage(int n)
 {
-    return QStringLiteral("balloon Info|%1 |10000").arg(text);
+    return QStringLiteral("stage %1").arg(n);
 }
 } // namespace
 
 class TestListener : public QObject {
     Q_OBJECT
 private slots:
-    void init() { DpiSwitchTexts::set(kTexts); }
     void optionBit_data();
     void optionBit();
     void failedOptionReadWritesNothingBack();
@@ -31,7 +24,7 @@ private slots:
     void quitWithinOneRead();
     void entryWithoutReportInterface();
     void restartKeepsOneTask();
-    void listenerBesideCommandsAndTexts();
+    void listenerBesideCommands();
 };
 
 void TestListener::optionBit_data()
@@ -83,21 +76,11 @@ void TestListener::reports_data()
 {
     QTest::addColumn<QByteArray>("report");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("stage 3") << QByteArray::fromHex("06070003")
-                             << QStringList{QStringLiteral("dpi 3"),
-                                            balloon(QStringLiteral("three"))};
-    QTest::newRow("stage 1") << QByteArray::fromHex("06079901")
-                             << QStringList{QStringLiteral("dpi 1"),
-                                            balloon(QStringLiteral("one"))};
-    QTest::newRow("stage 7") << QByteArray::fromHex("06070007")
-                             << QStringList{QStringLiteral("dpi 7"),
-                                            balloon(QStringLiteral("seven"))};
-    QTest::newRow("stage 0") << QByteArray::fromHex("06070000")
-                             << QStringList{QStringLiteral("dpi 0"),
-                                            balloon(QStringLiteral("other"))};
-    QTest::newRow("stage 9") << QByteArray::fromHex("06070009")
-                             << QStringList{QStringLiteral("dpi 9"),
-                                            balloon(QStringLiteral("other"))};
+    QTest::newRow("stage 3") << QByteArray::fromHex("06070003") << QStringList{stage(3)};
+    QTest::newRow("stage 1") << QByteArray::fromHex("06079901") << QStringList{stage(1)};
+    QTest::newRow("stage 7") << QByteArray::fromHex("06070007") << QStringList{stage(7)};
+    QTest::newRow("stage 0") << QByteArray::fromHex("06070000") << QStringList{stage(0)};
+    QTest::newRow("stage 9") << QByteArray::fromHex("06070009") << QStringList{stage(9)};
     QTest::newRow("foreign kind") << QByteArray::fromHex("06080003") << QStringList();
     QTest::newRow("foreign first byte") << QByteArray::fromHex("05070003") << QStringList();
     QTest::newRow("three bytes") << QByteArray::fromHex("060700") << QStringList();
@@ -113,7 +96,7 @@ void TestListener::reports()
     f.mouse->sendReport(report);
     // A stage report after it proves the one before was read (and ignored if foreign).
     f.mouse->sendReport(QByteArray::fromHex("06070002"));
-    calls << QStringLiteral("dpi 2") << balloon(QStringLiteral("two"));
+    calls << stage(2);
     QTRY_COMPARE(f.owner.calls, calls);
 
     f.link->setListening(false);
@@ -126,7 +109,7 @@ void TestListener::removal()
     f.link->startReportListener(0);
     QTest::ignoreMessage(QtDebugMsg, "Device removed");
     f.mouse->unplug();
-    QTRY_COMPARE(f.owner.calls, QStringList{QStringLiteral("disable")});
+    QTRY_COMPARE(f.owner.calls, QStringList{QStringLiteral("removed")});
     f.link->waitForListener();
     QVERIFY(!f.link->listening());
     QVERIFY(f.link->deviceTable().at(0).reportPath.isEmpty());
@@ -164,30 +147,25 @@ void TestListener::restartKeepsOneTask()
     f.link->startReportListener(0);
     f.link->startReportListener(0);
     f.mouse->sendReport(QByteArray::fromHex("06070004"));
-    QTRY_COMPARE(f.owner.calls,
-                 (QStringList{QStringLiteral("dpi 4"), balloon(QStringLiteral("four"))}));
+    QTRY_COMPARE(f.owner.calls, QStringList{stage(4)});
     QVERIFY(f.backend.openHandles() <= 1);
     f.link->setListening(false);
     f.link->waitForListener();
     QCOMPARE(f.backend.openHandles(), 0);
 }
 
-void TestListener::listenerBesideCommandsAndTexts()
+void TestListener::listenerBesideCommands()
 {
-    // The GUI thread handshakes, sends and swaps the texts while the listener delivers reports.
+    // The GUI thread handshakes and sends while the listener delivers reports.
     LinkFixture f;
     f.link->startReportListener(0);
     for (int i = 0; i < 30; ++i) {
         f.mouse->sendReport(QByteArray::fromHex("06070001"));
         QVERIFY(f.link->chkDeviceIsEnCode(0));
         f.link->hid553_0BH_SetCurrentDPI(uchar(1 + i % 5));
-        DpiSwitchTexts::set(i % 2 ? kTexts : QStringList(8, QStringLiteral("x")));
         QCoreApplication::processEvents();
     }
-    QTRY_COMPARE(f.owner.calls.filter(QStringLiteral("dpi 1")).size(), 30);
-    for (const QString& call : f.owner.calls.filter(QStringLiteral("balloon")))
-        QVERIFY2(call == balloon(QStringLiteral("one")) || call == balloon(QStringLiteral("x")),
-                 qPrintable(call));
+    QTRY_COMPARE(f.owner.calls, QStringList(30, stage(1)));
     f.link->setListening(false);
     f.link->waitForListener();
     QVERIFY(f.errors().isEmpty());

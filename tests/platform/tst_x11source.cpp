@@ -3,7 +3,7 @@
 #include "shell/inputcapture.h"
 #include "xvfb.h"
 
-#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -1,9 +1,5 @@
 #include "sensorfixture.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 #include <QTest>
 
@@ -13,15 +9,13 @@ SensorFixture::SensorFixture(Model model)
     config.family = model.is560 ? VirtualMouse::Family::F560 : VirtualMouse::Family::F553;
     mouse = &backend.addMouse(config);
     link = std::make_unique<Hid_Thread>(&cuttable, &backend.sleeper());
-    owner.family = model.is560 ? QStringLiteral("560") : QStringLiteral("553-24");
-    owner.gun = model.isGun;
-    link->setOwner(&owner);
+    link->setModel(config.family, model.isGun);
 
     attachToMouse(*link, backend, *mouse);
 
     ctx.link = link.get();
     ctx.blocks = &blocks;
-    ctx.icType = owner.family;
+    ctx.family = config.family;
     ctx.isGun = model.isGun;
     ctx.isColorful = model.isColorful;
     clearTrace();

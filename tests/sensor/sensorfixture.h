@@ -1,7 +1,6 @@
 #pragma once
 
 #include "device/hid_thread.h"
-#include "device/linkowner.h"
 #include "emulator/virtualmouse.h"
 #include "sensor/mousecontext.h"
 #include "sensor/profileblocks.h"
@@ -12,7 +11,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <array>
 #include <initializer_list>
@@ -20,49 +18,22 @@
 
 // The virtual mouse's backend, with one more way to fail: block reads that stop after a number of
 // input reports, as when the mouse is pulled out half-way.
-class CuttableBackend : public HidBackend {
+class CuttableBackend : public ForwardingHidBackend {
 public:
-    explicit CuttableBackend(VirtualHidBackend& inner) : inner_(inner) {}
+    using ForwardingHidBackend::ForwardingHidBackend;
     // Input reads after the next n fail; negative: never.
     void failInputReadsAfter(int n) { readsLeft_ = n; }
 
-    QList<HidInterfaceInfo> enumerate(uint16_t vid, uint16_t pid) override
-    {
-        return inner_.enumerate(vid, pid);
-    }
-    HidHandle* openPath(const QByteArray& path) override { return inner_.openPath(path); }
-    int setNonblocking(HidHandle* h, int nonblock) override
-    {
-        return inner_.setNonblocking(h, nonblock);
-    }
-    int sendFeatureReport(HidHandle* h, const uint8_t* data, size_t length) override
-    {
-        return inner_.sendFeatureReport(h, data, length);
-    }
-    int getFeatureReport(HidHandle* h, uint8_t* data, size_t length) override
-    {
-        return inner_.getFeatureReport(h, data, length);
-    }
-    int write(HidHandle* h, const uint8_t* data, size_t length) override
-    {
-        return inner_.write(h, data, length);
-    }
-    int read(HidHandle* h, uint8_t* data, size_t length) override
-    {
-        return inner_.read(h, data, length);
-    }
     int readTimeout(HidHandle* h, uint8_t* data, size_t length, int ms) override
     {
         if (readsLeft_ == 0)
             return -1;
         if (readsLeft_ > 0)
             --readsLeft_;
-        return inner_.readTimeout(h, data, length, ms);
+        return inner().readTimeout(h, data, length, ms);
     }
-    void close(HidHandle* h) override { inner_.close(h); }
 
 private:
-    VirtualHidBackend& inner_;
     int readsLeft_ = -1;
 };
 
@@ -78,7 +49,6 @@ struct SensorFixture {
     VirtualHidBackend backend;
     CuttableBackend cuttable{backend};
     VirtualMouse* mouse = nullptr;
-    RecordingOwner owner;
     std::unique_ptr<Hid_Thread> link;
     ProfileBlocks blocks;
     MouseContext ctx;

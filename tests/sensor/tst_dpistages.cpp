@@ -167,8 +167,7 @@ void TestDpiStages::stageBlock553()
 
     SensorFixture f({});
     DpiStages(f.ctx).mouseSetDpi(count, sensor, values);
-    QCOMPARE(f.lines(), QStringList{wire::feature({0x11, count, 8})} + wire::settle() +
-                            wire::out(block) + wire::settle());
+    QCOMPARE(f.lines(), wire::blockCommand({0x11, count, 8}, block));
     QCOMPARE(f.errors(), QStringList());
     QCOMPARE(f.mouse->memory().dpiSets.value(count), block);
 }
@@ -312,7 +311,7 @@ void TestDpiStages::withoutLinkOnlyTheStoreChanges()
 
     DpiStages(f.ctx).mouseSetCurrentDPI(2);
     QCOMPARE(DpiStages(f.ctx).mouseGetCurrentDPI().toInt(), 0);
-    f.ctx.icType = QStringLiteral("553-24");
+    f.ctx.family = Family::F553;
     DpiStages(f.ctx).mouseSetDpi(2, QStringLiteral("3360"), kExample);
     QCOMPARE(f.lines(), QStringList());
 }

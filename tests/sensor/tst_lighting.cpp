@@ -180,8 +180,7 @@ void TestLighting::colours553()
 
     SensorFixture f({});
     Lighting(f.ctx).mouseSetRGBColor(uchar(type), colourList(5));
-    const QStringList once = QStringList{wire::feature({0x10, type, int(onWire.size())})} +
-                             wire::settle() + wire::out(onWire) + wire::settle();
+    const QStringList once = wire::blockCommand({0x10, type, int(onWire.size())}, onWire);
     QCOMPARE(f.lines(), once + once);
     QCOMPARE(f.errors(), QStringList());
     QCOMPARE(f.mouse->memory().ledColors.value(type), onWire);

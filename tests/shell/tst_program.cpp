@@ -153,6 +153,7 @@ private slots:
     void connects_data();
     void connects();
     void windowTrayUnplugAndSecondStart();
+    void mouseThatCannotBeOpened();
     void globalCapture();
     void displayGoesAway();
 
@@ -247,6 +248,31 @@ void TestProgram::windowTrayUnplugAndSecondStart()
     // The DPI button: the stage reaches the scene.
     QVERIFY(p.send(QStringLiteral("dpi 3")));
     QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.scene: setCurrentDPI(3) direct")), 10000);
+}
+
+void TestProgram::mouseThatCannotBeOpened()
+{
+    // Plugged in again while the user may not open it: the log says so, with the node and the
+    // reason, once; given access, it connects.
+    Program p(xvfb_.display());
+    QVERIFY(p.ok());
+    QVERIFY(p.start());
+    QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.scene: run() queued")), 20000);
+    QVERIFY(p.send(QStringLiteral("unplug")));
+    QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("Device removed")), 10000);
+    QVERIFY(p.send(QStringLiteral("refuse Permission denied")));
+    QVERIFY(p.send(QStringLiteral("plug")));
+
+    const QString refused = QStringLiteral(
+        "mouse.link: a supported mouse at virtual:demo:cmd cannot be opened: Permission denied");
+    QTRY_VERIFY_WITH_TIMEOUT(p.saw(refused), 20000);
+    QVERIFY(p.saw(QStringLiteral("Device DisConnect")));
+    QVERIFY(!p.saw(QStringLiteral("mouse.link: no supported mouse found")));
+
+    QVERIFY(p.send(QStringLiteral("accept")));
+    QTRY_COMPARE_WITH_TIMEOUT(p.countOf(QStringLiteral("Device Connect")), 2, 20000);
+    QCOMPARE(p.countOf(refused), 1);
+    QCOMPARE(p.countOf(QStringLiteral("mouse.link: mouse connected at virtual:demo:cmd")), 2);
 }
 
 void TestProgram::globalCapture()

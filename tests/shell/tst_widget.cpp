@@ -7,15 +7,19 @@
 #include "shell/warningqueue.h"
 
 #include <QApplication>
+
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaMethod>
-#include <QMutex>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 namespace {
 
@@ -73,21 +77,21 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("mouse.scene.debug=true"));
         previousHandler = qInstallMessageHandler(recordMessage);
     }
-    void init()
-    {
-        messages.clear();
-        deviceConnected = false;
-    }
+    void init() { messages.clear(); }
 
     void connectionSequence_data();
     void connectionSequence();
     void noDeviceHidesTheWindow();
+    void deviceStatus_data();
+    void deviceStatus();
+    void dpiButtonBalloon();
     void firstEntryThatAnswersWins();
     void interfaceVanishesBeforeTheHandshake();
     void removalAndReconnection();
     void floodOfDeviceChanges();
     void trayDoubleClick();
     void customEvents();
+    void invokeRootArguments();
     void copyData_data();
     void copyData();
     void windowController();
@@ -143,7 +147,7 @@ void TestWidget::connectionSequence()
     QCOMPARE(sent, commands);
     QCOMPARE(messages.filter(QStringLiteral("Device Connect")).size(), 1);
     QCOMPARE(w.balloons, QStringList{QStringLiteral("Info|Detect Device|10000")});
-    QVERIFY(deviceConnected);
+    QVERIFY(w.deviceConnected());
     QVERIFY(w.hid().listening());
     QVERIFY(w.view()->isEnabled());
     QVERIFY(w.hid().linkFree());
@@ -159,18 +163,98 @@ void TestWidget::connectionSequence()
 
 void TestWidget::noDeviceHidesTheWindow()
 {
+    // Connected first, its listener stopped; then a check finds the mouse gone.
     VirtualHidBackend backend;
-    backend.addMouse(mouseConfig()).unplug();
+    VirtualMouse& mouse = backend.addMouse(mouseConfig());
     ProgramFixture p(backend);
     RecordingWidget& w = p.start();
     w.show();
-    deviceConnected = true;
+    w.checkDevice();
+    QVERIFY(w.deviceConnected());
+    w.hid().setListening(false);
+    w.hid().waitForListener();
+    mouse.unplug();
+    w.balloons.clear();
+
     w.checkDevice();
     QVERIFY(messages.contains(QStringLiteral("Device DisConnect")));
     QVERIFY(!w.isVisible());
-    QVERIFY(!deviceConnected);
+    QVERIFY(!w.deviceConnected());
     QVERIFY(w.balloons.isEmpty());
     QVERIFY(!w.hid().listening());
+}
+
+void TestWidget::deviceStatus_data()
+{
+    QTest::addColumn<QString>("refusal"); // why the mouse refuses to be opened; empty: it opens
+    QTest::addColumn<bool>("plugged");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("logged");
+    const QString denied = qt_error_string(EACCES);
+    QTest::newRow("no mouse") << QString() << false << int(DeviceStatus::State::NoMouse)
+                              << QStringLiteral("mouse.link: no supported mouse found");
+    QTest::newRow("present, not to be opened")
+        << denied << true << int(DeviceStatus::State::NotOpenable)
+        << QStringLiteral("mouse.link: a supported mouse at virtual:mouse:cmd cannot be opened: ") +
+               denied;
+    QTest::newRow("connected") << QString() << true << int(DeviceStatus::State::Connected)
+                               << QStringLiteral(
+                                      "mouse.link: mouse connected at virtual:mouse:cmd");
+}
+
+void TestWidget::deviceStatus()
+{
+    // The check's outcome as the window can show it, logged once however often it is found; the
+    // specified lines stay as they are.
+    QFETCH(QString, refusal);
+    QFETCH(bool, plugged);
+    QFETCH(int, state);
+    QFETCH(QString, logged);
+
+    VirtualHidBackend backend;
+    VirtualMouse& mouse = backend.addMouse(mouseConfig());
+    mouse.refuseOpen(refusal);
+    if (!plugged)
+        mouse.unplug();
+    ProgramFixture p(backend);
+    RecordingWidget& w = p.start();
+    QSignalSpy changes(&w.hid(), &Hid_Thread::statusChanged);
+    w.checkDevice();
+    w.hid().setListening(false);
+    w.hid().waitForListener();
+    w.checkDevice();
+
+    QCOMPARE(int(w.deviceStatus().state), state);
+    QCOMPARE(w.deviceStatus().reason, refusal);
+    QCOMPARE(w.deviceStatus().path, plugged ? QStringLiteral("virtual:mouse:cmd") : QString());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(messages.filter(QStringLiteral("mouse.link:")), QStringList{logged});
+    const bool connected = state == int(DeviceStatus::State::Connected);
+    QCOMPARE(messages.count(QStringLiteral("Device DisConnect")), connected ? 0 : 2);
+    QCOMPARE(messages.count(QStringLiteral("Device Connect")), connected ? 2 : 0);
+    QCOMPARE(w.deviceConnected(), connected);
+}
+
+void TestWidget::dpiButtonBalloon()
+{
+    // The window announces the stage in the text the scene loaded from the language file.
+    VirtualHidBackend backend;
+    VirtualMouse& mouse = backend.addMouse(mouseConfig());
+    ProgramFixture p(backend);
+    RecordingWidget& w = p.start();
+    w.checkDevice();
+    const QStringList texts =
+        w.view()->getLangStrings(QStringLiteral("other"), QStringLiteral("English"));
+    QCOMPARE(texts.value(1), QStringLiteral("DPI Switch to 2"));
+    QTRY_VERIFY(mouse.blockedReaders() > 0); // the listener waits for a report
+
+    mouse.pressDpiButton(2);
+    mouse.pressDpiButton(9);
+    QTRY_COMPARE(w.balloons.size(), 3);
+    QCOMPARE(w.balloons.mid(1), (QStringList{QStringLiteral("Info|DPI Switch to 2 |10000"),
+                                             QStringLiteral("Info|DPI Switch to 8 |10000")}));
+    QVERIFY(messages.contains(QStringLiteral("mouse.scene: setCurrentDPI(2) direct")));
+    QVERIFY(messages.contains(QStringLiteral("mouse.scene: setCurrentDPI(9) direct")));
 }
 
 void TestWidget::firstEntryThatAnswersWins()
@@ -214,7 +298,7 @@ void TestWidget::firstEntryThatAnswersWins()
     w.checkDevice();
 
     QCOMPARE(w.hid().currentDevice(), 1);
-    QVERIFY(deviceConnected);
+    QVERIFY(w.deviceConnected());
     // Two handshakes, the stranger's and the first good mouse's; the second is never asked.
     const QStringList sent = frames(backend);
     QCOMPARE(sent.indexOf(QStringLiteral("feature> 00 83 00 00 00 00 00 00 7c")), 2);
@@ -233,7 +317,7 @@ void TestWidget::interfaceVanishesBeforeTheHandshake()
     w.show();
     w.checkDevice();
     QVERIFY(messages.contains(QStringLiteral("Device DisConnect")));
-    QVERIFY(!deviceConnected);
+    QVERIFY(!w.deviceConnected());
     QVERIFY(w.hid().linkFree());
     QVERIFY(w.hid().deviceTable().at(0).commandPath.isEmpty());
 }
@@ -259,7 +343,7 @@ void TestWidget::removalAndReconnection()
     QTRY_VERIFY(!w.view()->isEnabled());
     QVERIFY(!w.hid().listening());
     QVERIFY(w.isVisible());
-    QVERIFY(deviceConnected);
+    QVERIFY(w.deviceConnected());
 
     // Plugged back in: a burst of messages starts the single-shot 2048 ms timer (each one starts
     // it over) and gives one check. Nothing runs between the messages, so the timer cannot fire
@@ -298,12 +382,12 @@ void TestWidget::trayDoubleClick()
     ProgramFixture p(backend);
     RecordingWidget& w = p.start();
     w.hide();
-    deviceConnected = false;
-    w.trayIconActivated(QSystemTrayIcon::DoubleClick);
+    w.trayIconActivated(QSystemTrayIcon::DoubleClick); // no device connected yet
     QTest::qWait(50);
     QVERIFY(!w.isVisible());
 
-    deviceConnected = true;
+    w.checkDevice();
+    QVERIFY(w.deviceConnected());
     for (auto reason :
          {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick})
         w.trayIconActivated(reason);
@@ -324,6 +408,44 @@ void TestWidget::customEvents()
     QVERIFY(messages.filter(QStringLiteral("run()")).isEmpty());
     QCoreApplication::postEvent(&w, new UserEvent);
     QTRY_COMPARE(messages.filter(QStringLiteral("run() queued")).size(), 1);
+}
+
+void TestWidget::invokeRootArguments()
+{
+    // Any count of arguments the scene's functions take reaches them; beyond the limit the call is
+    // refused and said so.
+    QTemporaryDir dir;
+    QFile qml(dir.filePath(QStringLiteral("root.qml")));
+    QVERIFY(qml.open(QIODevice::WriteOnly));
+    qml.write("import QtQuick\n"
+              "Item {\n"
+              "    property var got: []\n"
+              "    function none() { got = [] }\n"
+              "    function three(a, b, c) { got = [a, b, c] }\n"
+              "    function ten(a, b, c, d, e, f, g, h, i, j) { got = [a, j] }\n"
+              "}\n");
+    qml.close();
+    VirtualHidBackend backend;
+    ProgramFixture p(backend);
+    myQQuickView& view = *p.start().view();
+    view.setSource(QUrl::fromLocalFile(qml.fileName()));
+    QVERIFY(view.rootObject());
+    const auto got = [&] { return view.rootObject()->property("got").toList(); };
+
+    QVERIFY(view.invokeRoot("three", Qt::DirectConnection, {1, QStringLiteral("x"), true}));
+    QCOMPARE(got(), (QVariantList{1, QStringLiteral("x"), true}));
+    QVariantList ten;
+    for (int i = 1; i <= 10; ++i)
+        ten << i;
+    QVERIFY(view.invokeRoot("ten", Qt::DirectConnection, ten));
+    QCOMPARE(got(), (QVariantList{1, 10}));
+    QVERIFY(view.invokeRoot("none", Qt::DirectConnection));
+    QCOMPARE(got(), QVariantList());
+
+    ten << 11;
+    QVERIFY(!view.invokeRoot("ten", Qt::DirectConnection, ten));
+    QVERIFY(
+        messages.contains(QStringLiteral("mouse.scene: ten not called: more than 10 arguments")));
 }
 
 void TestWidget::copyData_data()

@@ -170,6 +170,40 @@ private slots:
         QVERIFY(m.isValid());
         QVERIFY(LangStrings(m.dir()).getLangStrings(QStringLiteral("main"), code).isEmpty());
     }
+
+    void notificationTexts_data()
+    {
+        // Texts one to eight of the group "other"; a shorter group changes only its own.
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("shown");
+        const QString unchanged = QStringLiteral("DPI Switch to");
+        QTest::newRow("stage 1: text 0") << 8 << 1 << QStringLiteral("t0");
+        QTest::newRow("stage 2: text 1") << 8 << 2 << QStringLiteral("t1");
+        QTest::newRow("stage 7: text 6") << 8 << 7 << QStringLiteral("t6");
+        QTest::newRow("stage 8: text 7") << 8 << 8 << QStringLiteral("t7");
+        QTest::newRow("stage 0: text 7") << 8 << 0 << QStringLiteral("t7");
+        QTest::newRow("stage 9: text 7") << 8 << 9 << QStringLiteral("t7");
+        QTest::newRow("stage 255: text 7") << 8 << 255 << QStringLiteral("t7");
+        QTest::newRow("before loading") << 0 << 3 << unchanged;
+        QTest::newRow("a group of three, stage 3") << 3 << 3 << QStringLiteral("t2");
+        QTest::newRow("a group of three, stage 4") << 3 << 4 << unchanged;
+        QTest::newRow("a group of ten: the first eight") << 10 << 9 << QStringLiteral("t7");
+    }
+
+    void notificationTexts()
+    {
+        QFETCH(int, loaded);
+        QFETCH(int, stage);
+        QFETCH(QString, shown);
+        QStringList group;
+        for (int i = 0; i < loaded; ++i)
+            group << QStringLiteral("t%1").arg(i);
+        NotificationTexts texts;
+        texts.load(group);
+        QCOMPARE(texts.dpiSwitch(stage), shown);
+        QCOMPARE(texts.all().size(), NotificationTexts::kCount);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTextFiles)

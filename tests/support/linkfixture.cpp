@@ -13,8 +13,7 @@ LinkFixture::LinkFixture(VirtualMouse::Config config)
     mouse = &backend.addMouse(config);
     link = std::make_unique<Hid_Thread>(&backend, &backend.sleeper());
     link->setOwner(&owner);
-    owner.family = config.family == VirtualMouse::Family::F560 ? QStringLiteral("560")
-                                                               : QStringLiteral("553-24");
+    link->setModel(config.family, false);
     attachToMouse(*link, backend, *mouse);
     backend.trace().clear();
 }

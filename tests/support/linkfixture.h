@@ -8,27 +8,20 @@
 
 #include <memory>
 
-// Records what the device link asks of its window, on the GUI thread.
+// Records what the device link tells its window, on the GUI thread.
 class RecordingOwner : public LinkOwner {
 public:
-    QString family = QStringLiteral("553-24");
-    bool gun = false;
-    QStringList calls; // "dpi 3", "balloon Info|DPI Switch to |10000", "disable"
+    QStringList calls; // "stage 3", "removed"
 
-    QString icType() const override { return family; }
-    bool isGun() const override { return gun; }
-    void showBalloon(const QString& title, const QString& text, int msecs) override
-    {
-        calls << QStringLiteral("balloon %1|%2|%3").arg(title, text).arg(msecs);
-    }
-    void setCurrentDPI(int stage) override { calls << QStringLiteral("dpi %1").arg(stage); }
-    void disableView() override { calls << QStringLiteral("disable"); }
+    void dpiStageReported(int stage) override { calls << QStringLiteral("stage %1").arg(stage); }
+    void deviceRemoved() override { calls << QStringLiteral("removed"); }
 };
 
 // Points link at mouse: a one-entry table, completed by enumeration of backend, entry 0 current.
 void attachToMouse(Hid_Thread& link, HidBackend& backend, const VirtualMouse& mouse);
 
-// A device link wired to one virtual mouse; the trace starts empty.
+// A device link wired to one virtual mouse of the family of config, without the gun feature; the
+// trace starts empty.
 struct LinkFixture {
     VirtualHidBackend backend;
     VirtualMouse* mouse;

@@ -1,6 +1,6 @@
 #include "wirelines.h"
 
-#include "emulator/wiretrace.h"
+#include "device/wiretrace.h"
 
 namespace wire {
 

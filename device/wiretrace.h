@@ -8,7 +8,8 @@
 
 #include <functional>
 
-// Everything that crosses the virtual wire, and every wait of the host, in order.
+// Everything that crosses the wire, and every wait of the host, in order: the virtual mouse records
+// its side, TracingHidBackend the host's side of any backend, a real mouse's included.
 // Thread-safe: the report listener's pool thread records beside the GUI thread.
 class WireTrace {
 public:

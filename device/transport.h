@@ -1,0 +1,107 @@
+#pragma once
+
+#include "deviceentry.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+
+class HidBackend;
+struct HidHandle;
+class Sleeper;
+
+namespace commandset {
+struct Row;
+}
+
+// Why the last transfer failed, for whoever tells the user.
+struct TransferFailure {
+    enum class Kind {
+        None,     // it went through (or never reached the device: no entry, link busy)
+        Open,     // the command interface could not be opened
+        Exchange, // a report was refused, or a block never came
+    };
+    Kind kind = Kind::None;
+    QByteArray path; // the command interface concerned
+    QString reason;  // as the system put it
+};
+
+// The command side of the device link: opens the command interface of the current device, frames
+// and scrambles commands, carries data blocks in reports, waits the protocol's pauses and holds the
+// busy token that keeps two commands off the wire at once. It owns the frames, the data block and
+// the secrecy code. Every call runs on the calling (GUI) thread; only the table is shared.
+//
+// A transfer lets other handlers run at two points only: in every round of waitLinkFree and once
+// at the start of sendCommand (processPendingEvents). All its other waits go through the sleeper.
+class Transport {
+public:
+    // A read of the data block that never comes is given up after this long (ms).
+    static constexpr int kBlockReadTimeoutMs = 1000;
+
+    // Borrowed, not owned; all three outlive the transport.
+    Transport(HidBackend& backend, Sleeper& sleeper, LinkTable& table);
+    ~Transport();
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+
+    int currentDevice() const { return currentDevice_; }
+    void setCurrentDevice(int index) { currentDevice_ = index; }
+    bool linkFree() const { return linkFree_; }
+    void setLinkFree(bool free) { linkFree_ = free; }
+
+    // Takes the busy token; gives up after 255 rounds of 8 ms, processing events in between.
+    bool waitLinkFree();
+    // 128 ms, in two halves.
+    void settleDelay();
+    // The caller has filled commandFrame and the first dataLength bytes of dataBlock.
+    bool sendCommand(int dataLength, bool waitSettle);
+    // The caller has filled commandFrame and answerFrame; a block read lands in dataBlock.
+    bool sendCommandRead(int dataLength);
+
+    // The command pattern over a row: take the token, build the frame, copy the block, transfer.
+    // A block of blockLength bytes (the row's length when negative) is copied into dataBlock first.
+    // A row sent per on-board profile goes out `repeats` times with b1 = 1 … repeats, the token
+    // taken once. A busy link logs the row's failure message and sends nothing. Returns whether
+    // every transfer went through; the command slots ignore it, as their callers never learn.
+    bool send(const commandset::Row& row, std::initializer_list<uint8_t> args,
+              const uint8_t* block = nullptr, int blockLength = -1, int repeats = 1);
+    // A read: values are the caller's in/out parameters, in order; a block read fills block.
+    // Results come from the frames whether the exchange worked or not.
+    bool query(const commandset::Row& row, std::initializer_list<uint8_t*> values,
+               uint8_t* block = nullptr);
+
+    // Takes the code of a device's table entry: six characters, or the buffer keeps what it held.
+    void setSecrecyCode(const QString& sCode);
+
+    const TransferFailure& lastFailure() const { return failure_; }
+
+    // Frames and block of the current command, and the secrecy code (bytes 1 … 6; 0 and 7 stay 0)
+    // that scrambles the frames of a device that asks for it.
+    uint8_t commandFrame[9] = {}; // report id 0, then b0 … b7
+    uint8_t answerFrame[9] = {};  // report id 0, then a0 … a7
+    uint8_t dataBlock[512] = {};
+    uint8_t secrecyBuffer[8] = {};
+
+private:
+    static void processPendingEvents();
+    HidHandle* openCommandInterface();
+    void closeCommandInterface();
+    // Opens the command interface of currentDevice, scrambles the frame where the device asks for
+    // it and sends it. False at the first step that fails.
+    bool sendFrame(int dataLength, DeviceEntry& entry);
+    // A report on the open interface was refused: keeps the reason.
+    bool exchangeFailed(const char* what);
+    // Every transfer ends here: the interface closed, the token free.
+    bool endTransfer(bool ok);
+    void buildFrame(const commandset::Row& row, const uint8_t* args, int argCount);
+
+    HidBackend& backend_;
+    Sleeper& sleeper_;
+    LinkTable& table_;
+    int currentDevice_ = 1;
+    HidHandle* commandHandle_ = nullptr;
+    bool linkFree_ = true;
+    TransferFailure failure_;
+};
