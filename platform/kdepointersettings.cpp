@@ -55,6 +55,11 @@ bool KdePointerSettings::setMouseSpeed(int speed)
         return false;
     if (const std::optional<bool> applied = setKWinAcceleration(*acceleration))
         return *applied;
+    if (!x11Noted_) {
+        x11Noted_ = true;
+        qInfo("Pointer speed: KWin offers no input devices (Plasma on X11); the speed is kept in "
+              "kcminputrc and Plasma applies it at the next login");
+    }
     return writeEntry(kInput, QStringLiteral("Mouse"), QStringLiteral("XLbInptPointerAcceleration"),
                       QString::number(*acceleration));
 }

@@ -33,4 +33,5 @@ private:
 
     QString configDir_;
     QDBusConnection bus_;
+    bool x11Noted_ = false;
 };

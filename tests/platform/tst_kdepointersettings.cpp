@@ -68,17 +68,19 @@ private:
 class FakeDevice : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.KWin.InputDevice")
-    Q_PROPERTY(bool pointer MEMBER pointer)
+    Q_PROPERTY(bool pointer READ isPointer)
     Q_PROPERTY(bool touchpad MEMBER touchpad)
     Q_PROPERTY(bool supportsPointerAcceleration MEMBER supportsAcceleration)
     Q_PROPERTY(double pointerAcceleration READ acceleration WRITE setAcceleration)
 public:
-    bool pointer = false;
+    // Changed by the test while the bus thread reads it.
+    std::atomic<bool> pointer{false};
     bool touchpad = false;
     bool supportsAcceleration = false;
     std::atomic<double> accelerationValue{0.5};
     std::atomic<int> sets{0};
 
+    bool isPointer() const { return pointer; }
     double acceleration() const { return accelerationValue; }
     void setAcceleration(double a)
     {
@@ -118,8 +120,10 @@ protected:
         manager.names = {QStringLiteral("event3"), QStringLiteral("event4"),
                          QStringLiteral("event5")};
         FakeDevice m, t, k;
-        m.pointer = m.supportsAcceleration = true;
-        t.pointer = t.touchpad = t.supportsAcceleration = true;
+        m.pointer = true;
+        m.supportsAcceleration = true;
+        t.pointer = true;
+        t.touchpad = t.supportsAcceleration = true;
         mouse = &m;
         touchpad = &t;
         keyboard = &k;
@@ -403,7 +407,8 @@ void TestKdePointerSettings::speedOnX11GoesToKcminputrc()
     QVERIFY(writeFile(input, "[Mouse]\ncursorTheme=breeze_cursors\n"));
     KdePointerSettings settings(dir.path(), connection_);
 
-    // Without KWin's input devices on the bus: Plasma on X11.
+    // Without KWin's input devices on the bus: Plasma on X11. Said once.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("next login")));
     QVERIFY(settings.setMouseSpeed(20));
     QCOMPARE(readFile(input),
              QByteArray("[Mouse]\ncursorTheme=breeze_cursors\nXLbInptPointerAcceleration=1\n"));
@@ -451,6 +456,7 @@ void TestKdePointerSettings::withoutBusTheFilesAreStillWritten()
     QTemporaryDir dir;
     KdePointerSettings settings(dir.path(), QDBusConnection(QString()));
     QVERIFY(settings.setDoubleClickTime(830));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("next login")));
     QVERIFY(settings.setMouseSpeed(2));
     QCOMPARE(kdeconfig::entry(readFile(dir.filePath(QStringLiteral("kdeglobals"))),
                               QStringLiteral("KDE"), QStringLiteral("DoubleClickInterval")),
