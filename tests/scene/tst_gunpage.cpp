@@ -191,6 +191,14 @@ void TestGunPage::choosingASlotShowsItsGun()
     QVERIFY(f.chooseInDropDown(page.slotList(), 2));
     QCOMPARE(page.current(), 0);
     QVERIFY(!page.isSave());
+
+    // An offset typed for one gun stays with it when another slot is chosen.
+    type(f, page.yField(), QStringLiteral("40"), false);
+    QVERIFY(f.chooseInDropDown(page.slotList(), 0));
+    QCOMPARE(page.row(0, "gunY"), QStringLiteral("40"));
+    QCOMPARE(page.row(5, "gunY"), QStringLiteral("10"));
+    QCOMPARE(text(page.yField()), QStringLiteral("10"));
+
     // Reopened, the editor starts on slot 1 again.
     page.close();
     page.open();

@@ -441,7 +441,7 @@ Rectangle {
         y: 364
         width: 120
         textValue: "10ms"
-        onBtnClick: slotList.closeMenu()
+        onBtnClick: gunPage.gunControlFocus()
         onValueChange: (index) => periodControl.textValue = PageMath.gunPeriodForKnob(index) + "MS"
     }
 
@@ -481,7 +481,8 @@ Rectangle {
             ListElement { textValue: "Gun2" }
             ListElement { textValue: "Gun3" }
         }
-        onBtnClick: periodControl.closeMenu()
+        // A field being edited is taken for the gun it belongs to before another gun shows.
+        onBtnClick: gunPage.gunControlFocus()
         // The slot's gun becomes current; no assignment changes.
         onValueChange: (index) => {
             const gun = d.slots()[index];
