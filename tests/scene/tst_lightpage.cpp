@@ -208,6 +208,8 @@ void TestLightPage::hueBarDraggedWithThePointer()
     for (const auto& m : moves) {
         QTest::mouseMove(f.view(), page.onBar(m.to));
         QCOMPARE(page.markerAt(1), m.at);
+        // The marker frame is centred on its position and shows the block's colour.
+        QCOMPARE(f.item(QStringLiteral("marker"))->x(), page.hueBar()->x() + m.at - 4);
         QCOMPARE(page.colour(1), m.colour);
         QCOMPARE(page.fields(),
                  (QStringList{QString::number(m.colour.red()), QString::number(m.colour.green()),

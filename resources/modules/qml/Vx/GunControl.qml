@@ -15,6 +15,8 @@ Rectangle {
         "Y axis", "Fire adjust", "Rate", "Times", "Endness"]
     property alias gunNumberModel: guns
     property alias gunNumber_lv: gunList
+    // The pictures are loaded when the editor is first opened: most sessions never open it.
+    property bool pictures: false
 
     width: 640
     height: 448
@@ -161,6 +163,7 @@ Rectangle {
     onVisibleChanged: {
         if (!visible)
             return;
+        pictures = true;
         slotList.currentSelect = 0;
         loadGunData(gunList.currentIndex);
     }
@@ -263,7 +266,7 @@ Rectangle {
 
             Image {
                 anchors.centerIn: parent
-                source: skinImage("gun", row.gunImage)
+                source: gunPage.pictures ? skinImage("gun", row.gunImage) : ""
             }
             Text {
                 x: 8
@@ -309,14 +312,18 @@ Rectangle {
         objectName: "target"
         x: d.rightColumn
         y: 120
-        source: skinImage("xySetting", "target")
+        width: 186
+        height: 196
+        source: gunPage.pictures ? skinImage("xySetting", "target") : ""
 
         Image {
             id: dot
             objectName: "dot"
             x: 89
             y: 89
-            source: skinImage("xySetting", "dot")
+            width: 8
+            height: 8
+            source: gunPage.pictures ? skinImage("xySetting", "dot") : ""
             MouseArea {
                 objectName: "dotArea"
                 anchors.fill: parent

@@ -355,28 +355,25 @@ Rectangle {
             source: skinImage("lightControl", "hueBar")
         }
 
-        Repeater {
-            model: d.blockCount
-            delegate: Item {
-                id: marker
-                required property int index
-                objectName: "marker" + index
-                visible: lightPage.selectedBlock === index
-                x: hueBar.x + lightPage.markerPositions[index] - 4
-                y: hueBar.y - 3
-                width: 9
-                height: 16
+        // Each block has its marker on the bar; only the selected block's shows, so one item
+        // draws it.
+        Item {
+            id: marker
+            objectName: "marker"
+            x: hueBar.x + lightPage.markerPositions[lightPage.selectedBlock] - 4
+            y: hueBar.y - 3
+            width: 9
+            height: 16
 
-                Rectangle {
-                    x: 2
-                    y: 2
-                    width: 5
-                    height: 12
-                    color: d.blockColor(lightPage.colors, marker.index)
-                }
-                Image {
-                    source: skinImage("lightControl", "marker")
-                }
+            Rectangle {
+                x: 2
+                y: 2
+                width: 5
+                height: 12
+                color: d.blockColor(lightPage.colors, lightPage.selectedBlock)
+            }
+            Image {
+                source: skinImage("lightControl", "marker")
             }
         }
 
