@@ -2,6 +2,7 @@
 
 #include "store/settingsstore.h"
 
+#include <QDeadlineTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -53,7 +54,16 @@ bool SceneFixture::start()
     widget->checkDevice();
     // initUI is queued: nothing of it has run yet.
     clearTrace();
-    return QTest::qWaitFor([this] { return root()->property("isPownOn").toBool(); });
+    // In short slices: qWaitFor hands the event loop all its time at once, and while the busy
+    // indicator animates on a slow build there is always an event, so it would come back only
+    // after the first busy period, too late to see it.
+    QDeadlineTimer deadline(5000);
+    while (!root()->property("isPownOn").toBool()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 bool SceneFixture::finishStartup()
