@@ -53,10 +53,7 @@ bool setChecked(GSettings* settings, const char* key, GVariant* value)
 
 std::optional<double> gnomePointerSpeed(int speed)
 {
-    if (speed < 1 || speed > 20)
-        return std::nullopt;
-    const double step = speed < 2 ? 0.0 : speed / 2.0;
-    return step / 5.0 - 1.0;
+    return pointerAcceleration(speed);
 }
 
 std::optional<int> gnomeDoubleClickTime(int ms)

@@ -1,6 +1,7 @@
 #include "myqquickview.h"
 
 #include "qtfiledialogs.h"
+#include "scenepagemath.h"
 
 #include "buttons/buttonassignment.h"
 #include "buttons/macrotransfer.h"
@@ -40,6 +41,7 @@ myQQuickView::myQQuickView(QWidget* parent) : myQQuickView(Seams{}, parent) {}
 myQQuickView::myQQuickView(const Seams& seams, QWidget* parent)
     : QQuickWidget(parent), store_(seams.modulesDir)
 {
+    ScenePageMath::registerType();
     ctx_.store = &store_;
     ctx_.blocks = &blocks_;
     ctx_.isColorful = store_.isColorful();

@@ -12,6 +12,8 @@ packages=(
   libhidapi-dev libudev-dev libx11-dev libxi-dev libglib2.0-dev gsettings-desktop-schemas
   # running and testing under a virtual display
   xvfb xauth xdotool x11-utils imagemagick trayer librsvg2-bin
+  # a private session bus for the KDE pointer-settings tests
+  dbus-daemon
   fonts-dejavu-core fonts-wqy-microhei
 )
 

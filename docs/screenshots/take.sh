@@ -63,3 +63,25 @@ click 352 435 0.3
 xdotool mousemove 500 195
 sleep 0.3
 shot profile
+
+# A DPI stage and a colour changed, not yet saved: Save turns red.
+click 695 196
+xdotool mousemove 858 248 mousedown 1
+for y in 240 220 200 180 160 150; do xdotool mousemove 858 "$y"; sleep 0.05; done
+xdotool mouseup 1
+click 817 434 0.3
+click 900 477 0.3
+xdotool mousemove 600 600
+sleep 0.3
+shot changes
+
+# The gun editor, on the gun of slot 1.
+click 71 433
+xdotool mousemove 760 400
+sleep 0.3
+shot gun
+click 808 116
+
+# The system settings page.
+click 140 519
+shot system

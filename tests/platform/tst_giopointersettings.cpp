@@ -143,7 +143,7 @@ void TestGioPointerSettings::programReachesTheModule()
     // The program gets the GIO settings from the module beside it, loaded at the first use.
     if (qEnvironmentVariableIsSet("MOUSE_TEST_NO_SCHEMA"))
         QSKIP("needs the run with schemas");
-    std::unique_ptr<PointerSettings> settings = createPointerSettings();
+    std::unique_ptr<PointerSettings> settings = createPointerSettings(QStringLiteral("GNOME"));
     QVERIFY(settings->setMouseSpeed(20));
     QVERIFY(settings->setDoubleClickTime(900));
     QVERIFY(!settings->setWheelScrollLines(3));
@@ -154,7 +154,7 @@ void TestGioPointerSettings::systemWithoutSchemaFailsEveryCall()
     // Registered a second time with no schema folders at all in the environment.
     if (!qEnvironmentVariableIsSet("MOUSE_TEST_NO_SCHEMA"))
         QSKIP("needs the run without schemas");
-    std::unique_ptr<PointerSettings> settings = createPointerSettings();
+    std::unique_ptr<PointerSettings> settings = createPointerSettings(QStringLiteral("GNOME"));
     QVERIFY(!settings->setMouseSpeed(10));
     QVERIFY(!settings->setDoubleClickTime(500));
     QVERIFY(!settings->setWheelScrollLines(3));

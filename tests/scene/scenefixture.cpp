@@ -2,6 +2,7 @@
 
 #include "store/settingsstore.h"
 
+#include <QDeadlineTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -50,10 +51,23 @@ bool SceneFixture::start()
     widget->show();
     if (!QTest::qWaitForWindowExposed(widget.get()))
         return false;
+    if (screenFirst &&
+        !QTest::qWaitFor([this] { return root()->property("screen").value<QObject*>(); }, 30000))
+        return false;
     widget->checkDevice();
     // initUI is queued: nothing of it has run yet.
     clearTrace();
-    return QTest::qWaitFor([this] { return root()->property("isPownOn").toBool(); });
+    // In short slices: qWaitFor hands the event loop all its time at once, and while the busy
+    // indicator animates on a slow build there is always an event, so it would come back only
+    // after the first busy period, too late to see it. A cold start of a sanitizer build on a
+    // busy machine takes seconds.
+    QDeadlineTimer deadline(30000);
+    while (!root()->property("isPownOn").toBool()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 bool SceneFixture::finishStartup()

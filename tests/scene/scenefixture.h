@@ -81,6 +81,9 @@ public:
     // Builds the window, shows it, checks for the device and waits until the first initUI ran.
     // The trace is cleared just before initUI runs, so it then holds what initUI sent.
     bool start();
+    // With this set, start() lets the screen be built before the device is found: the first busy
+    // period then starts with the screen ready, however slow the machine.
+    bool screenFirst = false;
     // Ends the start-up busy period now, as the native side's setBusy(0) does.
     bool finishStartup();
 

@@ -86,6 +86,8 @@ void TestMainScreen::startupShowsLogoUntilFirstBusyPeriodEnds()
 {
     SceneFixture f;
     f.setting(ApConfig, QStringLiteral("common/name"), QStringLiteral("My Mouse"));
+    // The one-second period runs on the clock; a slow build must not spend it building the screen.
+    f.screenFirst = true;
     QVERIFY(f.start());
     QCOMPARE(f.widget->windowTitle(), QStringLiteral("My Mouse"));
     QCOMPARE(f.widget->size(), QSize(1024, 640));

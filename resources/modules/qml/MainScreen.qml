@@ -201,6 +201,8 @@ Item {
             pressX = mouse.x;
             pressY = mouse.y;
             screenMain.mainFocus();
+            // An R, G or B entry of the lighting page ends here too.
+            lightControlMain.lightControlFocus();
         }
         onPositionChanged: (mouse) => {
             ui_Ctl.onXChanged(Math.round(mouse.x - pressX));

@@ -1,12 +1,14 @@
 import QtQuick
+import Meridax.Pages
 
-// Placeholder of the DPI page: loads, stores and sends the stage values and the stage count, and
-// marks the stage the mouse uses. The sliders belong to the finished page; the stage values are
-// drawn as bars.
+// The DPI page: one upright slider per stage in use with its value under it, the stage-count list
+// and the reset button. Changes wait for the main screen's Save; the values saved and sent are the
+// ones shown under the sliders.
 Rectangle {
     id: dpiPage
 
     property bool isSave: false
+    // Stage the mouse uses, 0-based; anything outside 0 … 7 marks none.
     property int currentDPI: 0
     property int dpiCount: 4
     property int currentDpiCount: 4
@@ -15,60 +17,111 @@ Rectangle {
     property string sensorType: "3360"
     property int dpiBase: 50
     property var dpiValueArray: [500, 1000, 1500, 2000, 3000, 4000, 5000, 6000]
-    property var shownValues: [2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000]
     property var dpiSettingLang: ["DPI"]
     property alias dpiSegment: segmentList
+    // The value shown under each slider.
+    property var shownValues: [2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000]
 
     width: 232
     height: 248
     color: colorBlack
 
-    function toInt(value, fallback) {
-        const v = parseInt(value, 10);
-        return isNaN(v) ? fallback : v;
+    QtObject {
+        id: d
+
+        readonly property int stageCount: 8
+        readonly property int sliderLength: 176
+        readonly property int columnWidth: 26
+
+        // A whole number from the settings text, or NaN.
+        function integer(value) {
+            if (value === undefined || value === null)
+                return NaN;
+            const text = String(value).trim();
+            const n = Number(text);
+            return text !== "" && Number.isInteger(n) ? n : NaN;
+        }
+
+        function setShown(index, value) {
+            const values = dpiPage.shownValues.slice();
+            values[index] = value;
+            dpiPage.shownValues = values;
+        }
+
+        // Reads the model's limits; a value that makes no sense keeps the one before. More than
+        // eight stages the mouse has not: such a count is no count.
+        function readLimits() {
+            const count = d.integer(ui_View.getData("mouse/dpiCount", false));
+            if (count >= 1 && count <= d.stageCount)
+                dpiPage.dpiCount = count;
+            const current = d.integer(ui_View.getData("mouse/currentDpiCount", false));
+            if (!isNaN(current))
+                dpiPage.currentDpiCount = current;
+            const minimum = d.integer(ui_View.getGlobalData("mouse/minDPI"));
+            const maximum = d.integer(ui_View.getGlobalData("mouse/maxDPI"));
+            if (minimum > 0 && maximum > minimum) {
+                dpiPage.minDPI = minimum;
+                dpiPage.maxDPI = maximum;
+            }
+            const sensor = ui_View.getGlobalData("mouse/sensorType");
+            if (sensor !== undefined && sensor !== null && String(sensor) !== "")
+                dpiPage.sensorType = String(sensor);
+            const base = d.integer(ui_View.getGlobalData("mouse/dpiBase"));
+            if (base >= 1)
+                dpiPage.dpiBase = base;
+        }
+
+        // The stored stage values over the ones before: an absent list or entry keeps its value.
+        function readValues(isRecovery) {
+            const stored = ui_View.getDataList("mouse/dpiValueArray", isRecovery) || [];
+            const values = dpiPage.dpiValueArray.slice(0, d.stageCount);
+            for (let i = 0; i < d.stageCount && i < stored.length; ++i) {
+                const v = d.integer(stored[i]);
+                if (v > 0)
+                    values[i] = v;
+            }
+            dpiPage.dpiValueArray = values;
+        }
     }
 
     function init(isSendData, isRecovery) {
-        if (!isRecovery) {
-            dpiCount = toInt(ui_View.getData("mouse/dpiCount", false), dpiCount);
-            currentDpiCount = toInt(ui_View.getData("mouse/currentDpiCount", false), currentDpiCount);
-            minDPI = toInt(ui_View.getGlobalData("mouse/minDPI"), minDPI);
-            maxDPI = toInt(ui_View.getGlobalData("mouse/maxDPI"), maxDPI);
-            const sensor = ui_View.getGlobalData("mouse/sensorType");
-            if (sensor !== undefined && sensor !== null)
-                sensorType = String(sensor);
-            dpiBase = toInt(ui_View.getGlobalData("mouse/dpiBase"), dpiBase);
-        }
-        const stored = ui_View.getDataList("mouse/dpiValueArray", isRecovery) || [];
-        dpiValueArray = stored.map((v) => toInt(v, 0));
-        if (dpiCount > 8)
-            return;
+        if (!isRecovery)
+            d.readLimits();
+        d.readValues(isRecovery);
+        currentDpiCount = Math.max(1, Math.min(currentDpiCount, dpiCount));
         if (!isRecovery) {
             segmentList.currentSelect = currentDpiCount - 1;
-            while (segmentModel.count > Math.max(dpiCount, 0))
+            while (segmentModel.count > dpiCount)
                 segmentModel.remove(segmentModel.count - 1);
             segmentList.closeMenu();
         }
-        const values = shownValues.slice();
-        for (let i = 0; i < 8 && i < dpiValueArray.length; ++i)
-            values[i] = dpiValueArray[i];
-        shownValues = values;
+        for (let i = 0; i < d.stageCount; ++i)
+            stages.itemAt(i).slider.setRatioValue(PageMath.dpiRatio(dpiValueArray[i], minDPI,
+                                                                    maxDPI));
         if (isSendData)
             saveData(true);
     }
 
     function saveData(isSendData) {
-        const values = shownValues.map((v) => toInt(v, 0));
+        const values = shownValues.map((v) => Math.trunc(Number(v)));
         ui_View.setDataList("mouse/dpiValueArray", values);
         ui_View.setData("mouse/currentDpiCount", currentDpiCount);
         if (isSendData)
             ui_View.mouseSetDpi(currentDpiCount, sensorType, values);
     }
 
+    function dpiValueProc(index, dpiValue, isSendData) {
+        d.setShown(index, PageMath.dpiForKnob(dpiValue, minDPI, maxDPI, dpiBase));
+        if (isSendData)
+            isSave = true;
+    }
+
     Text {
         x: 16
         y: 12
-        text: dpiSettingLang[0]
+        height: 24
+        verticalAlignment: Text.AlignVCenter
+        text: dpiPage.dpiSettingLang[0]
         font.family: fontFamily
         font.pixelSize: fontMiddleSize
         font.bold: true
@@ -77,54 +130,75 @@ Rectangle {
 
     Image {
         id: resetIcon
+        objectName: "dpiReset"
         x: parent.width - 16 - width
         y: 16
-        source: skinImage("dpiSetting", "back")
+        source: resetArea.containsMouse ? skinImage("dpiSetting", "backH")
+                                        : skinImage("dpiSetting", "back")
+        MouseArea {
+            id: resetArea
+            anchors.fill: parent
+            anchors.margins: -4
+            hoverEnabled: true
+            onClicked: {
+                mainIten.mainFocus();
+                dpiPage.init(false, true);
+                dpiPage.isSave = true;
+            }
+        }
     }
 
+    // The columns share the width; fewer stages stand further apart.
     Row {
-        x: 16
-        y: 56
-        spacing: 4
+        id: columns
+        readonly property int shown: Math.max(1, Math.min(dpiPage.currentDpiCount, d.stageCount))
+        x: Math.round((dpiPage.width - width) / 2)
+        y: 48
+        spacing: shown > 1 ? Math.min(24, Math.floor((dpiPage.width - 16 - shown * d.columnWidth)
+                                                     / (shown - 1))) : 0
+
         Repeater {
-            model: 8
+            id: stages
+            model: d.stageCount
             delegate: Item {
                 id: stage
                 required property int index
-                visible: index < dpiPage.currentDpiCount
-                width: (200 - 4 * (dpiPage.currentDpiCount - 1)) / Math.max(1, dpiPage.currentDpiCount)
-                height: 176
+                property alias slider: slider
+                readonly property bool isCurrent: dpiPage.currentDPI === index
 
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 6
-                    height: parent.height
-                    radius: 3
-                    color: colorGray1
+                visible: index < dpiPage.currentDpiCount
+                width: d.columnWidth
+                height: d.sliderLength + 20
+
+                // Turned upright: the low end at the bottom.
+                SliderButton {
+                    id: slider
+                    objectName: "dpiSlider" + stage.index
+                    width: d.sliderLength
+                    x: stage.width / 2 - width / 2
+                    y: d.sliderLength / 2 - height / 2
+                    rotation: -90
+                    colorS: stage.isCurrent ? colorOrange : colorBlue
+                    onBtnClick: mainIten.mainFocus()
+                    onValueChange: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue, false)
+                    onValueChangeDelay: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue,
+                                                                           true)
                 }
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    anchors.bottom: parent.bottom
-                    width: 6
-                    radius: 3
-                    height: parent.height * Math.max(0, Math.min(1,
-                            (dpiPage.shownValues[stage.index] - dpiPage.minDPI)
-                            / Math.max(1, dpiPage.maxDPI - dpiPage.minDPI)))
-                    color: dpiPage.currentDPI === stage.index ? colorOrange : colorBlue
-                }
+
                 Text {
+                    objectName: "dpiLabel" + stage.index
                     anchors.horizontalCenter: parent.horizontalCenter
-                    y: parent.height + 4
+                    y: d.sliderLength + 4
                     text: dpiPage.shownValues[stage.index]
                     font.family: fontFamily
                     font.pixelSize: fontMinSize
-                    color: dpiPage.currentDPI === stage.index ? colorOrange : fontColor
+                    color: stage.isCurrent ? colorOrange : fontColor
                 }
             }
         }
     }
 
-    // Above the bars, so that its open list covers them.
+    // Above the sliders, so that its open list covers them.
     DropDownList {
         id: segmentList
         objectName: "dpiSegment"

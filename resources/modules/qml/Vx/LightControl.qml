@@ -1,8 +1,8 @@
 import QtQuick
+import Meridax.Pages
 
-// Placeholder of the lighting page: loads, stores and sends the effect, its two steps and the
-// eight colours, with the effect list the main screen closes. The sliders, hue bar and colour
-// fields belong to the finished page.
+// The lighting page: the effect, its speed and brightness in five steps, and eight colours picked
+// on the hue bar or typed as red, green and blue. Changes wait for the main screen's Save.
 Rectangle {
     id: lightPage
 
@@ -11,66 +11,222 @@ Rectangle {
         "Brightness", "Twinkling", "Wave", "Gliding", "Finger Moving", "Vertical Flipping", "YO-YO",
         "Spotlight"]
     property alias lightModel: effectList
-    property int speedStep: 0
-    property int brightnessStep: 4
+    // The eight colours, red, green, blue each.
     property var colors: [255, 0, 0, 255, 128, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255,
         160, 0, 255, 255, 255, 255]
+    property int selectedBlock: 0
+    // Hue-bar position of each block's marker (only the selected block's is shown).
+    property var markerPositions: [0, 0, 0, 0, 0, 0, 0, 0]
 
     readonly property int effect: effectList.currentSelect
-    readonly property bool speedShown: [1, 2, 5, 8, 9, 10].indexOf(effect) >= 0
-    readonly property bool brightnessShown: [0, 4, 5, 7, 8, 9, 10].indexOf(effect) >= 0
+    readonly property bool speedShown: d.rowsOf(effect)[0]
+    readonly property bool brightnessShown: d.rowsOf(effect)[1]
+    // The colour section takes input only for these effects.
+    readonly property bool colorEnabled: effect === 0 || effect === 1 || effect === 4 || effect === 9
+                                         || effect === 10
 
     width: 232
-    height: speedShown && brightnessShown ? 264 : speedShown || brightnessShown ? 224 : 176
+    height: d.headHeight + (speedShown ? d.rowHeight : 0) + (brightnessShown ? d.rowHeight : 0)
+            + (speedShown || brightnessShown ? d.rowGap : 0) + d.colorHeight
     color: colorBlack
 
-    function toInt(value, fallback) {
-        const v = parseInt(value, 10);
-        return isNaN(v) ? fallback : v;
+    QtObject {
+        id: d
+
+        readonly property int headHeight: 40
+        readonly property int rowHeight: 40
+        readonly property int rowGap: 8
+        readonly property int colorHeight: 136
+        readonly property int blockCount: 8
+        readonly property int maxStep: 4
+
+        // By effect: speed row shown, brightness row shown, and the speed and brightness steps a
+        // choice of the effect sets (-1 leaves the step).
+        readonly property var effectRows: [
+            [false, true, -1, 4],   // Static
+            [true, false, 0, -1],   // Breath
+            [true, false, 0, -1],   // Neon
+            [false, false, -1, 0],  // OFF
+            [false, true, -1, 4],   // Twinkling
+            [true, true, 0, 4],     // Wave
+            [false, false, 0, 4],   // Gliding
+            [false, true, -1, 4],   // Finger Moving
+            [true, true, 0, 4],     // Vertical Flipping
+            [true, true, 0, 4],     // YO-YO
+            [true, true, 0, 4]      // Spotlight
+        ]
+
+        function rowsOf(effect) {
+            return effect >= 0 && effect < d.effectRows.length ? d.effectRows[effect]
+                                                             : [false, false, -1, -1];
+        }
+
+        function integer(value) {
+            if (value === undefined || value === null)
+                return NaN;
+            const text = String(value).trim();
+            const n = Number(text);
+            return text !== "" && Number.isInteger(n) ? n : NaN;
+        }
+
+        function inRange(n, low, high) {
+            return !isNaN(n) && n >= low && n <= high;
+        }
+
+        function hex2(n) {
+            return (n < 16 ? "0" : "") + n.toString(16);
+        }
+
+        function blockColor(colors, i) {
+            return "#" + d.hex2(colors[3 * i]) + d.hex2(colors[3 * i + 1]) + d.hex2(colors[3 * i + 2]);
+        }
+
+        function blockRgb(i) {
+            const c = lightPage.colors;
+            return [c[3 * i], c[3 * i + 1], c[3 * i + 2]];
+        }
+
+        function setBlockRgb(i, rgb) {
+            const c = lightPage.colors.slice();
+            c[3 * i] = rgb[0];
+            c[3 * i + 1] = rgb[1];
+            c[3 * i + 2] = rgb[2];
+            lightPage.colors = c;
+        }
+
+        function setMarker(i, p) {
+            const m = lightPage.markerPositions.slice();
+            m[i] = p;
+            lightPage.markerPositions = m;
+        }
+
+        function showFields(rgb) {
+            redField.textValue = String(rgb[0]);
+            greenField.textValue = String(rgb[1]);
+            blueField.textValue = String(rgb[2]);
+        }
+
+        // Marker for the block's colour, and the colour in the fields.
+        function showBlock(i) {
+            const rgb = d.blockRgb(i);
+            d.setMarker(i, PageMath.huePosition(rgb[0], rgb[1], rgb[2]));
+            d.showFields(rgb);
+        }
+
+        function updateBoxes() {
+            speedRow.box.textValue = 25 * speedRow.slider.segmentValue + "%";
+            brightnessRow.box.textValue = 25 * brightnessRow.slider.segmentValue + "%";
+        }
+
+        function setSteps(speed, brightness) {
+            if (speed >= 0)
+                speedRow.slider.setIndexValue(speed, false);
+            if (brightness >= 0)
+                brightnessRow.slider.setIndexValue(brightness, false);
+            d.updateBoxes();
+        }
+
+        // The stored effect and steps; an entry that is absent or out of range keeps its value.
+        function readEffect(isRecovery) {
+            const stored = ui_View.getDataList("mouse/lightValue", isRecovery) || [];
+            const effect = d.integer(stored[0]);
+            if (d.inRange(effect, 0, effects.count - 1))
+                effectList.currentSelect = effect;
+            const speed = d.integer(stored[1]);
+            const brightness = d.integer(stored[2]);
+            d.setSteps(d.inRange(speed, 0, d.maxStep) ? speed : -1,
+                     d.inRange(brightness, 0, d.maxStep) ? brightness : -1);
+        }
+
+        // The stored colours; a colour that is absent or not three numbers 0 … 255 keeps its value.
+        function readColors(isRecovery) {
+            const stored = ui_View.getDataList("mouse/colorValue", isRecovery) || [];
+            const c = lightPage.colors.slice();
+            for (let i = 0; i < d.blockCount; ++i) {
+                const rgb = [d.integer(stored[3 * i]), d.integer(stored[3 * i + 1]),
+                             d.integer(stored[3 * i + 2])];
+                if (rgb.every((v) => d.inRange(v, 0, 255)))
+                    c.splice(3 * i, 3, rgb[0], rgb[1], rgb[2]);
+            }
+            lightPage.colors = c;
+        }
+
+        function fieldValue(field) {
+            const n = d.integer(field.textValue);
+            return d.inRange(n, 0, 255) ? n : 0;
+        }
+
+        // A finished R, G or B entry colours the selected block.
+        function takeFields() {
+            const rgb = [d.fieldValue(redField), d.fieldValue(greenField), d.fieldValue(blueField)];
+            const old = d.blockRgb(lightPage.selectedBlock);
+            d.setBlockRgb(lightPage.selectedBlock, rgb);
+            d.setMarker(lightPage.selectedBlock, PageMath.huePosition(rgb[0], rgb[1], rgb[2]));
+            if (rgb[0] !== old[0] || rgb[1] !== old[1] || rgb[2] !== old[2])
+                lightPage.isSave = true;
+        }
+
+        // The selected marker moved to p: its colour becomes the block's.
+        function pick(p) {
+            const i = lightPage.selectedBlock;
+            const position = Math.max(0, Math.min(PageMath.hueEnd, Math.round(p)));
+            const rgb = PageMath.hueColour(position);
+            d.setMarker(i, position);
+            d.setBlockRgb(i, rgb);
+            d.showFields(rgb);
+        }
     }
+
+    // Until a profile says otherwise: full brightness.
+    Component.onCompleted: d.setSteps(0, d.maxStep)
 
     function init(isSendData, isRecovery) {
         for (let i = 0; i < 4; ++i)
             effects.setProperty(i, "textValue", lightControlLang[i + 1]);
-        if (isColorful && !isSendData && !isPownOn && effects.count === 4) {
+        // The multicolour effects join the list once, at the first initUI.
+        if (isColorful && !isSendData && !isRecovery && !isPownOn && effects.count === 4) {
             for (let i = 8; i <= 14; ++i)
                 effects.append({ textValue: lightControlLang[i] });
         }
-        const light = ui_View.getDataList("mouse/lightValue", isRecovery) || [];
-        if (light.length >= 3) {
-            effectList.currentSelect = toInt(light[0], effectList.currentSelect);
-            speedStep = toInt(light[1], speedStep);
-            brightnessStep = toInt(light[2], brightnessStep);
-        }
-        const stored = ui_View.getDataList("mouse/colorValue", isRecovery) || [];
-        if (stored.length >= 24)
-            colors = stored.slice(0, 24).map((v) => toInt(v, 0));
+        d.readEffect(isRecovery);
+        d.readColors(isRecovery);
+        selectedBlock = 0;
+        d.showBlock(0);
         if (isSendData)
             saveData(true, 0);
     }
 
     function saveData(isSendData, isStep) {
-        const effectValues = [effect, speedStep, brightnessStep];
+        const effectValues = [effect, speedRow.slider.segmentValue,
+                              brightnessRow.slider.segmentValue];
+        const colorValues = colors.slice();
         if (isStep === 0 || isStep === 1)
             ui_View.setDataList("mouse/lightValue", effectValues);
         if (isStep === 0 || isStep === 2)
-            ui_View.setDataList("mouse/colorValue", colors);
+            ui_View.setDataList("mouse/colorValue", colorValues);
         if (!isSendData)
             return;
         if (isStep === 0 || isStep === 1)
-            ui_View.mouseSetRGBEffect(effect, speedStep, brightnessStep);
+            ui_View.mouseSetRGBEffect(effectValues[0], effectValues[1], effectValues[2]);
         if (isStep === 0 || isStep === 2)
-            ui_View.mouseSetRGBColor(isColorful ? 0 : 1, colors);
+            ui_View.mouseSetRGBColor(isColorful ? 0 : 1, colorValues);
     }
 
     function lightControlFocus() {
         effectList.closeMenu();
+        redField.closeFocus();
+        greenField.closeFocus();
+        blueField.closeFocus();
     }
+
+    // ---- Top row ------------------------------------------------------------------------------
 
     Text {
         x: 16
         y: 12
-        text: lightControlLang[0]
+        height: 24
+        verticalAlignment: Text.AlignVCenter
+        text: lightPage.lightControlLang[0]
         font.family: fontFamily
         font.pixelSize: fontMiddleSize
         font.bold: true
@@ -79,58 +235,230 @@ Rectangle {
 
     Image {
         id: resetIcon
+        objectName: "lightReset"
         x: parent.width - 16 - width
         y: 16
-        source: skinImage("lightControl", "back")
+        source: resetArea.containsMouse ? skinImage("lightControl", "backH")
+                                        : skinImage("lightControl", "back")
+        MouseArea {
+            id: resetArea
+            anchors.fill: parent
+            anchors.margins: -4
+            hoverEnabled: true
+            onClicked: {
+                lightPage.lightControlFocus();
+                lightPage.init(false, true);
+                lightPage.isSave = true;
+            }
+        }
     }
 
+    // ---- Speed and brightness -----------------------------------------------------------------
+
     Column {
-        x: 16
-        y: 56
-        spacing: 16
+        id: rows
+        y: d.headHeight
+        width: parent.width
 
         StepRow {
+            id: speedRow
+            objectName: "speedRow"
+            onStepPressed: lightPage.lightControlFocus()
+            onStepReleased: {
+                d.updateBoxes();
+                lightPage.isSave = true;
+            }
             visible: lightPage.speedShown
-            label: lightControlLang[5]
-            step: lightPage.speedStep
+            label: lightPage.lightControlLang[5]
         }
         StepRow {
+            id: brightnessRow
+            objectName: "brightnessRow"
+            onStepPressed: lightPage.lightControlFocus()
+            onStepReleased: {
+                d.updateBoxes();
+                lightPage.isSave = true;
+            }
             visible: lightPage.brightnessShown
-            label: lightControlLang[7]
-            step: lightPage.brightnessStep
+            label: lightPage.lightControlLang[7]
         }
+    }
+
+    // ---- Colours ------------------------------------------------------------------------------
+
+    Item {
+        id: colorSection
+        objectName: "colorSection"
+        y: lightPage.height - d.colorHeight
+        width: parent.width
+        height: d.colorHeight
+
         Text {
-            text: lightControlLang[6]
+            x: 16
+            y: 4
+            text: lightPage.lightControlLang[6]
             font.family: fontFamily
             font.pixelSize: fontNormalSize
             color: fontColor
         }
+
         Row {
-            spacing: 8
+            x: 16
+            y: 28
+            spacing: 12
             Repeater {
-                model: 8
-                delegate: Rectangle {
+                id: blocks
+                model: d.blockCount
+                delegate: Item {
                     id: block
                     required property int index
+                    objectName: "colorBlock" + index
                     visible: isColorful || dpiSettingMain.dpiCount > index
                     width: 14
-                    height: 14
-                    border.color: index === 0 ? "#ffffff" : "transparent"
-                    color: Qt.rgba(lightPage.colors[3 * index] / 255,
-                                   lightPage.colors[3 * index + 1] / 255,
-                                   lightPage.colors[3 * index + 2] / 255, 1)
+                    height: 30
+
+                    Rectangle {
+                        objectName: "swatch"
+                        width: 14
+                        height: 14
+                        color: d.blockColor(lightPage.colors, block.index)
+                        border.width: 1
+                        border.color: lightPage.selectedBlock === block.index ? "#ffffff"
+                                                                              : colorGray1
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 16
+                        text: block.index + 1
+                        font.family: fontFamily
+                        font.pixelSize: fontMinSize
+                        color: lightPage.selectedBlock === block.index ? fontColor : colorGray2
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -3
+                        onClicked: {
+                            lightPage.lightControlFocus();
+                            lightPage.selectedBlock = block.index;
+                            d.showBlock(block.index);
+                        }
+                    }
                 }
             }
         }
+
         Image {
+            id: hueBar
+            objectName: "hueBar"
+            x: Math.floor((parent.width - width) / 2)
+            y: 72
             source: skinImage("lightControl", "hueBar")
+        }
+
+        // Each block has its marker on the bar; only the selected block's shows, so one item
+        // draws it.
+        Item {
+            id: marker
+            objectName: "marker"
+            x: hueBar.x + lightPage.markerPositions[lightPage.selectedBlock] - 4
+            y: hueBar.y - 3
+            width: 9
+            height: 16
+
+            Rectangle {
+                x: 2
+                y: 2
+                width: 5
+                height: 12
+                color: d.blockColor(lightPage.colors, lightPage.selectedBlock)
+            }
+            Image {
+                source: skinImage("lightControl", "marker")
+            }
+        }
+
+        // The selected marker follows the pointer along the bar; a press beside it moves it there.
+        MouseArea {
+            id: hueArea
+            objectName: "hueArea"
+            x: hueBar.x - 4
+            y: hueBar.y - 3
+            width: hueBar.width + 8
+            height: 16
+            preventStealing: true
+            property real grabOffset: 0
+            property bool moved: false
+
+            function barX(mouseX) {
+                return mouseX + x - hueBar.x;
+            }
+
+            onPressed: (mouse) => {
+                lightPage.lightControlFocus();
+                const p = barX(mouse.x);
+                const markerAt = lightPage.markerPositions[lightPage.selectedBlock];
+                moved = Math.abs(p - markerAt) > 4;
+                grabOffset = moved ? 0 : p - markerAt;
+                if (moved)
+                    d.pick(p);
+            }
+            onPositionChanged: (mouse) => {
+                moved = true;
+                d.pick(barX(mouse.x) - grabOffset);
+            }
+            onReleased: {
+                if (moved)
+                    lightPage.isSave = true;
+            }
+        }
+
+        Row {
+            x: 16
+            y: 100
+            spacing: 12
+            ColorField {
+                id: redField
+                objectName: "redField"
+                onEntryStarted: mainIten.mainFocus()
+                onEntryFinished: d.takeFields()
+                label: "R"
+            }
+            ColorField {
+                id: greenField
+                objectName: "greenField"
+                onEntryStarted: mainIten.mainFocus()
+                onEntryFinished: d.takeFields()
+                label: "G"
+            }
+            ColorField {
+                id: blueField
+                objectName: "blueField"
+                onEntryStarted: mainIten.mainFocus()
+                onEntryFinished: d.takeFields()
+                label: "B"
+            }
+        }
+
+        // Effects without colours: the section is dimmed and takes no input.
+        Rectangle {
+            objectName: "colorOverlay"
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0xB0 / 255)
+            visible: !lightPage.colorEnabled
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
+                onPressed: lightPage.lightControlFocus()
+            }
         }
     }
 
+    // Above the rows and colours, so that its open list covers them.
     DropDownList {
         id: effectList
         objectName: "lightModel"
-        x: resetIcon.x - 16 - width
+        x: resetIcon.x - 12 - width
         y: 12
         width: 107
         currentSelect: 0
@@ -142,39 +470,92 @@ Rectangle {
             ListElement { textValue: "OFF" }
         }
         onBtnClick: mainIten.mainFocus()
-        onValueChange: lightPage.isSave = true
+        onValueChange: (index) => {
+            const rows = d.rowsOf(index);
+            d.setSteps(rows[2], rows[3]);
+            lightPage.isSave = true;
+        }
     }
 
-    component StepRow: Row {
+    // A row of a label, a five-stop slider over its scale, and the step in per cent.
+    component StepRow: Item {
         id: stepRow
         property string label: ""
-        property int step: 0
-        spacing: 8
+        property alias slider: stepSlider
+        property alias box: stepBox
+        signal stepPressed()
+        signal stepReleased()
+
+        width: 232
+        height: 40
+
         Text {
-            width: 72
+            x: 12
+            width: 64
+            anchors.verticalCenter: parent.verticalCenter
             text: stepRow.label
+            elide: Text.ElideRight
+            font.family: fontFamily
+            font.pixelSize: fontNormalSize
+            color: fontColor
+        }
+        SliderButton {
+            id: stepSlider
+            objectName: "stepSlider"
+            x: 80
+            y: 14
+            width: 96
+            isScale: true
+            segment: 4
+            onBtnClick: stepRow.stepPressed()
+            onValueChangeDelay: stepRow.stepReleased()
+        }
+        Image {
+            x: stepSlider.x
+            y: stepSlider.y + 12
+            source: skinImage("lightControl", "scale")
+        }
+        RectInput {
+            id: stepBox
+            objectName: "stepBox"
+            x: 180
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: false
+            textValue: "0%"
+        }
+    }
+
+    // "R", "G" or "B" and a 0 … 255 field on a framed box.
+    component ColorField: Row {
+        id: colorField
+        property string label: ""
+        property alias textValue: field.textValue
+        signal entryStarted()
+        signal entryFinished()
+        function closeFocus() {
+            field.closeFocus();
+        }
+        spacing: 4
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: colorField.label
             font.family: fontFamily
             font.pixelSize: fontNormalSize
             color: fontColor
         }
         Rectangle {
-            width: 96
-            height: 6
-            radius: 3
-            anchors.verticalCenter: parent.verticalCenter
-            color: colorGray1
-            Rectangle {
-                width: 12 + 84 * stepRow.step / 4
-                height: parent.height
-                radius: 3
-                color: colorOrange
+            width: field.width
+            height: field.height
+            color: colorGray0
+            border.color: colorGray1
+            RectInput {
+                id: field
+                objectName: "field"
+                maxValue: 255
+                textValue: "255"
+                onInputSignal: colorField.entryStarted()
+                onEndInputSignal: colorField.entryFinished()
             }
-        }
-        Text {
-            text: (25 * stepRow.step) + "%"
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
         }
     }
 }

@@ -1,48 +1,82 @@
 import QtQuick
+import Meridax.Pages
 
-// Placeholder of the system settings page: loads, stores and applies the pointer speed,
-// double-click speed and wheel lines of the current profile. The sliders and fields belong to
-// the finished page; the values are shown as text.
+// The system settings page: the desktop's pointer speed, double-click speed and wheel lines. Each
+// change is stored in the profile and applied at once, so a profile switch switches them too.
 Rectangle {
     id: systemPage
 
     property var systemSettingLang: ["System Setting", "Mouse Speed", "Double Click Speed", "Slow",
         "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen", "", "", "", "", "", "", ""]
-    readonly property var compareValue: [4, 37, 70, 104, 138, 172, 205, 239, 272, 305, 338]
-    property int mouseRate: 3
-    property int doubleRate: 3
-    property int scrollRate: 1
 
     width: 416
     height: 312
     color: colorGray0
     border.color: colorGray1
 
-    function step(x) {
-        for (let i = 0; i < compareValue.length; ++i) {
-            if (compareValue[i] > x)
-                return i;
+    QtObject {
+        id: d
+
+        readonly property int knobMin: 3
+        readonly property int knobMax: 337
+        readonly property int screenLines: 1000
+        readonly property int maxRows: 100
+
+        function integer(value) {
+            if (value === undefined || value === null)
+                return NaN;
+            const text = String(value).trim();
+            const n = Number(text);
+            return text !== "" && Number.isInteger(n) ? n : NaN;
         }
-        return 0;
+
+        // A stored knob position; anything that is no position on the track keeps the knob.
+        function placeKnob(slider, stored) {
+            const x = d.integer(stored);
+            if (!isNaN(x))
+                slider.setValue(Math.max(d.knobMin, Math.min(d.knobMax, x)));
+        }
+
+        function selectRows(isRows) {
+            rowsButton.isSelect = isRows;
+            screenButton.isSelect = !isRows;
+        }
+
+        function scrollValue() {
+            if (!rowsButton.isSelect)
+                return d.screenLines;
+            const rows = d.integer(rowsField.textValue);
+            return rows >= 1 ? Math.min(rows, d.maxRows) : 1;
+        }
     }
 
-    function toInt(value, fallback) {
-        const v = parseInt(value, 10);
-        return isNaN(v) ? fallback : v;
+    // The step (0 … 10) of a knob position: the index of the first of the limits 4, 37, 70, 104,
+    // 138, 172, 205, 239, 272, 305, 338 above it, 0 when none is.
+    function step(x) {
+        return PageMath.pointerStep(x);
     }
 
     function init(isSendData, isRecovery) {
-        mouseRate = toInt(ui_View.getData("mouse/mouseRate", isRecovery), mouseRate);
-        doubleRate = toInt(ui_View.getData("mouse/doubleRate", isRecovery), doubleRate);
-        scrollRate = toInt(ui_View.getData("mouse/scrollRate", isRecovery), scrollRate);
+        d.placeKnob(speedSlider, ui_View.getData("mouse/mouseRate", isRecovery));
+        d.placeKnob(doubleSlider, ui_View.getData("mouse/doubleRate", isRecovery));
+        const scroll = d.integer(ui_View.getData("mouse/scrollRate", isRecovery));
+        if (scroll > d.maxRows) {
+            d.selectRows(false);
+        } else if (scroll >= 1) {
+            d.selectRows(true);
+            rowsField.textValue = String(scroll);
+        }
         if (isSendData)
             saveData(true, 0);
     }
 
+    // isStep: 0 all three, 1 pointer speed, 2 double-click, 3 scrolling; all are stored each time.
     function saveData(isSendData, isStep) {
+        const mouseRate = Math.round(speedSlider.position);
+        const doubleRate = Math.round(doubleSlider.position);
+        const scroll = d.scrollValue();
         ui_View.setData("mouse/mouseRate", mouseRate);
         ui_View.setData("mouse/doubleRate", doubleRate);
-        const scroll = scrollRate > 100 ? 1000 : scrollRate;
         ui_View.setData("mouse/scrollRate", scroll);
         if (!isSendData)
             return;
@@ -55,17 +89,23 @@ Rectangle {
     }
 
     function systemSettingFocus() {
+        rowsField.closeFocus();
     }
 
+    // The panel moves with the pointer, never beyond the window.
     MouseArea {
         anchors.fill: parent
         drag.target: systemPage
+        // Follows the pointer from where it was pressed, not from where the drag began.
+        drag.smoothed: false
         drag.minimumX: 0
         drag.minimumY: 0
-        drag.maximumX: 1024 - systemPage.width
-        drag.maximumY: 640 - systemPage.height
+        drag.maximumX: mainIten.width - systemPage.width
+        drag.maximumY: mainIten.height - systemPage.height
         onPressed: systemPage.systemSettingFocus()
     }
+
+    // ---- Title bar ----------------------------------------------------------------------------
 
     Rectangle {
         width: parent.width
@@ -74,20 +114,43 @@ Rectangle {
         Text {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: systemSettingLang[0]
+            text: systemPage.systemSettingLang[0]
             font.family: fontFamily
             font.pixelSize: fontMiddleSize
             font.bold: true
             color: fontColor
         }
         Image {
+            objectName: "systemSettingReset"
+            x: closeIcon.x - 16 - width
+            anchors.verticalCenter: parent.verticalCenter
+            source: resetArea.containsMouse ? skinImage("mouseRate", "backH")
+                                            : skinImage("mouseRate", "back")
+            MouseArea {
+                id: resetArea
+                anchors.fill: parent
+                anchors.margins: -4
+                hoverEnabled: true
+                onClicked: {
+                    systemPage.systemSettingFocus();
+                    systemPage.init(true, true);
+                }
+            }
+        }
+        Image {
+            id: closeIcon
             objectName: "systemSettingClose"
             x: parent.width - 16 - width
             anchors.verticalCenter: parent.verticalCenter
-            source: skinImage("mouseRate", "close")
+            source: closeArea.containsMouse ? skinImage("mouseRate", "closeH")
+                                            : skinImage("mouseRate", "close")
             MouseArea {
+                id: closeArea
                 anchors.fill: parent
+                anchors.margins: -4
+                hoverEnabled: true
                 onClicked: {
+                    systemPage.systemSettingFocus();
                     systemPage.visible = false;
                     mask.visible = false;
                 }
@@ -101,24 +164,129 @@ Rectangle {
         }
     }
 
-    Column {
+    // ---- Pointer speed and double-click speed -------------------------------------------------
+
+    SpeedRow {
+        y: 52
+        label: systemPage.systemSettingLang[1]
+        slow: systemPage.systemSettingLang[3]
+        fast: systemPage.systemSettingLang[4]
+        SliderButton {
+            id: speedSlider
+            objectName: "speedSlider"
+            y: 30
+            width: 352
+            onBtnClick: systemPage.systemSettingFocus()
+            onValueChangeDelay: systemPage.saveData(true, 1)
+        }
+    }
+
+    SpeedRow {
+        y: 128
+        label: systemPage.systemSettingLang[2]
+        slow: systemPage.systemSettingLang[3]
+        fast: systemPage.systemSettingLang[4]
+        SliderButton {
+            id: doubleSlider
+            objectName: "doubleSlider"
+            y: 30
+            width: 352
+            onBtnClick: systemPage.systemSettingFocus()
+            onValueChangeDelay: systemPage.saveData(true, 2)
+        }
+    }
+
+    // ---- Wheel --------------------------------------------------------------------------------
+
+    Text {
         x: 32
-        y: 64
-        spacing: 16
-        Repeater {
-            model: [
-                systemSettingLang[1] + ": " + systemPage.step(systemPage.mouseRate),
-                systemSettingLang[2] + ": " + systemPage.step(systemPage.doubleRate),
-                systemSettingLang[5] + ": " + (systemPage.scrollRate > 100
-                    ? systemSettingLang[7] : systemSettingLang[6] + " " + systemPage.scrollRate)
-            ]
-            delegate: Text {
-                required property string modelData
-                text: modelData
-                font.family: fontFamily
-                font.pixelSize: fontNormalSize
-                color: fontColor
+        y: 204
+        text: systemPage.systemSettingLang[5]
+        font.family: fontFamily
+        font.pixelSize: fontNormalSize
+        color: fontColor
+    }
+
+    Row {
+        x: 32
+        y: 232
+        spacing: 12
+        RadioButton {
+            id: rowsButton
+            objectName: "rowsButton"
+            anchors.verticalCenter: parent.verticalCenter
+            textValue: systemPage.systemSettingLang[6]
+            isSelect: true
+            onBtnClick: {
+                screenButton.isSelect = false;
+                systemPage.saveData(true, 3);
             }
+        }
+        Rectangle {
+            width: rowsField.width
+            height: rowsField.height
+            color: colorBlack
+            border.color: colorGray1
+            RectInput {
+                id: rowsField
+                objectName: "rowsField"
+                minValue: 1
+                maxValue: 100
+                textValue: "1"
+                txtInput.maximumLength: 3
+                onInputSignal: mainIten.mainFocus()
+                onEndInputSignal: {
+                    const rows = Number(rowsField.textValue);
+                    if (rowsField.textValue === "" || !(rows >= 1))
+                        rowsField.textValue = "1";
+                    systemPage.saveData(true, 3);
+                }
+            }
+        }
+    }
+
+    RadioButton {
+        id: screenButton
+        objectName: "screenButton"
+        x: 32
+        y: 268
+        textValue: systemPage.systemSettingLang[7]
+        onBtnClick: {
+            rowsButton.isSelect = false;
+            systemPage.saveData(true, 3);
+        }
+    }
+
+    // A label over a 352-pixel slider with "Slow" under its left end and "Fast" under its right.
+    component SpeedRow: Item {
+        id: speedRow
+        property string label: ""
+        property string slow: ""
+        property string fast: ""
+        x: 32
+        width: 352
+        height: 64
+
+        Text {
+            text: speedRow.label
+            font.family: fontFamily
+            font.pixelSize: fontNormalSize
+            color: fontColor
+        }
+        Text {
+            y: 44
+            text: speedRow.slow
+            font.family: fontFamily
+            font.pixelSize: fontMinSize
+            color: colorGray2
+        }
+        Text {
+            anchors.right: parent.right
+            y: 44
+            text: speedRow.fast
+            font.family: fontFamily
+            font.pixelSize: fontMinSize
+            color: colorGray2
         }
     }
 }

@@ -1,0 +1,82 @@
+#include "scenepagemath.h"
+
+#include "sensor/pagemath.h"
+
+#include <QQmlEngine>
+
+void ScenePageMath::registerType()
+{
+    static const bool registered = [] {
+        qmlRegisterSingletonType<ScenePageMath>(
+            "Meridax.Pages", 1, 0, "PageMath",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new ScenePageMath; });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+int ScenePageMath::hueEnd()
+{
+    return pagemath::kHueEnd;
+}
+
+int ScenePageMath::gunOffsetMax()
+{
+    return pagemath::kGunOffsetMax;
+}
+
+int ScenePageMath::gunPeriodMin()
+{
+    return pagemath::kGunPeriodMin;
+}
+
+int ScenePageMath::gunPeriodMax()
+{
+    return pagemath::kGunPeriodMax;
+}
+
+int ScenePageMath::dpiForKnob(double x, int minDpi, int maxDpi, int dpiBase) const
+{
+    return pagemath::dpiForKnob(x, minDpi, maxDpi, dpiBase);
+}
+
+double ScenePageMath::dpiRatio(double dpi, int minDpi, int maxDpi) const
+{
+    return pagemath::dpiRatio(dpi, minDpi, maxDpi);
+}
+
+QVariantList ScenePageMath::hueColour(int p) const
+{
+    const pagemath::Rgb c = pagemath::hueColour(p);
+    return {c.r, c.g, c.b};
+}
+
+int ScenePageMath::huePosition(int red, int green, int blue) const
+{
+    return pagemath::huePosition({red, green, blue});
+}
+
+int ScenePageMath::pointerStep(double x) const
+{
+    return pagemath::pointerStep(x);
+}
+
+double ScenePageMath::gunDotY(int offset) const
+{
+    return pagemath::gunDotY(offset);
+}
+
+int ScenePageMath::gunOffsetForDot(double y) const
+{
+    return pagemath::gunOffsetForDot(y);
+}
+
+int ScenePageMath::gunPeriodForKnob(double x) const
+{
+    return pagemath::gunPeriodForKnob(x);
+}
+
+int ScenePageMath::gunPeriodKnob(int period) const
+{
+    return pagemath::gunPeriodKnob(period);
+}

@@ -1,0 +1,472 @@
+// KDE Plasma's pointer settings: the edits of its configuration files, the choice of the desktop,
+// and the settings written into a temporary configuration folder and announced on a private
+// session bus, with a stand-in for KWin's input devices.
+#include "platform/kdeconfig.h"
+#include "platform/kdepointersettings.h"
+#include "platform/pointersettings.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+using ChangedKeys = QHash<QString, QByteArrayList>;
+Q_DECLARE_METATYPE(PointerDesktop)
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A session bus of our own: nothing reaches the user's desktop.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")});
+        if (!process_.waitForStarted(5000))
+            return;
+        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+        }
+        address_ = QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+    QString address() const { return address_; }
+
+private:
+    QProcess process_;
+    QString address_;
+};
+
+// What a KWin input device shows on the bus.
+class FakeDevice : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.KWin.InputDevice")
+    Q_PROPERTY(bool pointer READ isPointer)
+    Q_PROPERTY(bool touchpad MEMBER touchpad)
+    Q_PROPERTY(bool supportsPointerAcceleration MEMBER supportsAcceleration)
+    Q_PROPERTY(double pointerAcceleration READ acceleration WRITE setAcceleration)
+public:
+    // Changed by the test while the bus thread reads it.
+    std::atomic<bool> pointer{false};
+    bool touchpad = false;
+    bool supportsAcceleration = false;
+    std::atomic<double> accelerationValue{0.5};
+    std::atomic<int> sets{0};
+
+    bool isPointer() const { return pointer; }
+    double acceleration() const { return accelerationValue; }
+    void setAcceleration(double a)
+    {
+        accelerationValue = a;
+        ++sets;
+    }
+};
+
+class FakeDeviceManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.KWin.InputDeviceManager")
+    Q_PROPERTY(QStringList devicesSysNames MEMBER names)
+public:
+    QStringList names;
+};
+
+// KWin's input devices, served from a thread of their own so that the settings' blocking calls
+// from the test's thread are answered: a mouse, a touchpad and a keyboard.
+class FakeKWin : public QThread {
+public:
+    explicit FakeKWin(const QString& address) : address_(address) {}
+    ~FakeKWin() override
+    {
+        quit();
+        wait();
+    }
+    FakeDevice* mouse = nullptr;
+    FakeDevice* touchpad = nullptr;
+    FakeDevice* keyboard = nullptr;
+    std::atomic<bool> ready{false};
+
+protected:
+    void run() override
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("kwin"));
+        FakeDeviceManager manager;
+        manager.names = {QStringLiteral("event3"), QStringLiteral("event4"),
+                         QStringLiteral("event5")};
+        FakeDevice m, t, k;
+        m.pointer = true;
+        m.supportsAcceleration = true;
+        t.pointer = true;
+        t.touchpad = t.supportsAcceleration = true;
+        mouse = &m;
+        touchpad = &t;
+        keyboard = &k;
+        const auto all = QDBusConnection::ExportAllProperties;
+        const QString root = QStringLiteral("/org/kde/KWin/InputDevice");
+        const bool ok = bus.registerObject(root, &manager, all) &&
+                        bus.registerObject(root + QStringLiteral("/event3"), &m, all) &&
+                        bus.registerObject(root + QStringLiteral("/event4"), &t, all) &&
+                        bus.registerObject(root + QStringLiteral("/event5"), &k, all) &&
+                        bus.registerService(QStringLiteral("org.kde.KWin"));
+        ready = ok;
+        exec();
+        bus.unregisterService(QStringLiteral("org.kde.KWin"));
+        bus.unregisterObject(root, QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(QStringLiteral("kwin"));
+    }
+
+private:
+    QString address_;
+};
+
+// Records the two announcements KDE programs listen to.
+class Listener : public QObject {
+    Q_OBJECT
+public:
+    QList<QPair<int, int>> notifications;
+    QList<ChangedKeys> globalsChanged;
+    QList<ChangedKeys> inputChanged;
+
+public slots:
+    void notifyChange(int type, int arg) { notifications.append({type, arg}); }
+    void globals(const QDBusMessage& m) { globalsChanged.append(keys(m)); }
+    void input(const QDBusMessage& m) { inputChanged.append(keys(m)); }
+
+private:
+    static ChangedKeys keys(const QDBusMessage& m)
+    {
+        return m.arguments().isEmpty()
+                   ? ChangedKeys{}
+                   : qdbus_cast<ChangedKeys>(m.arguments().constFirst().value<QDBusArgument>());
+    }
+};
+
+} // namespace
+
+class TestKdePointerSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void withEntry_data();
+    void withEntry();
+    void desktop_data();
+    void desktop();
+    void unknownDesktopFailsEveryCall();
+    void doubleClickAndWheelLines();
+    void refusedValues();
+    void immutableSettingsStayUntouched();
+    void speedOnX11GoesToKcminputrc();
+    void speedOnWaylandGoesToKWinMice();
+    void withoutBusTheFilesAreStillWritten();
+
+private:
+    bool connectBus();
+    std::unique_ptr<PrivateBus> bus_;
+    QDBusConnection connection_{QString()};
+    QDBusConnection listenerConnection_{QString()};
+    Listener listener_;
+    QTemporaryDir config_;
+};
+
+void TestKdePointerSettings::initTestCase()
+{
+    qDBusRegisterMetaType<QByteArrayList>();
+    qDBusRegisterMetaType<ChangedKeys>();
+    bus_ = std::make_unique<PrivateBus>();
+    if (bus_->address().isEmpty())
+        return;
+    connection_ = QDBusConnection::connectToBus(bus_->address(), QStringLiteral("settings"));
+    listenerConnection_ =
+        QDBusConnection::connectToBus(bus_->address(), QStringLiteral("listener"));
+    QVERIFY(listenerConnection_.connect(
+        QString(), QStringLiteral("/KGlobalSettings"), QStringLiteral("org.kde.KGlobalSettings"),
+        QStringLiteral("notifyChange"), &listener_, SLOT(notifyChange(int, int))));
+    QVERIFY(listenerConnection_.connect(
+        QString(), QStringLiteral("/kdeglobals"), QStringLiteral("org.kde.kconfig.notify"),
+        QStringLiteral("ConfigChanged"), &listener_, SLOT(globals(QDBusMessage))));
+    QVERIFY(listenerConnection_.connect(
+        QString(), QStringLiteral("/kcminputrc"), QStringLiteral("org.kde.kconfig.notify"),
+        QStringLiteral("ConfigChanged"), &listener_, SLOT(input(QDBusMessage))));
+}
+
+void TestKdePointerSettings::cleanupTestCase()
+{
+    QDBusConnection::disconnectFromBus(QStringLiteral("settings"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
+    bus_.reset();
+}
+
+bool TestKdePointerSettings::connectBus()
+{
+    if (!connection_.isConnected() || !listenerConnection_.isConnected())
+        return false;
+    listener_.notifications.clear();
+    listener_.globalsChanged.clear();
+    listener_.inputChanged.clear();
+    return true;
+}
+
+void TestKdePointerSettings::withEntry_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("after"); // empty: refused
+
+    const QString kde = QStringLiteral("KDE");
+    const QString key = QStringLiteral("WheelScrollLines");
+    QTest::newRow("empty file") << QByteArray() << kde << key
+                                << QByteArray("[KDE]\nWheelScrollLines=7\n");
+    QTest::newRow("key replaced, the rest kept")
+        << QByteArray("# comment\n[General]\nName=x\n\n[KDE]\nSingleClick=false\n"
+                      "WheelScrollLines=3\nwidgetStyle=Breeze\n\n[Icons]\nTheme=breeze\n")
+        << kde << key
+        << QByteArray("# comment\n[General]\nName=x\n\n[KDE]\nSingleClick=false\n"
+                      "WheelScrollLines=7\nwidgetStyle=Breeze\n\n[Icons]\nTheme=breeze\n");
+    QTest::newRow("spaces around the equals sign")
+        << QByteArray("[KDE]\nWheelScrollLines = 3\n") << kde << key
+        << QByteArray("[KDE]\nWheelScrollLines=7\n");
+    QTest::newRow("added at the end of its group, before the blank line")
+        << QByteArray("[KDE]\nSingleClick=false\n\n[Icons]\nTheme=breeze\n") << kde << key
+        << QByteArray("[KDE]\nSingleClick=false\nWheelScrollLines=7\n\n[Icons]\nTheme=breeze\n");
+    QTest::newRow("group added at the end")
+        << QByteArray("[General]\nName=x") << kde << key
+        << QByteArray("[General]\nName=x\n\n[KDE]\nWheelScrollLines=7\n");
+    QTest::newRow("same name in another or a nested group is another key")
+        << QByteArray("[KDE][Sub]\nWheelScrollLines=3\n[Other]\nWheelScrollLines=3\n") << kde << key
+        << QByteArray("[KDE][Sub]\nWheelScrollLines=3\n[Other]\nWheelScrollLines=3\n\n[KDE]\n"
+                      "WheelScrollLines=7\n");
+    QTest::newRow("localised entries stay")
+        << QByteArray("[KDE]\nWheelScrollLines[de]=9\nWheelScrollLines=3\n") << kde << key
+        << QByteArray("[KDE]\nWheelScrollLines[de]=9\nWheelScrollLines=7\n");
+    QTest::newRow("a marked entry takes the value plainly")
+        << QByteArray("[KDE]\nWheelScrollLines[$e]=$LINES\n") << kde << key
+        << QByteArray("[KDE]\nWheelScrollLines=7\n");
+    QTest::newRow("group repeated: every occurrence of the key")
+        << QByteArray("[KDE]\nWheelScrollLines=3\n[Icons]\nTheme=x\n[KDE]\nWheelScrollLines=4\n")
+        << kde << key
+        << QByteArray("[KDE]\nWheelScrollLines=7\n[Icons]\nTheme=x\n[KDE]\nWheelScrollLines=7\n");
+    QTest::newRow("entries before the first group are their own")
+        << QByteArray("WheelScrollLines=3\n[KDE]\n") << kde << key
+        << QByteArray("WheelScrollLines=3\n[KDE]\nWheelScrollLines=7\n");
+    QTest::newRow("immutable key")
+        << QByteArray("[KDE]\nWheelScrollLines[$i]=3\n") << kde << key << QByteArray();
+    QTest::newRow("immutable group")
+        << QByteArray("[KDE][$i]\nSingleClick=false\n") << kde << key << QByteArray();
+    QTest::newRow("immutable file")
+        << QByteArray("[$i]\n[General]\nName=x\n") << kde << key << QByteArray();
+}
+
+void TestKdePointerSettings::withEntry()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, after);
+
+    const std::optional<QByteArray> result =
+        kdeconfig::withEntry(before, group, key, QStringLiteral("7"));
+    if (after.isEmpty()) {
+        QVERIFY(!result);
+        return;
+    }
+    QVERIFY(result);
+    QCOMPARE(*result, after);
+    QCOMPARE(kdeconfig::entry(*result, group, key), std::optional<QString>(QStringLiteral("7")));
+}
+
+void TestKdePointerSettings::desktop_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<PointerDesktop>("desktop");
+
+    QTest::newRow("KDE") << QStringLiteral("KDE") << PointerDesktop::Kde;
+    QTest::newRow("GNOME") << QStringLiteral("GNOME") << PointerDesktop::Gnome;
+    QTest::newRow("Ubuntu's GNOME") << QStringLiteral("ubuntu:GNOME") << PointerDesktop::Gnome;
+    QTest::newRow("Unity") << QStringLiteral("Unity") << PointerDesktop::Gnome;
+    QTest::newRow("Budgie") << QStringLiteral("Budgie:GNOME") << PointerDesktop::Gnome;
+    QTest::newRow("Pantheon") << QStringLiteral("Pantheon") << PointerDesktop::Gnome;
+    QTest::newRow("GNOME Flashback")
+        << QStringLiteral("GNOME-Flashback:GNOME") << PointerDesktop::Gnome;
+    QTest::newRow("lower case") << QStringLiteral("kde") << PointerDesktop::Kde;
+    QTest::newRow("Xfce") << QStringLiteral("XFCE") << PointerDesktop::Other;
+    QTest::newRow("Cinnamon keeps settings of its own")
+        << QStringLiteral("X-Cinnamon") << PointerDesktop::Other;
+    QTest::newRow("MATE") << QStringLiteral("MATE") << PointerDesktop::Other;
+    QTest::newRow("LXQt") << QStringLiteral("LXQt") << PointerDesktop::Other;
+    QTest::newRow("none") << QString() << PointerDesktop::Other;
+}
+
+void TestKdePointerSettings::desktop()
+{
+    QFETCH(QString, current);
+    QFETCH(PointerDesktop, desktop);
+    QCOMPARE(pointerDesktop(current), desktop);
+}
+
+void TestKdePointerSettings::unknownDesktopFailsEveryCall()
+{
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("desktop \"XFCE\".*not "
+                                                                      "applied")));
+    std::unique_ptr<PointerSettings> settings = createPointerSettings(QStringLiteral("XFCE"));
+    QVERIFY(!settings->setMouseSpeed(10));
+    QVERIFY(!settings->setDoubleClickTime(500));
+    QVERIFY(!settings->setWheelScrollLines(3));
+}
+
+void TestKdePointerSettings::doubleClickAndWheelLines()
+{
+    if (!connectBus())
+        QSKIP("no dbus-daemon");
+    const QString globals = config_.filePath(QStringLiteral("kdeglobals"));
+    QVERIFY(writeFile(globals, "[General]\nColorScheme=BreezeDark\n\n[KDE]\nSingleClick=false\n"
+                               "DoubleClickInterval=400\n"));
+    KdePointerSettings settings(config_.path(), connection_);
+
+    QVERIFY(settings.setDoubleClickTime(550));
+    QVERIFY(settings.setWheelScrollLines(1000));
+    QCOMPARE(readFile(globals),
+             QByteArray("[General]\nColorScheme=BreezeDark\n\n[KDE]\nSingleClick=false\n"
+                        "DoubleClickInterval=550\nWheelScrollLines=1000\n"));
+
+    // Running KDE programs are told twice each: as mouse settings, and which keys changed.
+    const QPair<int, int> mouseSettings{3, 0};
+    QTRY_COMPARE(listener_.notifications, (QList<QPair<int, int>>{mouseSettings, mouseSettings}));
+    QTRY_COMPARE(listener_.globalsChanged.size(), 2);
+    QCOMPARE(listener_.globalsChanged[0],
+             (ChangedKeys{{QStringLiteral("KDE"), {QByteArray("DoubleClickInterval")}}}));
+    QCOMPARE(listener_.globalsChanged[1],
+             (ChangedKeys{{QStringLiteral("KDE"), {QByteArray("WheelScrollLines")}}}));
+    QVERIFY(listener_.inputChanged.isEmpty());
+}
+
+void TestKdePointerSettings::refusedValues()
+{
+    QTemporaryDir dir;
+    KdePointerSettings settings(dir.path(), QDBusConnection(QString()));
+    QVERIFY(!settings.setMouseSpeed(0));
+    QVERIFY(!settings.setMouseSpeed(21));
+    QVERIFY(!settings.setDoubleClickTime(0));
+    QVERIFY(!settings.setWheelScrollLines(0));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // A folder that cannot be made.
+    KdePointerSettings nowhere(dir.filePath(QStringLiteral("file/sub")),
+                               QDBusConnection(QString()));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("file")), "x"));
+    QVERIFY(!nowhere.setWheelScrollLines(3));
+}
+
+void TestKdePointerSettings::immutableSettingsStayUntouched()
+{
+    if (!connectBus())
+        QSKIP("no dbus-daemon");
+    QTemporaryDir dir;
+    const QByteArray locked("[KDE][$i]\nDoubleClickInterval=400\n");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("kdeglobals")), locked));
+    KdePointerSettings settings(dir.path(), connection_);
+    QVERIFY(!settings.setDoubleClickTime(550));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("kdeglobals"))), locked);
+    QTest::qWait(100);
+    QVERIFY(listener_.notifications.isEmpty());
+}
+
+void TestKdePointerSettings::speedOnX11GoesToKcminputrc()
+{
+    if (!connectBus())
+        QSKIP("no dbus-daemon");
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("kcminputrc"));
+    QVERIFY(writeFile(input, "[Mouse]\ncursorTheme=breeze_cursors\n"));
+    KdePointerSettings settings(dir.path(), connection_);
+
+    // Without KWin's input devices on the bus: Plasma on X11. Said once.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("next login")));
+    QVERIFY(settings.setMouseSpeed(20));
+    QCOMPARE(readFile(input),
+             QByteArray("[Mouse]\ncursorTheme=breeze_cursors\nXLbInptPointerAcceleration=1\n"));
+    QVERIFY(settings.setMouseSpeed(1));
+    QCOMPARE(kdeconfig::entry(readFile(input), QStringLiteral("Mouse"),
+                              QStringLiteral("XLbInptPointerAcceleration")),
+             std::optional<QString>(QStringLiteral("-1")));
+    QVERIFY(settings.setMouseSpeed(12));
+    QCOMPARE(kdeconfig::entry(readFile(input), QStringLiteral("Mouse"),
+                              QStringLiteral("XLbInptPointerAcceleration")),
+             std::optional<QString>(QStringLiteral("0.2")));
+    QTRY_COMPARE(listener_.inputChanged.size(), 3);
+    QCOMPARE(listener_.inputChanged[0],
+             (ChangedKeys{{QStringLiteral("Mouse"), {QByteArray("XLbInptPointerAcceleration")}}}));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("kdeglobals"))));
+}
+
+void TestKdePointerSettings::speedOnWaylandGoesToKWinMice()
+{
+    if (!connectBus())
+        QSKIP("no dbus-daemon");
+    FakeKWin kwin(bus_->address());
+    kwin.start();
+    QTRY_VERIFY(kwin.ready);
+    QTemporaryDir dir;
+    KdePointerSettings settings(dir.path(), connection_);
+
+    QVERIFY(settings.setMouseSpeed(12));
+    // The mouse only: the touchpad keeps its own speed, the keyboard has none.
+    QCOMPARE(kwin.mouse->accelerationValue.load(), 0.2);
+    QCOMPARE(kwin.mouse->sets.load(), 1);
+    QCOMPARE(kwin.touchpad->sets.load(), 0);
+    QCOMPARE(kwin.keyboard->sets.load(), 0);
+    // KWin keeps it itself; the X11 file is not written.
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("kcminputrc"))));
+
+    // Without a mouse the desktop has nothing to apply it to.
+    kwin.mouse->pointer = false;
+    QVERIFY(!settings.setMouseSpeed(4));
+    QCOMPARE(kwin.mouse->sets.load(), 1);
+}
+
+void TestKdePointerSettings::withoutBusTheFilesAreStillWritten()
+{
+    QTemporaryDir dir;
+    KdePointerSettings settings(dir.path(), QDBusConnection(QString()));
+    QVERIFY(settings.setDoubleClickTime(830));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("next login")));
+    QVERIFY(settings.setMouseSpeed(2));
+    QCOMPARE(kdeconfig::entry(readFile(dir.filePath(QStringLiteral("kdeglobals"))),
+                              QStringLiteral("KDE"), QStringLiteral("DoubleClickInterval")),
+             std::optional<QString>(QStringLiteral("830")));
+    QCOMPARE(kdeconfig::entry(readFile(dir.filePath(QStringLiteral("kcminputrc"))),
+                              QStringLiteral("Mouse"),
+                              QStringLiteral("XLbInptPointerAcceleration")),
+             std::optional<QString>(QStringLiteral("-0.8")));
+}
+
+QTEST_GUILESS_MAIN(TestKdePointerSettings)
+
+#include "tst_kdepointersettings.moc"

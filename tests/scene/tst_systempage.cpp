@@ -1,0 +1,294 @@
+// The system settings page on the real main screen and bridge, with desktop pointer settings that
+// note each call in the wire trace: the two sliders and their steps, the wheel's rows and screen,
+// what each change stores and applies, the reset button and the profile switch.
+#include "pagetest.h"
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace pagetest;
+
+namespace {
+
+const QString P1 = QStringLiteral("setting/p1.bin");
+const QString P2 = QStringLiteral("setting/p2.bin");
+const QString MouseRate = QStringLiteral("mouse/mouseRate");
+const QString DoubleRate = QStringLiteral("mouse/doubleRate");
+const QString ScrollRate = QStringLiteral("mouse/scrollRate");
+
+struct SystemPage {
+    SceneFixture& f;
+
+    void open() { f.click(QStringLiteral("systemSettingButton")); }
+    QQuickItem* speed() const { return f.item(QStringLiteral("speedSlider")); }
+    QQuickItem* doubleClick() const { return f.item(QStringLiteral("doubleSlider")); }
+    QQuickItem* rowsField() const { return f.item(QStringLiteral("rowsField")); }
+    bool rows() const
+    {
+        return f.item(QStringLiteral("rowsButton"))->property("isSelect").toBool();
+    }
+    bool screen() const
+    {
+        return f.item(QStringLiteral("screenButton"))->property("isSelect").toBool();
+    }
+    // The three stored values, as text.
+    QStringList stored() const
+    {
+        const int slot = f.view()->store().currentProfile();
+        return {f.profileValue(slot, MouseRate).toString(),
+                f.profileValue(slot, DoubleRate).toString(),
+                f.profileValue(slot, ScrollRate).toString()};
+    }
+    // Moves a knob to position x with the pointer.
+    void dragTo(QQuickItem* slider, int x)
+    {
+        dragKnob(f, slider, x - knob(slider)->x());
+        QCOMPARE(knob(slider)->x(), qreal(x));
+    }
+};
+
+} // namespace
+
+class TestSystemPage : public QObject {
+    Q_OBJECT
+private slots:
+    void pointerSpeedSteps_data();
+    void pointerSpeedSteps();
+    void clickOnTrack();
+    void doubleClickSendsOnlyItself();
+    void storedScrollRate_data();
+    void storedScrollRate();
+    void rowsField();
+    void radioButtons();
+    void resetAppliesFactoryValues();
+    void profileSwitchAppliesAllThree();
+};
+
+void TestSystemPage::pointerSpeedSteps_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("left end 3: step 0") << 3 << QStringLiteral("pointer speed 1");
+    QTest::newRow("4: step 1") << 4 << QStringLiteral("pointer speed 2");
+    QTest::newRow("200: step 6") << 200 << QStringLiteral("pointer speed 12");
+    QTest::newRow("right end 337: step 10") << 337 << QStringLiteral("pointer speed 20");
+}
+
+void TestSystemPage::pointerSpeedSteps()
+{
+    QFETCH(int, x);
+    QFETCH(QString, sent);
+
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    page.open();
+    QCOMPARE(knob(page.speed())->x(), 155.0);
+    f.clearTrace();
+
+    page.dragTo(page.speed(), x);
+    // Applied at once, and all three stored.
+    QCOMPARE(f.pointerNotes(), QStringList{sent});
+    QCOMPARE(page.stored(),
+             (QStringList{QString::number(x), QStringLiteral("188"), QStringLiteral("3")}));
+    QVERIFY(f.backend.trace().lines().isEmpty());
+}
+
+void TestSystemPage::clickOnTrack()
+{
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    page.open();
+    f.clearTrace();
+
+    // The knob moves to the click; when it arrives the speed is applied.
+    f.clickAt(f.pointIn(page.speed(), 306, 3));
+    QTRY_COMPARE(f.pointerNotes(), QStringList{QStringLiteral("pointer speed 18")});
+    QCOMPARE(knob(page.speed())->x(), 300.0);
+    QCOMPARE(page.stored().first(), QStringLiteral("300"));
+}
+
+void TestSystemPage::doubleClickSendsOnlyItself()
+{
+    SceneFixture f;
+    f.setting(P1, ScrollRate, 1000);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    page.open();
+    f.clearTrace();
+
+    page.dragTo(page.doubleClick(), 20);
+    QCOMPARE(f.pointerNotes(), QStringList{QStringLiteral("pointer double 830")});
+    QCOMPARE(page.stored(), list({"155", "20", "1000"}));
+}
+
+void TestSystemPage::storedScrollRate_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("screen");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("1000: a screen") << QVariant(1000) << true << "1";
+    QTest::newRow("101: a screen") << QVariant(101) << true << "1";
+    QTest::newRow("3 rows") << QVariant(3) << false << "3";
+    QTest::newRow("100 rows") << QVariant(100) << false << "100";
+    // What is no row count leaves the page's own: one row.
+    QTest::newRow("0") << QVariant(0) << false << "1";
+    QTest::newRow("-4") << QVariant(-4) << false << "1";
+    QTest::newRow("text") << QVariant(QStringLiteral("fast")) << false << "1";
+    QTest::newRow("absent") << QVariant() << false << "1";
+}
+
+void TestSystemPage::storedScrollRate()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, screen);
+    QFETCH(QString, rows);
+
+    SceneFixture f;
+    f.setting(P1, ScrollRate, stored);
+    f.setting(P1, MouseRate, QStringLiteral("far"));
+    const QByteArray before = f.modules.read(P1);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    QCOMPARE(page.screen(), screen);
+    QCOMPARE(page.rows(), !screen);
+    QCOMPARE(text(page.rowsField()), rows);
+    // A knob position that is none keeps the knob where it was.
+    QCOMPARE(knob(page.speed())->x(), 3.0);
+    QCOMPARE(knob(page.doubleClick())->x(), 188.0);
+    // Showing applies and stores nothing.
+    QVERIFY(f.pointerNotes().isEmpty());
+    f.sync();
+    QCOMPARE(f.modules.read(P1), before);
+}
+
+void TestSystemPage::rowsField()
+{
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    page.open();
+    f.clearTrace();
+
+    type(f, page.rowsField(), QStringLiteral("12"));
+    QCOMPARE(f.pointerNotes(), QStringList{QStringLiteral("pointer wheel 12")});
+    QCOMPARE(page.stored(), list({"155", "188", "12"}));
+
+    // Emptied and left: one row, stored and applied.
+    f.clearTrace();
+    type(f, page.rowsField(), QString());
+    QCOMPARE(text(page.rowsField()), QStringLiteral("1"));
+    QCOMPARE(f.pointerNotes(), QStringList{QStringLiteral("pointer wheel 1")});
+    QCOMPARE(page.stored().last(), QStringLiteral("1"));
+
+    // 0 is no row count either; three digits at most, 100 at most.
+    f.clearTrace();
+    type(f, page.rowsField(), QStringLiteral("0"));
+    QCOMPARE(text(page.rowsField()), QStringLiteral("1"));
+    type(f, page.rowsField(), QStringLiteral("1234"));
+    QCOMPARE(text(page.rowsField()), QStringLiteral("12"));
+    type(f, page.rowsField(), QStringLiteral("100"));
+    QCOMPARE(page.stored().last(), QStringLiteral("100"));
+
+    // Left by pressing the panel.
+    f.clearTrace();
+    type(f, page.rowsField(), QStringLiteral("7"), false);
+    QVERIFY(f.pointerNotes().isEmpty());
+    f.clickAt(f.pointIn(f.item(QStringLiteral("systemSettingMain")), 300, 290));
+    QCOMPARE(f.pointerNotes(), QStringList{QStringLiteral("pointer wheel 7")});
+}
+
+void TestSystemPage::radioButtons()
+{
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    page.open();
+    f.clearTrace();
+
+    f.click(QStringLiteral("screenButton"));
+    QVERIFY(page.screen());
+    QVERIFY(!page.rows());
+    f.click(QStringLiteral("rowsButton"));
+    QVERIFY(page.rows());
+    QVERIFY(!page.screen());
+    QCOMPARE(f.pointerNotes(), (QStringList{QStringLiteral("pointer wheel 1000"),
+                                            QStringLiteral("pointer wheel 3")}));
+    QCOMPARE(page.stored().last(), QStringLiteral("3"));
+}
+
+void TestSystemPage::resetAppliesFactoryValues()
+{
+    SceneFixture f;
+    f.setting(P1, MouseRate, 3);
+    f.setting(P1, DoubleRate, 337);
+    f.setting(P1, ScrollRate, 1000);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    page.open();
+    QVERIFY(page.screen());
+    f.clearTrace();
+
+    f.click(QStringLiteral("systemSettingReset"));
+    QCOMPARE(knob(page.speed())->x(), 155.0);
+    QCOMPARE(knob(page.doubleClick())->x(), 188.0);
+    QVERIFY(page.rows());
+    QCOMPARE(text(page.rowsField()), QStringLiteral("3"));
+    QCOMPARE(page.stored(), list({"155", "188", "3"}));
+    QCOMPARE(f.pointerNotes(),
+             (QStringList{QStringLiteral("pointer speed 10"), QStringLiteral("pointer double 480"),
+                          QStringLiteral("pointer wheel 3")}));
+    QVERIFY(f.backend.trace().lines().isEmpty());
+}
+
+void TestSystemPage::profileSwitchAppliesAllThree()
+{
+    SceneFixture f;
+    f.setting(QStringLiteral("setting/name.bin"), QStringLiteral("profile/profileName"),
+              list({"Standard0", "A1"}));
+    f.setting(P2, MouseRate, 3);
+    f.setting(P2, DoubleRate, 337);
+    f.setting(P2, ScrollRate, 1000);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    f.clearTrace();
+
+    QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("profileList")), 1));
+    QCOMPARE(f.pointerNotes(),
+             (QStringList{QStringLiteral("pointer speed 1"), QStringLiteral("pointer double 200"),
+                          QStringLiteral("pointer wheel 1000")}));
+    QCOMPARE(knob(page.speed())->x(), 3.0);
+    QCOMPARE(knob(page.doubleClick())->x(), 337.0);
+    QVERIFY(page.screen());
+    QCOMPARE(page.stored(), list({"3", "337", "1000"}));
+
+    // Back: the first profile's settings again.
+    f.clearTrace();
+    QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("profileList")), 0));
+    QCOMPARE(f.pointerNotes(),
+             (QStringList{QStringLiteral("pointer speed 10"), QStringLiteral("pointer double 480"),
+                          QStringLiteral("pointer wheel 3")}));
+    QVERIFY(page.rows());
+}
+
+int main(int argc, char* argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    TestSystemPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_systempage.moc"
