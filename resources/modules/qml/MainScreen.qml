@@ -474,6 +474,8 @@ Item {
                 pressY = mouse.y;
                 if (macroEditorMain.visible)
                     macroEditorMain.macroEditorFocus();
+                if (keyAssigmentMain.visible)
+                    keyAssigmentMain.keyAssigmentFocus();
                 if (profileMain.visible)
                     profileMain.profileFocus();
                 if (gunControlMain.visible)
