@@ -46,6 +46,7 @@ private slots:
     void keyCodeToString_data();
     void keyCodeToString();
     void restoreIcons();
+    void macroEditorFromTheDialog();
     void gunSection_data();
     void gunSection();
     void dragStaysInWindow();
@@ -317,6 +318,9 @@ void TestKeyAssignment::fireCapture()
     b.clickInDialog(QStringLiteral("fireInput"));
     QVERIFY(f.eval(QStringLiteral("keyAssigmentMain.isFireInput")).toBool());
 
+    // A code the name table does not know is no key; the capture goes on.
+    b.key(true, 0x86);
+    QVERIFY(f.eval(QStringLiteral("keyAssigmentMain.isFireInput")).toBool());
     // The press ends the capture; the release that follows is not seen.
     b.key(true, 0x05);
     QVERIFY(!f.eval(QStringLiteral("keyAssigmentMain.isFireInput")).toBool());
@@ -526,6 +530,38 @@ void TestKeyAssignment::restoreIcons()
     QVERIFY(b.isSave());
     b.save();
     QCOMPARE(b.onMouse(6), QStringLiteral("09000700"));
+}
+
+// The editor opens over the dialog; a macro made there can be chosen at once.
+void TestKeyAssignment::macroEditorFromTheDialog()
+{
+    SceneFixture f;
+    ButtonsDriver b(f);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openDialog(3);
+    b.clickInDialog(QStringLiteral("openMacroEditor"));
+    QQuickItem* editor = f.item(QStringLiteral("macroEditorMain"));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(f.pointIn(editor, 0, 0), QPoint((1024 - 640) / 2, (640 - 448) / 2));
+    QVERIFY(editor->z() > b.dialog()->z());
+    f.click(QStringLiteral("macroNew"));
+    QCOMPARE(b.inDialog(QStringLiteral("macroList"))->property("count").toInt(), 1);
+
+    // Closing the editor leaves the dialog over the mask.
+    f.click(QStringLiteral("macroEditorClose"));
+    QVERIFY(!editor->isVisible());
+    QVERIFY(b.dialog()->isVisible());
+    QVERIFY(f.item(QStringLiteral("mask"))->isVisible());
+    QVERIFY(b.chooseMacro(0));
+    QCOMPARE(b.entry(), QStringLiteral("04000300"));
+    QCOMPARE(b.keyString(), QStringLiteral("Macro_0"));
+    b.closeDialog();
+    QVERIFY(!f.item(QStringLiteral("mask"))->isVisible());
+    // An empty macro: the repeat count and the end.
+    QCOMPARE(b.macroOnMouse(4), block("0001"));
+    QCOMPARE(f.profileValue(0, QStringLiteral("mouseMacroKey/3")).toString(),
+             QStringLiteral("Macro_0"));
 }
 
 void TestKeyAssignment::gunSection_data()

@@ -606,6 +606,11 @@ Rectangle {
             selectedTextColor: fontColor
             Keys.onReturnPressed: editor.endNameEdit()
             Keys.onEnterPressed: editor.endNameEdit()
+            // Focus going anywhere else ends the edit too.
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    editor.endNameEdit();
+            }
         }
     }
 
@@ -744,6 +749,10 @@ Rectangle {
             selectedTextColor: fontColor
             Keys.onReturnPressed: editor.endDelayEdit()
             Keys.onEnterPressed: editor.endDelayEdit()
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    editor.endDelayEdit();
+            }
         }
     }
 
