@@ -64,6 +64,7 @@ private slots:
     void importAndExport();
     void oversizedMacroIsCutAtTheBlock();
     void fileDeletedBehindTheEditor();
+    void pathLikeNameInTheStoredList();
     void languageWithoutPageGroups();
     void fileDialogsStartOnTheDesktop();
 };
@@ -661,6 +662,37 @@ void TestMacroEditor::fileDeletedBehindTheEditor()
              QStringLiteral("9"));
     f.eval(QStringLiteral("macroEditorMain.sendMacro(3, 'Gone')"));
     QVERIFY(f.lines().isEmpty());
+}
+
+// A name that is no plain file name, from a hand-edited name list: it can be selected and edited,
+// but no file is read or written for it, inside the macro folder or outside.
+void TestMacroEditor::pathLikeNameInTheStoredList()
+{
+    SceneFixture f;
+    ButtonsDriver b(f);
+    b.writeNames(list({"../setting/p1", "M"}));
+    b.writeMacro(QStringLiteral("M"), list({"1,A", "2,A"}));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openEditor();
+    f.sync();
+    const auto before = f.modules.snapshot();
+    b.selectMacro(0);
+    QCOMPARE(b.actions(), QStringList{});
+    f.clickAt(f.centreOf(f.item(QStringLiteral("actionListArea"))), Qt::RightButton);
+    f.click(QStringLiteral("actionMenu3"));
+    QCOMPARE(b.actions(), list({"3,MS-L", "4,MS-L"}));
+    f.click(QStringLiteral("macroDelete"));
+    QCOMPARE(b.names(), list({"M"}));
+    f.sync();
+    auto after = f.modules.snapshot();
+    // Only the name list changed.
+    const QString names = QStringLiteral("modules/setting/name.bin");
+    QVERIFY(after.contains(names));
+    after.remove(names);
+    auto expected = before;
+    expected.remove(names);
+    QCOMPARE(after, expected);
 }
 
 // Without the dialog's and the editor's groups in the language file, both keep their built-in
