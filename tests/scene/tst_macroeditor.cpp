@@ -51,6 +51,8 @@ private slots:
     void recording_data();
     void recording();
     void recordingStopsAt126Bytes();
+    void fullMacroTakesTheReleaseOfAHeldKey_data();
+    void fullMacroTakesTheReleaseOfAHeldKey();
     void closingWhileRecordingSaves();
     void editActions_data();
     void editActions();
@@ -247,21 +249,74 @@ void TestMacroEditor::recordingStopsAt126Bytes()
     b.openEditor();
     b.selectMacro(0);
     f.click(QStringLiteral("recordButton"));
-    // 2 + 2 per action + 2: 61 actions make 126 bytes, after which keys are dropped.
+    // 2 + 2 per action + 2: 61 actions make 126 bytes, after which keys are dropped; only the
+    // release of the key pressed last still goes in, so that the macro leaves no key held.
     for (int i = 0; i < 40; ++i)
         b.tap(0x04 + i % 26);
-    QCOMPARE(b.actions().size(), 61);
-    QCOMPARE(f.eval(QStringLiteral("macroEditorMain.recordCount()")).toInt(), 126);
+    QCOMPARE(b.actions().size(), 62);
+    QCOMPARE(b.actions().mid(60), list({"1,E", "2,E"}));
+    QCOMPARE(f.eval(QStringLiteral("macroEditorMain.recordCount()")).toInt(), 128);
     f.click(QStringLiteral("recordButton"));
-    QCOMPARE(b.macroOnDisk(QStringLiteral("M")).size(), 62);
+    QCOMPARE(b.macroOnDisk(QStringLiteral("M")).size(), 63);
 
     // Inserting is refused too; deleting is not.
     b.actionMenu(60, 1);
     b.actionMenu(60, 3);
-    QCOMPARE(b.actions().size(), 61);
+    QCOMPARE(b.actions().size(), 62);
     b.actionMenu(60, 0);
-    QCOMPARE(b.actions().size(), 60);
-    QCOMPARE(b.macroOnDisk(QStringLiteral("M")).size(), 61);
+    QCOMPARE(b.actions().size(), 61);
+    QCOMPARE(b.macroOnDisk(QStringLiteral("M")).size(), 62);
+}
+
+void TestMacroEditor::fullMacroTakesTheReleaseOfAHeldKey_data()
+{
+    QTest::addColumn<bool>("delays");
+    QTest::addColumn<int>("ticks"); // before the press of Z
+    QTest::addColumn<QStringList>("last");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("no delays") << false << 2 << list({"2,Y", "1,Z", "2,Z"}) << 128;
+    QTest::newRow("short delays") << true << 2 << list({"2,Y", "0,20", "1,Z", "2,Z"}) << 128;
+    // The long delay before Z takes 4 more bytes: the release no longer fits the block and stays
+    // out; the mouse gets the macro cut before the press.
+    QTest::newRow("long delay") << true << 200 << list({"2,Y", "0,2000", "1,Z"}) << 130;
+}
+
+// Pressed at 124 bytes, Z makes the macro full; its release still goes in where it fits.
+void TestMacroEditor::fullMacroTakesTheReleaseOfAHeldKey()
+{
+    QFETCH(bool, delays);
+    QFETCH(int, ticks);
+    QFETCH(QStringList, last);
+    QFETCH(int, bytes);
+    SceneFixture f;
+    ButtonsDriver b(f);
+    b.writeNames(list({"M", "quillmarker"}));
+    b.writeMacro(QStringLiteral("M"), {});
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openEditor();
+    b.selectMacro(0);
+    if (delays)
+        f.click(QStringLiteral("delaySwitch"));
+    f.click(QStringLiteral("recordButton"));
+    const auto setTicks = [&](int n) {
+        f.eval(QStringLiteral("macroEditorMain.recordTimer.stop(); macroEditorMain.tickCount = %1")
+                   .arg(n));
+    };
+    // 30 presses and releases of Y, 10 ms apart: 124 bytes.
+    for (int i = 0; i < 60; ++i) {
+        setTicks(1);
+        b.key(i % 2 == 0, 0x1C);
+    }
+    QCOMPARE(f.eval(QStringLiteral("macroEditorMain.recordCount()")).toInt(), 124);
+    setTicks(ticks);
+    b.key(true, 0x1D);
+    setTicks(1);
+    b.key(true, 0x1C);  // full
+    b.key(false, 0x1C); // Y is not held
+    b.key(false, 0x1D);
+    QCOMPARE(b.actions().mid(b.actions().size() - last.size()), last);
+    QCOMPARE(f.eval(QStringLiteral("macroEditorMain.recordCount()")).toInt(), bytes);
 }
 
 void TestMacroEditor::closingWhileRecordingSaves()

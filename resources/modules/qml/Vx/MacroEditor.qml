@@ -95,12 +95,25 @@ Rectangle {
 
     // A key event while recording.
     function detectKeyboard(isDown: bool, usbCode: int) {
-        if (!isInputting || recordCount() >= maxBytes)
+        if (!isInputting)
             return;
         const name = _KeyCodeString.keycodeTostr(usbCode);
         // A code without a name would be sent as no key.
         if (name === "")
             return;
+        const type = usbCode >= 0xF0 ? (isDown ? 3 : 4) : (isDown ? 1 : 2);
+        if (recordCount() >= maxBytes) {
+            // Full; but the release of a key the macro holds down still goes in when it fits
+            // the block, without its delay, so that the macro does not end with the key held.
+            if (isDown || !d.isHeld(name, type))
+                return;
+            actionModel.append({ type: type, info: name });
+            if (recordCount() > d.blockBytes)
+                actionModel.remove(actionModel.count - 1);
+            tickCount = 0;
+            actionList.positionViewAtEnd();
+            return;
+        }
         if (actionModel.count === 0) {
             tickCount = 0;
         } else {
@@ -108,7 +121,6 @@ Rectangle {
                 actionModel.append({ type: 0, info: String(tickCount * 10) });
             tickCount = 0;
         }
-        const type = usbCode >= 0xF0 ? (isDown ? 3 : 4) : (isDown ? 1 : 2);
         actionModel.append({ type: type, info: name });
         actionList.positionViewAtEnd();
     }
@@ -433,6 +445,23 @@ Rectangle {
             while (i < editor.maxMacros && hasName("Macro_" + i))
                 ++i;
             return "Macro_" + i;
+        }
+
+        readonly property int blockBytes: 128
+
+        // More presses than releases of this key (type: its release) in the actions.
+        function isHeld(name: string, releaseType: int): bool {
+            let held = 0;
+            for (let i = 0; i < actionModel.count; ++i) {
+                const action = actionModel.get(i);
+                if (action.info !== name)
+                    continue;
+                if (action.type === releaseType - 1)
+                    ++held;
+                else if (action.type === releaseType && held > 0)
+                    --held;
+            }
+            return held > 0;
         }
 
         function hasSelection(): bool {
