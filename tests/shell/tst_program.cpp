@@ -308,8 +308,6 @@ void TestProgram::recordedMacroReachesTheMouse()
     p.setGlobal(QStringLiteral("mouse/icType"), family);
     QVERIFY(p.start());
     QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.scene: run() queued")), 20000);
-    // The start-up busy period blocks input for a second.
-    QTest::qWait(1500);
     const auto click = [&](int x, int y) {
         return xvfb_.xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
                               QStringLiteral("click"), QStringLiteral("1")});
@@ -337,10 +335,17 @@ void TestProgram::recordedMacroReachesTheMouse()
         return out;
     };
 
-    // The editor (640 × 448, centred), a new macro, recording.
-    QVERIFY(click(78, 401));
-    QVERIFY(click(240, 519));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(macroFile), 10000);
+    // The editor (640 × 448, centred) and a new macro. Input is blocked while the start-up busy
+    // period lasts, so try until the macro is there. Its New button is clicked where, without the
+    // editor, the main screen has nothing.
+    bool created = false;
+    for (int attempt = 0; attempt < 10 && !created; ++attempt) {
+        QVERIFY(click(78, 401));
+        QVERIFY(click(265, 519));
+        created = QTest::qWaitFor([&] { return QFile::exists(macroFile); }, 5000);
+    }
+    QVERIFY(created);
+    // Recording.
     QVERIFY(click(480, 519));
     QVERIFY(xvfb_.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"),
                            QStringLiteral("ab")}));
@@ -359,9 +364,9 @@ void TestProgram::recordedMacroReachesTheMouse()
     QVERIFY(click(140, 245));
     QVERIFY(drag(714, 200, 0, 110));
     QVERIFY(click(436, 282));
-    QTest::qWait(300); // the list slides open
+    QTest::qWait(1000); // the list slides open
     QVERIFY(click(400, 306));
-    QTest::qWait(300); // the choice is announced once the list has closed
+    QTest::qWait(1000); // the choice is announced once the list has closed
     QVERIFY(click(695, 137));
 
     // The macro command for id 5, then the block in output reports.
