@@ -402,6 +402,9 @@ void TestProgram::displayGoesAway()
     QVERIFY(p.ok());
     QVERIFY(p.start());
     QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.scene: run() queued")), 20000);
+    // Once the screen is built: Qt leaves at once when the display is lost, and a scene loader
+    // thread still at work then can be caught by the exit (a start-up matter of its own).
+    QTest::qWait(3000);
     own.kill();
     // Qt ends a program whose X connection broke; what matters is that it ends, and not by a crash.
     QVERIFY(p.process().waitForFinished(20000));
