@@ -4,6 +4,7 @@
 #include "scenepagemath.h"
 
 #include "buttons/buttonassignment.h"
+#include "buttons/macrocode.h"
 #include "buttons/macrotransfer.h"
 #include "device/hid_thread.h"
 #include "platform/pointersettings.h"
@@ -265,6 +266,16 @@ QStringList myQQuickView::loadMacroIni(QVariant name)
 QVariant myQQuickView::mouseSendMacroData(QVariantList macroData, QVariant macroIndex)
 {
     return macroTransfer_->mouseSendMacroData(macroData, macroIndex);
+}
+
+QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVariant& repeat,
+                                       const QStringList& keyNames) const
+{
+    QVariantList plainActions;
+    plainActions.reserve(actions.size());
+    for (const QVariant& a : actions)
+        plainActions << plain(a);
+    return MacroCode::deCode(plainActions, plain(repeat), keyNames);
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------

@@ -117,6 +117,12 @@ public slots:
     void setCurrentDPI(int dpiValue);
 
 public:
+    // The macro encoder for the scene's deCode and recordCount: the bytes of an action list
+    // (records with "type" and "info", or stored records "<type>,<info>") with a repeat count, the
+    // key names being the scene's current ones. Not a slot: the slots are the specified bridge.
+    Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
+                                         const QStringList& keyNames) const;
+
     // Calls a function of the scene's root item: queued (runs when control returns to the event
     // loop, from any thread) or direct (runs before this returns; GUI thread only). At most
     // kMaxRootArgs arguments; false when the call could not be made.

@@ -11,6 +11,9 @@ public:
     QString getOpenFileName(const QString& caption, const QString& filter) override;
     QString getSaveFileName(const QString& caption, const QString& filter) override;
 
+    // Where both dialogs start: the user's desktop folder, or the home folder when there is none.
+    static QString startFolder();
+
 private:
     QWidget* parent_;
 };

@@ -85,3 +85,27 @@ click 808 116
 # The system settings page.
 click 140 519
 shot system
+click 695 183 0.3
+
+# The macro editor recording, with the Delay switch set.
+click 78 401
+click 240 519 0.3
+click 723 519 0.3
+click 480 519 0.3
+xdotool type --delay 150 "macro"
+sleep 0.3
+shot macroeditor
+click 480 519 0.3
+click 807 115
+
+# The key assignment dialog of button 5, scrolled by its bar to the macro section, the new macro
+# chosen.
+click 140 245
+xdotool mousemove 714 200 mousedown 1 sleep 0.1 mousemove 714 220 sleep 0.1 \
+    mousemove 714 330 sleep 0.1 mouseup 1
+sleep 0.3
+click 436 282 0.4
+click 400 306 0.5
+xdotool mousemove 600 600
+sleep 0.2
+shot keyassignment

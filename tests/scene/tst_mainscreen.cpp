@@ -619,47 +619,44 @@ void TestMainScreen::capturedKeysReachRecordingPages()
         f.view()->invokeRoot("detectKeyboard", Qt::QueuedConnection, {isDown, code});
         QCoreApplication::processEvents();
     };
-    const auto captured = [&](const QString& page) {
-        return f.eval(page + QStringLiteral(".length")).toInt();
-    };
+    const auto value = [&](const QString& expression) { return f.eval(expression).toString(); };
+    const QString entry = QStringLiteral("[keyAssigmentMain.keyCode0, keyAssigmentMain.keyCode1, "
+                                         "keyAssigmentMain.keyCode2].join(' ')");
+    const QString actions = QStringLiteral("macroEditorMain.actions.count");
 
     // Nobody records: nothing is delivered.
     key(true, 0x04);
-    QCOMPARE(captured(QStringLiteral("keyAssigmentMain.capturedKeys")), 0);
-    QCOMPARE(captured(QStringLiteral("macroEditorMain.receivedKeys")), 0);
+    QCOMPARE(value(entry), QStringLiteral("0 0 0"));
+    QCOMPARE(value(actions), QStringLiteral("0"));
 
-    // Fire key: index 0, and the capture ends at the first event.
+    // Fire key: the capture ends at the first event.
     f.eval(QStringLiteral("keyAssigmentMain.isFireInput = true"));
     key(true, 0x05);
-    key(false, 0x05);
-    QCOMPARE(captured(QStringLiteral("keyAssigmentMain.capturedKeys")), 1);
-    QCOMPARE(f.eval(QStringLiteral("keyAssigmentMain.capturedKeys[0].usbCode")).toInt(), 0x05);
-    QCOMPARE(f.eval(QStringLiteral("keyAssigmentMain.capturedKeys[0].index")).toInt(), 0);
+    key(false, 0x06);
+    QCOMPARE(value(entry), QStringLiteral("1 5 10"));
+    QVERIFY(!f.eval(QStringLiteral("keyAssigmentMain.isFireInput")).toBool());
 
-    // Key combination: index 1, presses and releases.
-    f.eval(QStringLiteral("keyAssigmentMain.isComboInput = true"));
+    // Key combination: presses count, releases do not.
+    f.eval(QStringLiteral("keyAssigmentMain.startComboInput()"));
     key(true, 0xE0);
     key(false, 0xE0);
-    QCOMPARE(captured(QStringLiteral("keyAssigmentMain.capturedKeys")), 3);
-    QCOMPARE(f.eval(QStringLiteral("keyAssigmentMain.capturedKeys[2].index")).toInt(), 1);
-    QCOMPARE(f.eval(QStringLiteral("keyAssigmentMain.capturedKeys[2].isDown")).toBool(), false);
-    f.eval(QStringLiteral("keyAssigmentMain.isComboInput = false"));
+    QCOMPARE(value(QStringLiteral("keyAssigmentMain.comboText")), QStringLiteral("LCtrl"));
+    QCOMPARE(value(QStringLiteral("keyAssigmentMain.comboMask")), QStringLiteral("1"));
+    f.eval(QStringLiteral("keyAssigmentMain.cancelCombo()"));
 
     // The macro editor gets keys only while a macro is selected.
     f.eval(QStringLiteral("macroEditorMain.isInputting = true"));
     key(true, 0x06);
-    QCOMPARE(captured(QStringLiteral("macroEditorMain.receivedKeys")), 0);
-    f.eval(QStringLiteral("macroEditorMain.currentMacro = 0"));
+    QCOMPARE(value(actions), QStringLiteral("0"));
+    f.eval(QStringLiteral("macroEditorMain.macroNames.append({ textValue: 'M' }); "
+                          "macroEditorMain.currentMacro = 0"));
     key(true, 0x06);
+    QCOMPARE(value(actions), QStringLiteral("1"));
     f.eval(
         QStringLiteral("macroEditorMain.isInputting = false; macroEditorMain.isInsertting = true"));
     key(false, 0x07);
-    QCOMPARE(captured(QStringLiteral("macroEditorMain.receivedKeys")), 2);
-    QCOMPARE(f.eval(QStringLiteral("macroEditorMain.receivedKeys[0].kind")).toString(),
-             QStringLiteral("record"));
-    QCOMPARE(f.eval(QStringLiteral("macroEditorMain.receivedKeys[1].kind")).toString(),
-             QStringLiteral("insert"));
-    QCOMPARE(f.eval(QStringLiteral("macroEditorMain.receivedKeys[1].usbCode")).toInt(), 0x07);
+    QCOMPARE(value(actions), QStringLiteral("1"));
+    QCOMPARE(value(QStringLiteral("macroEditorMain.insertName")), QStringLiteral("D"));
 
     // Mouse buttons are announced on msg_MS only.
     QSignalSpy buttons(f.root(), SIGNAL(msg_MS(QVariant, QVariant, QVariant, QVariant)));
@@ -668,7 +665,7 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     QTRY_COMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first(), (QVariantList{true, 0xF0, 12, 34}));
     QCOMPARE(keys.size(), 0);
-    QCOMPARE(captured(QStringLiteral("macroEditorMain.receivedKeys")), 2);
+    QCOMPARE(value(QStringLiteral("macroEditorMain.insertName")), QStringLiteral("D"));
 }
 
 void TestMainScreen::macroEditorEvents()
@@ -685,13 +682,18 @@ void TestMainScreen::macroEditorEvents()
     f.setting(P1, QStringLiteral("mouseMacroKey/7"), QStringLiteral("M1"));
     f.setting(P1, QStringLiteral("mouseMacroKey/3"), QStringLiteral("M2"));
     f.setting(P1, QStringLiteral("mouseMacroKey/4"), QStringLiteral("M1"));
+    f.writeFile(QStringLiteral("macro/M1.bin"),
+                "[config]\ntotal=2\nrepeat=1\n[macro]\n0=\"1,A\"\n1=\"2,A\"\n");
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
 
-    // Changed steps go to every button that plays the macro, by button index.
+    // Changed steps go to every button that plays the macro, by button index: ids 3 and 5.
     f.eval(QStringLiteral("macroEditorMain.modifyMacroData('M1')"));
-    QCOMPARE(f.eval(QStringLiteral("JSON.stringify(macroEditorMain.sentMacros)")).toString(),
-             QStringLiteral(R"([{"index":2,"name":"M1"},{"index":4,"name":"M1"}])"));
+    QByteArray m1 = QByteArray::fromHex("0001 0104 8104 0000");
+    m1.resize(128, '\0');
+    QCOMPARE(f.mouse->memory().macros.keys(), (QList<int>{3, 5}));
+    QCOMPARE(f.mouse->memory().macros.value(3), m1);
+    QCOMPARE(f.mouse->memory().macros.value(5), m1);
 
     // A new name is stored for those buttons and shown on them.
     f.eval(QStringLiteral("macroEditorMain.modifyMacroName('M1', 'Mx')"));

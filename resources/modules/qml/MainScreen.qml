@@ -476,6 +476,8 @@ Item {
                 pressY = mouse.y;
                 if (macroEditorMain.visible)
                     macroEditorMain.macroEditorFocus();
+                if (keyAssigmentMain.visible)
+                    keyAssigmentMain.keyAssigmentFocus();
                 if (profileMain.visible)
                     profileMain.profileFocus();
                 if (gunControlMain.visible)

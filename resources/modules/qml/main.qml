@@ -73,6 +73,8 @@ Item {
         property bool sequenceBusy: false
         // initUI arrived before the screen was built
         property bool initPending: false
+        // the start-up busy period ran out before the screen was built
+        property bool startupLate: false
 
         function enableIfIdle() {
             if (sequenceBusy || busyTimer.running)
@@ -141,6 +143,12 @@ Item {
         id: busyTimer
         interval: 1000
         onTriggered: {
+            // A slow machine may build the screen after the start-up period: the logo then stays,
+            // and the period runs once more from when the screen is there, so that it shows whole.
+            if (powerOn.visible && !mainIten.screen) {
+                d.startupLate = true;
+                return;
+            }
             d.enableIfIdle();
             if (powerOn.visible) {
                 powerOn.visible = false;
@@ -173,6 +181,10 @@ Item {
             if (d.initPending) {
                 d.initPending = false;
                 item.initPages();
+            }
+            if (d.startupLate) {
+                d.startupLate = false;
+                busyTimer.restart();
             }
         }
     }

@@ -1,7 +1,8 @@
 import QtQuick
 
-// Placeholder of the key-name table: the built-in names and both lookups, enough for the main
-// screen to load the "keyCode" texts into it.
+// The key-name table: the one-byte key codes (keyboard usages, 0xF0 … 0xF4 for mouse buttons) and
+// their names, index for index. The codes never change; initUI replaces the built-in English names
+// with the language's "keyCode" texts. Both lookups scan from the start, so the first match wins.
 QtObject {
     property var keyCode: {
         const codes = [];
@@ -37,18 +38,20 @@ QtObject {
         return names;
     }
 
-    function strTokeycode(name) {
-        for (let i = 0; i < keyCode.length; ++i) {
+    // The code of the first entry named exactly name; 0 when none is.
+    function strTokeycode(name: string): int {
+        for (let i = 0; i < keyCode.length && i < keyCodeStr.length; ++i) {
             if (keyCodeStr[i] === name)
                 return keyCode[i];
         }
         return 0;
     }
 
-    function keycodeTostr(code) {
+    // The name of the first entry with this code; "" when the code is not in the table.
+    function keycodeTostr(code: int): string {
         for (let i = 0; i < keyCode.length; ++i) {
             if (keyCode[i] === Number(code))
-                return keyCodeStr[i] !== undefined ? keyCodeStr[i] : "";
+                return keyCodeStr[i] !== undefined ? String(keyCodeStr[i]) : "";
         }
         return "";
     }

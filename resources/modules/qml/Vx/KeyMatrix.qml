@@ -1,8 +1,8 @@
 import QtQuick
 
-// Placeholder of the key function panel: the working and factory key matrices, their loading and
-// sending, the left-click check and one row per button. The editing belongs to the key
-// assignment dialog.
+// The key function panel: one row per button with the text of its assignment, and an icon that
+// restores the factory assignments. It keeps the working key matrix (modKeys), which the key
+// assignment dialog edits and the main screen's Save sends, and the factory copy (modKeys_tmp).
 Rectangle {
     id: panel
 
@@ -21,47 +21,78 @@ Rectangle {
     height: 40 + 26 * rows + 6
     color: colorBlack
 
-    function fill(model, index, codes) {
-        const c = [0, 0, 0, 0];
-        for (let k = 0; k < 4 && k < codes.length; ++k) {
-            const v = parseInt(codes[k], 10);
-            c[k] = isNaN(v) ? 0 : v;
-        }
-        const record = {
-            keyCode0: c[0], keyCode1: c[1], keyCode2: c[2], keyCode3: c[3],
-            keyText: keyAssigmentMain.keyCodeToString(c[0], c[1], c[2], c[3])
-        };
-        if (index < model.count)
-            model.set(index, record);
-        else
-            model.append(record);
-    }
-
-    function init(isSendData, isRecovery) {
+    // Loads the working matrix from the current profile (the factory profile when isRecovery)
+    // and the factory copy; sends the working matrix when isSendData.
+    function init(isSendData: bool, isRecovery: bool) {
         for (let j = 0; j < 16; ++j) {
-            fill(modKeysModel, j, ui_View.mouseGetKeydefine(j, isRecovery));
-            fill(modKeysTmpModel, j, ui_View.mouseGetKeydefine(j, true));
+            d.fill(modKeysModel, j, ui_View.mouseGetKeydefine(j, isRecovery));
+            d.fill(modKeysTmpModel, j, ui_View.mouseGetKeydefine(j, true));
         }
         if (isSendData)
             modKeysModel.saveData();
     }
 
-    readonly property var defaults: [[0x00, 0x00, 0xF0, 0x00], [0x00, 0x00, 0xF1, 0x00],
-        [0x00, 0x00, 0xF2, 0x00], [0x00, 0x00, 0xF4, 0x00], [0x00, 0x00, 0xF3, 0x00],
-        [0x05, 0x00, 0x01, 0x00], [0x05, 0x00, 0x02, 0x00], [0x00, 0xF0, 0x1E, 0x02],
-        [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0],
-        [0xFF, 0x00, 0x01, 0x00], [0xFF, 0x00, 0x02, 0x00]]
+    // The restore icon: every button back to its factory assignment. Factory macro entries go to
+    // the mouse at once, as a macro chosen in the dialog does.
+    function restoreFactory() {
+        for (let j = 0; j < 16 && j < modKeysTmpModel.count; ++j) {
+            const factory = modKeysTmpModel.get(j);
+            d.copyRecord(factory, j);
+            if (factory.keyCode0 === 0x04) {
+                macroEditorMain.sendMacro(factory.keyCode2, factory.keyText);
+                ui_View.setData("mouseMacroKey/" + factory.keyCode2, factory.keyText);
+            }
+        }
+        isSave = true;
+    }
+
+    QtObject {
+        id: d
+
+        // Before the first initUI: the assignments every model ships with.
+        readonly property var defaults: [[0x00, 0x00, 0xF0, 0x00], [0x00, 0x00, 0xF1, 0x00],
+            [0x00, 0x00, 0xF2, 0x00], [0x00, 0x00, 0xF4, 0x00], [0x00, 0x00, 0xF3, 0x00],
+            [0x05, 0x00, 0x01, 0x00], [0x05, 0x00, 0x02, 0x00], [0x00, 0xF0, 0x1E, 0x02],
+            [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0],
+            [0xFF, 0x00, 0x01, 0x00], [0xFF, 0x00, 0x02, 0x00]]
+
+        // A stored entry as four bytes: missing or unreadable values are 0, others cut to a byte.
+        function fill(model: ListModel, index: int, codes: var) {
+            const c = [0, 0, 0, 0];
+            const list = codes || [];
+            for (let k = 0; k < 4 && k < list.length; ++k) {
+                const v = parseInt(list[k], 10);
+                c[k] = isNaN(v) ? 0 : (v & 0xFF);
+            }
+            const record = {
+                keyCode0: c[0], keyCode1: c[1], keyCode2: c[2], keyCode3: c[3],
+                keyText: keyAssigmentMain.keyCodeToString(c[0], c[1], c[2], c[3])
+            };
+            if (index < model.count)
+                model.set(index, record);
+            else
+                model.append(record);
+        }
+
+        function copyRecord(from: var, index: int) {
+            modKeysModel.set(index, {
+                keyCode0: from.keyCode0, keyCode1: from.keyCode1, keyCode2: from.keyCode2,
+                keyCode3: from.keyCode3, keyText: from.keyText
+            });
+        }
+    }
 
     Component.onCompleted: {
         for (let j = 0; j < 16; ++j) {
-            fill(modKeysModel, j, defaults[j]);
-            fill(modKeysTmpModel, j, defaults[j]);
+            d.fill(modKeysModel, j, d.defaults[j]);
+            d.fill(modKeysTmpModel, j, d.defaults[j]);
         }
     }
 
     ListModel {
         id: modKeysModel
 
+        // Sends the working matrix with the fire periods of the guns in gun slots 1 to 3.
         function saveData() {
             const values = [];
             for (let n = 0; n < 16; ++n) {
@@ -70,12 +101,15 @@ Rectangle {
             }
             const guns = gunControlMain.gunNumberModel;
             const periods = [gunControlMain.selectGun1, gunControlMain.selectGun2,
-                             gunControlMain.selectGun3].map(
-                        (gun) => parseInt(guns.get(gun).gunPeriod, 10) || 0);
+                             gunControlMain.selectGun3].map((gun) => {
+                const row = gun >= 0 && gun < guns.count ? guns.get(gun) : null;
+                return row ? (parseInt(row.gunPeriod, 10) || 0) : 0;
+            });
             ui_View.mouseSetKeyMatrix(values, true, periods);
         }
 
-        function checkOneLeftKey() {
+        // True when the selected button is the only one assigned the left click.
+        function checkOneLeftKey(): bool {
             let lefts = 0;
             let leftKey = -1;
             for (let n = 0; n < count; ++n) {
@@ -96,16 +130,25 @@ Rectangle {
     Text {
         x: 8
         y: 12
-        text: keyMatrixLang[1]
+        text: panel.keyMatrixLang[1]
         font.family: fontFamily
         font.pixelSize: fontNormalSize
         font.bold: true
         color: fontColor
     }
     Image {
+        id: restoreIcon
+        objectName: "keyMatrixRestore"
         x: parent.width - 8 - width
         y: 12
-        source: skinImage("mouse", "back")
+        source: restoreArea.containsMouse ? skinImage("mouse", "backH") : skinImage("mouse", "back")
+        MouseArea {
+            id: restoreArea
+            anchors.fill: parent
+            anchors.margins: -4
+            hoverEnabled: true
+            onClicked: panel.restoreFactory()
+        }
     }
 
     Column {
@@ -121,19 +164,23 @@ Rectangle {
                 objectName: "keyRow" + index
                 width: 216
                 height: 26
-                color: rowArea.containsMouse ? colorOrange : "transparent"
+                color: rowArea.containsMouse || mouseMain.selectKey === index
+                       ? colorOrange : "transparent"
 
                 Text {
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: row.index < 8 ? keyMatrixLang[0] + " " + (row.index + 1) : ""
+                    text: row.index < 8 ? panel.keyMatrixLang[0] + " " + (row.index + 1) : ""
                     font.family: fontFamily
                     font.pixelSize: fontNormalSize
                     color: colorGray2
                 }
                 Text {
+                    objectName: "keyText" + row.index
                     x: 80
+                    width: parent.width - x - 8
                     anchors.verticalCenter: parent.verticalCenter
+                    elide: Text.ElideRight
                     text: row.keyText
                     font.family: fontFamily
                     font.pixelSize: fontNormalSize

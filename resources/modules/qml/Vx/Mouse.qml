@@ -1,12 +1,16 @@
 import QtQuick
 
-// Placeholder of the mouse picture: the picture, the lit button and the number labels. A label
-// selects its button and opens the key assignment dialog.
+// The mouse picture: the mouse with a numbered label at each of its first keyCount buttons. The
+// selected button and the button under the pointer are lit. A label selects its button and opens
+// the key assignment dialog; unlike the panel's rows it has no left-click check, so the only
+// left-click button can still be reached here.
 Item {
     id: picture
 
     property int keyCount: 8
     property int selectKey: -1
+    // label under the pointer, −1 for none
+    property int hoverKey: -1
 
     signal btnClick()
 
@@ -20,32 +24,48 @@ Item {
     // The picture and its lit buttons are cropped to the part of the window they cover.
     readonly property point pictureOrigin: Qt.point(350, 115)
 
+    function isLit(index: int): bool {
+        return index < keyCount && (index === selectKey || index === hoverKey);
+    }
+
     Image {
         asynchronous: true
         x: picture.pictureOrigin.x
         y: picture.pictureOrigin.y
         source: skinImage("mouse", "mouse")
     }
-    Image {
-        asynchronous: true
-        x: picture.pictureOrigin.x
-        y: picture.pictureOrigin.y
-        visible: picture.selectKey >= 0 && picture.selectKey < 8
-        source: visible ? skinImage("mouse", "key" + picture.selectKey + "H") : ""
+
+    Repeater {
+        model: 8
+        delegate: Image {
+            id: lit
+            required property int index
+            objectName: "keyLit" + index
+            asynchronous: true
+            x: picture.pictureOrigin.x
+            y: picture.pictureOrigin.y
+            visible: picture.isLit(index)
+            // Loaded when first lit, kept afterwards.
+            property bool wanted: false
+            onVisibleChanged: if (visible) wanted = true
+            source: wanted || visible ? skinImage("mouse", "key" + index + "H") : ""
+        }
     }
 
     Repeater {
         model: 8
         delegate: Image {
-            asynchronous: true
             id: label
             required property int index
             objectName: "keyLabel" + index
+            width: 20
+            height: 20
+            asynchronous: true
             visible: index < picture.keyCount
             x: picture.labelCentres[index][0] - 10
             y: picture.labelCentres[index][1] - 10
-            source: picture.selectKey === index || labelArea.containsMouse
-                    ? skinImage("mouse", "keyLabelH") : skinImage("mouse", "keyLabel")
+            source: picture.isLit(index) ? skinImage("mouse", "keyLabelH")
+                                         : skinImage("mouse", "keyLabel")
 
             Text {
                 anchors.centerIn: parent
@@ -58,6 +78,12 @@ Item {
                 id: labelArea
                 anchors.fill: parent
                 hoverEnabled: true
+                onContainsMouseChanged: {
+                    if (containsMouse)
+                        picture.hoverKey = label.index;
+                    else if (picture.hoverKey === label.index)
+                        picture.hoverKey = -1;
+                }
                 onClicked: {
                     picture.selectKey = label.index;
                     picture.btnClick();
