@@ -167,13 +167,27 @@ std::optional<QByteArray> fitBlock(const QByteArray& encoded)
     if (at(end) != 0 || at(end + 1) != 0)
         return std::nullopt;
 
-    // Walk the actions: a pair, and after a pair with delay bits 0 its scale and value pairs.
-    qsizetype keep = -1; // start of the last action whose pair fits with the terminator
+    // Walk the actions: a pair, and after a pair with delay bits 0 its scale and value pairs. A cut
+    // must not leave a key or button down on the mouse, so the keys still held after the last kept
+    // action are released at the end, and the cut goes early enough to leave room for that.
+    qsizetype keep = -1; // start of the last action kept
+    QByteArray held;     // codes down after the action at pos, in press order
+    QByteArray heldAtKeep;
     for (qsizetype pos = 2; pos < end;) {
         if (pos + 2 > end)
             return std::nullopt;
-        if (pos + 4 <= kBlockSize)
+        const char code = char(at(pos + 1));
+        const qsizetype down = held.indexOf(code);
+        if (at(pos) & kReleaseBit) {
+            if (down >= 0)
+                held.remove(down, 1);
+        } else if (down < 0) {
+            held.append(code);
+        }
+        if (pos + 2 + 2 * held.size() + 2 <= kBlockSize) {
             keep = pos;
+            heldAtKeep = held;
+        }
         if ((at(pos) & 0x7F) != 0) {
             pos += 2;
             continue;
@@ -188,6 +202,10 @@ std::optional<QByteArray> fitBlock(const QByteArray& encoded)
 
     QByteArray out = encoded.left(keep + 2);
     out[keep] = char(1 | (at(keep) & kReleaseBit));
+    for (qsizetype i = heldAtKeep.size() - 1; i >= 0; --i) {
+        out.append(char(1 | kReleaseBit));
+        out.append(heldAtKeep[i]);
+    }
     out.append(char(0));
     out.append(char(0));
     return out;

@@ -50,9 +50,10 @@ QVariantList deCode(const QVariantList& actions, const QVariant& repeat,
                     const QStringList& keyNames = KeyCodeString::builtInNames());
 
 // The bytes for the 128-byte block. An encoding that fits is returned as it is. A longer one is
-// cut after the last whole action that still fits with the terminating pair, that action ending
-// the macro as the last action always does (delay 1); the result equals the encoding of those
-// actions alone. A longer sequence that is not an encoding of actions gives nothing.
+// cut after the last whole action that still fits with the terminating pair and a release of every
+// key it leaves down (latest press released first), so the mouse never ends a macro with a key
+// held; the result equals the encoding of those actions followed by those releases. A longer
+// sequence that is not an encoding of actions gives nothing.
 std::optional<QByteArray> fitBlock(const QByteArray& encoded);
 
 } // namespace MacroCode

@@ -230,32 +230,49 @@ void TestMacros::deCodeTakesScriptRecords()
 void TestMacros::fitBlock_data()
 {
     QTest::addColumn<QStringList>("actions");
-    QTest::addColumn<int>("keep");   // records whose encoding is the expected block; -1: refused
-    QTest::addColumn<int>("length"); // its length
+    QTest::addColumn<int>("keep");             // records kept before the releases; -1: refused
+    QTest::addColumn<QStringList>("released"); // releases appended for keys the cut leaves down
+    QTest::addColumn<int>("length");           // length of the block
 
-    QTest::newRow("62 actions fill 128 bytes") << pressRelease(62) << 62 << 128;
-    QTest::newRow("63 actions: cut to 62") << pressRelease(63) << 62 << 128;
-    QTest::newRow("200 actions: cut to 62") << pressRelease(200) << 62 << 128;
+    QTest::newRow("62 actions fill 128 bytes") << pressRelease(62) << 62 << QStringList() << 128;
+    QTest::newRow("63 actions: cut to 62") << pressRelease(63) << 62 << QStringList() << 128;
+    QTest::newRow("200 actions: cut to 62") << pressRelease(200) << 62 << QStringList() << 128;
     // The editor's last action after a long delay makes 130 bytes: the action and the delay go.
     QStringList editor = pressRelease(60);
     editor << QStringLiteral("0,3000") << QStringLiteral("1,B");
-    QTest::newRow("editor's 130 bytes") << editor << 60 << 124;
-    // Long delays: an action whose long delay would cross the end is the last one kept.
+    QTest::newRow("editor's 130 bytes") << editor << 60 << QStringList() << 124;
+    // Long delays: an action whose long delay would cross the end is the last one kept; the key it
+    // pressed is let go.
     QStringList delays;
     for (int i = 0; i < 30; ++i)
         delays << QStringLiteral("1,A") << QStringLiteral("0,2000");
     delays << QStringLiteral("2,A");
-    QTest::newRow("actions with long delays") << delays << 41 << 126;
+    QTest::newRow("actions with long delays")
+        << delays << 41 << QStringList{QStringLiteral("2,A")} << 128;
+    // B held over 70 strokes of A: the cut keeps room to let B go, and drops the press of A that
+    // would need a release of its own.
+    QStringList held{QStringLiteral("1,B")};
+    held << pressRelease(70) << QStringLiteral("2,B");
+    QTest::newRow("a key held across the cut")
+        << held << 61 << QStringList{QStringLiteral("2,B")} << 128;
+    // Two keys down at the cut: the later one goes first.
+    QStringList two{QStringLiteral("1,B"), QStringLiteral("1,C")};
+    two << pressRelease(70) << QStringLiteral("2,C") << QStringLiteral("2,B");
+    QTest::newRow("two keys held across the cut")
+        << two << 60 << QStringList{QStringLiteral("2,C"), QStringLiteral("2,B")} << 128;
 }
 
-// Too long for the block: cut after the last whole action that fits, as if the macro ended there.
+// Too long for the block: cut after the last whole action that fits, as if the macro ended there,
+// with the keys still down let go.
 void TestMacros::fitBlock()
 {
     QFETCH(QStringList, actions);
     QFETCH(int, keep);
+    QFETCH(QStringList, released);
     QFETCH(int, length);
     const QByteArray encoded = bytesOf(MacroCode::deCode(records(actions), 1));
-    const QByteArray expected = bytesOf(MacroCode::deCode(records(actions.mid(0, keep)), 1));
+    const QByteArray expected =
+        bytesOf(MacroCode::deCode(records(actions.mid(0, keep) + released), 1));
     QCOMPARE(expected.size(), length);
     const std::optional<QByteArray> fitted = MacroCode::fitBlock(encoded);
     QVERIFY(fitted);
