@@ -685,9 +685,9 @@ void TestMacroEditor::oversizedMacroIsCutAtTheBlock()
     const QByteArray sent = b.macroOnMouse(5);
     QCOMPARE(sent.size(), 128);
     // Repeat 2, then whole actions: a press with its long delay (6 bytes), a release (2); 15 of
-    // each, then the press that still fits, ending the macro.
+    // each, then the press that still fits and the release that lets its key go, ending the macro.
     QCOMPARE(sent.left(10), QByteArray::fromHex("0002 0004 0001 00FA 8104"));
-    QCOMPARE(sent.mid(114, 12), QByteArray::fromHex("0004 0001 00FA 8104 0104 0000"));
+    QCOMPARE(sent.mid(114, 12), QByteArray::fromHex("0004 0001 00FA 8104 0104 8104"));
     QCOMPARE(sent.mid(126), QByteArray(2, '\0'));
     QVERIFY(f.lines(WireTrace::Error).isEmpty());
 }
