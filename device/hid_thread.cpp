@@ -13,21 +13,26 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 
 using namespace commandset;
 
 Hid_Thread::Hid_Thread(HidBackend* backend, Sleeper* sleeper, QObject* parent)
     : QThread(parent), ownBackend_(backend ? nullptr : createHidapiBackend()),
-      ownSleeper_(sleeper ? nullptr : std::make_unique<RealSleeper>()),
+      ownSleeper_(sleeper ? nullptr : std::make_unique<ResponsiveSleeper>()),
       backend_(backend ? backend : ownBackend_.get()),
       sleeper_(sleeper ? sleeper : ownSleeper_.get()), transport_(wireLogged(), *sleeper_, table_),
       listener_(*backend_, table_)
 {
     connect(&listener_, &ReportListener::dpiStageReported, this, [this](int stage) {
-        if (owner_)
-            owner_->dpiStageReported(stage);
+        afterTransfer([this, stage] {
+            if (owner_)
+                owner_->dpiStageReported(stage);
+        });
     });
-    connect(&listener_, &ReportListener::removed, this, &Hid_Thread::onRemoved);
+    connect(&listener_, &ReportListener::removed, this,
+            [this](unsigned index) { afterTransfer([this, index] { onRemoved(index); }); });
+    transport_.onCommandEnded([this] { commandEnded(); });
 }
 
 HidBackend& Hid_Thread::wireLogged()
@@ -65,6 +70,60 @@ void Hid_Thread::rebuildDeviceTable(const QString& iniPath)
     DeviceTable table = readDeviceTable(iniPath);
     completeDeviceTable(table, *backend_);
     setDeviceTable(table);
+}
+
+// ---- What runs while a command is under way ----------------------------------------------------
+
+void Hid_Thread::afterTransfer(std::function<void()> f)
+{
+    if (!transport_.inCommand() && deferred_.empty()) {
+        f();
+        return;
+    }
+    deferred_.push_back(std::move(f));
+    if (!transport_.inCommand())
+        commandEnded();
+}
+
+bool Hid_Thread::deferWhileBusy(std::function<void()> f)
+{
+    if (!transport_.inCommand())
+        return false;
+    afterTransfer(std::move(f));
+    return true;
+}
+
+void Hid_Thread::shutDownAfterCommand(std::function<void()> f)
+{
+    transport_.shutDown();
+    if (!transport_.inCommand()) {
+        f();
+        return;
+    }
+    atShutDown_ = std::move(f);
+}
+
+void Hid_Thread::commandEnded()
+{
+    if (atShutDown_)
+        std::exchange(atShutDown_, {})();
+    // From the event loop, not from inside the caller of the command that just ended.
+    if (!deferred_.empty() && !deferredPosted_) {
+        deferredPosted_ = true;
+        QMetaObject::invokeMethod(this, &Hid_Thread::runDeferred, Qt::QueuedConnection);
+    }
+}
+
+void Hid_Thread::runDeferred()
+{
+    deferredPosted_ = false;
+    while (!deferred_.empty()) {
+        if (transport_.inCommand())
+            return; // the end of that command posts the rest again
+        std::function<void()> f = std::move(deferred_.front());
+        deferred_.erase(deferred_.begin());
+        f();
+    }
 }
 
 // ---- Device check -------------------------------------------------------------------------------

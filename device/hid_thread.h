@@ -9,7 +9,9 @@
 #include <QThread>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class HidBackend;
 class LinkOwner;
@@ -35,7 +37,8 @@ class Hid_Thread : public QThread {
     ReportListener listener_;
 
 public:
-    // Both seams default to production: hidapi and real sleeping, with the wire logged when
+    // Both seams default to production: hidapi and real waits that keep the window painting
+    // (ResponsiveSleeper), with the wire logged when
     // mouse.wire debug output is on. Borrowed, not owned.
     explicit Hid_Thread(HidBackend* backend = nullptr, Sleeper* sleeper = nullptr,
                         QObject* parent = nullptr);
@@ -74,6 +77,19 @@ public:
     void setListening(bool on) { listener_.setListening(on); }
     // Waits for the listener task to end (it ends within one read cycle once listening is false).
     void waitForListener() { listener_.wait(); }
+
+    // What may run while a command is under way. Its waits serve the event loop so that the window
+    // keeps painting, but nothing may go between a command's steps that could start a command,
+    // replace the device table, open a modal loop or end the program. Handlers of that kind (the
+    // device check, the listener's effects, copy-data messages, captured input) come through here:
+    // f runs at once when no command is under way, otherwise from the event loop once it has
+    // ended, in the order they came (and again later if another command has begun by then).
+    void afterTransfer(std::function<void()> f);
+    // True while a command is under way: the caller's handler has been put off (afterTransfer).
+    bool deferWhileBusy(std::function<void()> f);
+    // Ending the program: no command starts any more, and f runs as soon as the command under way
+    // has ended, or at once. A block is never cut short.
+    void shutDownAfterCommand(std::function<void()> f);
 
     bool waitLinkFree() { return transport_.waitLinkFree(); }
     void settleDelay() { transport_.settleDelay(); }
@@ -141,6 +157,8 @@ private:
     bool stillPresent(const DeviceEntry& entry);
     void setStatus(const DeviceStatus& status);
     void onRemoved(unsigned index);
+    void commandEnded();
+    void runDeferred();
 
     LinkOwner* owner_ = nullptr;
     Family family_ = Family::F553;
@@ -148,4 +166,7 @@ private:
     unsigned handshakes_ = 0; // keeps two handshakes within one second apart
     DeviceStatus status_;
     bool statusKnown_ = false; // the first check always tells
+    std::vector<std::function<void()>> deferred_;
+    bool deferredPosted_ = false;
+    std::function<void()> atShutDown_;
 };

@@ -31,6 +31,22 @@ bool usableReportLength(int n)
 
 } // namespace
 
+// Marks a command under way for its whole length; the end of the outermost one is announced.
+class Transport::CommandScope {
+public:
+    explicit CommandScope(Transport& t) : t_(t) { ++t_.depth_; }
+    ~CommandScope()
+    {
+        if (--t_.depth_ == 0 && t_.commandEnded_)
+            t_.commandEnded_();
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    Transport& t_;
+};
+
 Transport::Transport(HidBackend& backend, Sleeper& sleeper, LinkTable& table)
     : backend_(backend), sleeper_(sleeper), table_(table)
 {}
@@ -44,6 +60,25 @@ void Transport::processPendingEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+void Transport::pause(int ms)
+{
+    waiting_ = true;
+    sleeper_.sleep(ms);
+    waiting_ = false;
+}
+
+bool Transport::refused(const Row& row) const
+{
+    if (shutDown_)
+        return true;
+    if (waiting_) {
+        // Started by a handler that ran during a wait: it must not go between a command's steps.
+        qDebug("%s", row.failure);
+        return true;
+    }
+    return false;
 }
 
 void Transport::setSecrecyCode(const QString& sCode)
@@ -95,8 +130,8 @@ bool Transport::waitLinkFree()
 
 void Transport::settleDelay()
 {
-    sleeper_.sleep(kSettleHalfMs);
-    sleeper_.sleep(kSettleHalfMs);
+    pause(kSettleHalfMs);
+    pause(kSettleHalfMs);
 }
 
 bool Transport::exchangeFailed(const char* what)
@@ -161,7 +196,7 @@ bool Transport::sendCommand(int dataLength, bool waitSettle)
             return endTransfer(false);
         if (backend_.write(commandHandle_, report.data(), report.size()) < 0)
             return endTransfer(exchangeFailed("output report"));
-        sleeper_.sleep(kReportPauseMs);
+        pause(kReportPauseMs);
     }
     if (waitSettle)
         settleDelay();
@@ -216,6 +251,9 @@ void Transport::buildFrame(const Row& row, const uint8_t* args, int argCount)
 bool Transport::send(const Row& row, std::initializer_list<uint8_t> args, const uint8_t* block,
                      int blockLength, int repeats)
 {
+    if (refused(row))
+        return false;
+    const CommandScope scope(*this);
     if (!waitLinkFree()) {
         qDebug("%s", row.failure);
         return false;
@@ -240,13 +278,18 @@ bool Transport::send(const Row& row, std::initializer_list<uint8_t> args, const 
         // Each repetition gives the token back; the next one goes out without taking it again.
         ok = sendCommand(length, row.settle) && ok;
     }
-    if (row.pauseAfter)
-        sleeper_.sleep(kAfterPauseMs);
+    // A command that did not go through leaves the mouse nothing to digest; after a mouse that went
+    // away, the rest of a sequence fails without waiting for it.
+    if (row.pauseAfter && ok)
+        pause(kAfterPauseMs);
     return ok;
 }
 
 bool Transport::query(const Row& row, std::initializer_list<uint8_t*> values, uint8_t* block)
 {
+    if (refused(row))
+        return false;
+    const CommandScope scope(*this);
     if (!waitLinkFree()) {
         qDebug("%s", row.failure);
         return false;

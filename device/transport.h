@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 class HidBackend;
@@ -33,8 +34,11 @@ struct TransferFailure {
 // busy token that keeps two commands off the wire at once. It owns the frames, the data block and
 // the secrecy code. Every call runs on the calling (GUI) thread; only the table is shared.
 //
-// A transfer lets other handlers run at two points only: in every round of waitLinkFree and once
-// at the start of sendCommand (processPendingEvents). All its other waits go through the sleeper.
+// A transfer lets every handler run at two points: in every round of waitLinkFree and once at the
+// start of sendCommand (processPendingEvents). Its other waits go through the sleeper, which on the
+// GUI thread keeps the window painting; a command started from inside such a wait is dropped at
+// once, as one that finds the link busy is after its rounds. Handlers that would start commands
+// wait for the command to end instead (inCommand, onCommandEnded; see Hid_Thread::afterTransfer).
 class Transport {
 public:
     // A read of the data block that never comes is given up after this long (ms).
@@ -77,6 +81,14 @@ public:
 
     const TransferFailure& lastFailure() const { return failure_; }
 
+    // True from the start of a command (send or query, its rounds for the token included) to its
+    // end. handler runs each time the outermost command has ended.
+    bool inCommand() const { return depth_ > 0; }
+    void onCommandEnded(std::function<void()> handler) { commandEnded_ = std::move(handler); }
+    // The program is ending: every later command is dropped silently, nothing reaches the wire.
+    void shutDown() { shutDown_ = true; }
+    bool isShutDown() const { return shutDown_; }
+
     // Frames and block of the current command, and the secrecy code (bytes 1 … 6; 0 and 7 stay 0)
     // that scrambles the frames of a device that asks for it.
     uint8_t commandFrame[9] = {}; // report id 0, then b0 … b7
@@ -85,7 +97,13 @@ public:
     uint8_t secrecyBuffer[8] = {};
 
 private:
+    class CommandScope;
     static void processPendingEvents();
+    // Every wait of a transfer, through the sleeper.
+    void pause(int ms);
+    // A command may not start: the program is ending, or a wait of another command is under way
+    // (the command is then dropped with its failure message).
+    bool refused(const commandset::Row& row) const;
     HidHandle* openCommandInterface();
     void closeCommandInterface();
     // Opens the command interface of currentDevice, scrambles the frame where the device asks for
@@ -104,4 +122,8 @@ private:
     HidHandle* commandHandle_ = nullptr;
     bool linkFree_ = true;
     TransferFailure failure_;
+    int depth_ = 0;
+    bool waiting_ = false;
+    bool shutDown_ = false;
+    std::function<void()> commandEnded_;
 };

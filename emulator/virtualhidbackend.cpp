@@ -2,6 +2,7 @@
 
 #include "device/tracinghidbackend.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -30,18 +31,31 @@ struct VirtualHidBackend::Handle {
     QString error; // of the last call that failed
 };
 
-// Waits for real only in real time; the tracing sleeper over it records every wait.
+// The host's clock. In real time a wait passes as in the program, with the GUI thread serving its
+// events (ResponsiveSleeper). Otherwise no time passes, but the events are served once all the
+// same, so that tests see what may run during a wait. The tracing sleeper over it records every
+// wait first.
 class VirtualHidBackend::Clock : public Sleeper {
 public:
     explicit Clock(const std::atomic<bool>& realTime) : realTime_(realTime) {}
     void sleep(int ms) override
     {
-        if (realTime_ && ms > 0)
-            QThread::msleep(ulong(ms));
+        if (hook_)
+            hook_(ms);
+        if (realTime_) {
+            real_.sleep(ms);
+            return;
+        }
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (ms > ResponsiveSleeper::kExactTailMs && app &&
+            QThread::currentThread() == app->thread())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    std::function<void(int)> hook_;
 
 private:
     const std::atomic<bool>& realTime_;
+    ResponsiveSleeper real_;
 };
 
 VirtualHidBackend::VirtualHidBackend()
@@ -81,6 +95,11 @@ Sleeper& VirtualHidBackend::sleeper()
 void VirtualHidBackend::setRealTime(bool on)
 {
     realTime_ = on;
+}
+
+void VirtualHidBackend::setWaitHook(std::function<void(int ms)> hook)
+{
+    clock_->hook_ = std::move(hook);
 }
 
 QList<HidInterfaceInfo> VirtualHidBackend::enumerate(uint16_t vid, uint16_t pid)

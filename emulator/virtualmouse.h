@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,12 +128,17 @@ public:
 
     WireTrace& trace() { return trace_; }
     const WireTrace& trace() const { return trace_; }
-    // A sleeper that records each wait in the trace; with realTime it also sleeps.
+    // A sleeper that records each wait in the trace; with realTime it also waits, as the program
+    // does (ResponsiveSleeper). Either way a wait on the GUI thread serves its events.
     Sleeper& sleeper(); // out of line: TracingSleeper is complete only in the source
-    // realTime: sleeps for real and lets read time-outs take their time. Off (the default in
-    // tests), waits are only recorded and a read with nothing to deliver returns at once, except
-    // on the report interface, which always blocks up to its time-out so the listener never spins.
+    // realTime: waits for real and lets read time-outs take their time. Off (the default in
+    // tests), no time passes: waits are only recorded (their events served once) and a read with
+    // nothing to deliver returns at once, except on the report interface, which always blocks up
+    // to its time-out so the listener never spins.
     void setRealTime(bool on);
+    // Runs in every wait of the host, after the trace has recorded it and before the events are
+    // served: a test's way to make something happen in the middle of a transfer.
+    void setWaitHook(std::function<void(int ms)> hook);
 
     QList<HidInterfaceInfo> enumerate(uint16_t vid, uint16_t pid) override;
     HidHandle* openPath(const QByteArray& path) override;

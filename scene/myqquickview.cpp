@@ -94,12 +94,33 @@ bool myQQuickView::invokeRoot(const char* function, Qt::ConnectionType type,
         qCWarning(lcScene) << function << "not called: more than" << kMaxRootArgs << "arguments";
         return false;
     }
+    if (type != Qt::QueuedConnection)
+        return callRoot(root, function, args);
+    // From the event loop, and only between device commands: a scene function may send one.
+    QMetaObject::invokeMethod(
+        this,
+        [this, name = QByteArray(function), args] {
+            const auto call = [this, name, args] {
+                if (QQuickItem* r = rootObject())
+                    callRoot(r, name.constData(), args);
+            };
+            if (ctx_.link)
+                ctx_.link->afterTransfer(call);
+            else
+                call();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool myQQuickView::callRoot(QQuickItem* root, const char* function, const QVariantList& args)
+{
     // Scene functions take their arguments as variants; unused places stay empty.
     std::array<QGenericArgument, kMaxRootArgs> a{};
     for (qsizetype i = 0; i < args.size(); ++i)
         a[size_t(i)] = Q_ARG(QVariant, args[i]);
-    return QMetaObject::invokeMethod(root, function, type, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
-                                     a[7], a[8], a[9]);
+    return QMetaObject::invokeMethod(root, function, Qt::DirectConnection, a[0], a[1], a[2], a[3],
+                                     a[4], a[5], a[6], a[7], a[8], a[9]);
 }
 
 void myQQuickView::focusInEvent(QFocusEvent* event)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ButtonAssignment;
+class QQuickItem;
 class DeviceOptions;
 class DpiStages;
 class FileDialogs;
@@ -123,9 +124,9 @@ public:
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
 
-    // Calls a function of the scene's root item: queued (runs when control returns to the event
-    // loop, from any thread) or direct (runs before this returns; GUI thread only). At most
-    // kMaxRootArgs arguments; false when the call could not be made.
+    // Calls a function of the scene's root item: queued (runs from the event loop, once no device
+    // command is under way; from any thread) or direct (runs before this returns; GUI thread
+    // only). At most kMaxRootArgs arguments; false when the call could not be made.
     static constexpr int kMaxRootArgs = 10;
     bool invokeRoot(const char* function, Qt::ConnectionType type, const QVariantList& args = {});
 
@@ -133,6 +134,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    bool callRoot(QQuickItem* root, const char* function, const QVariantList& args);
     // Device operations need the link; without one they store what they store and send nothing.
     bool hasLink() const { return ctx_.link != nullptr; }
     PointerOptions& pointer();

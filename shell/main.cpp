@@ -23,6 +23,7 @@
 
 namespace {
 
+// Captured input reaches the scene queued, between device commands (invokeRoot).
 void keyboardCallback(uint8_t usage, bool isDown, void* userData)
 {
     if (auto* w = static_cast<Widget*>(userData))

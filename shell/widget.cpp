@@ -101,22 +101,33 @@ void Widget::customEvent(QEvent* event)
         view()->runUI();
 }
 
+// What runs while the device link waits (Hid_Thread::afterTransfer): the waits of a command keep
+// painting, timers and animations going, and user input to the scene stays queued until they end.
+// Everything that could start a command or change what a command works on waits for the command
+// to end: the device check, the listener's effects, copy-data messages and captured input. Quit
+// ends the program after the command under way, never in the middle of a block. Showing the
+// window and the virtual mouse's own controls run at once.
+
 void Widget::exitSYS()
 {
-    hid_.setListening(false);
-    QCoreApplication::exit(0);
+    hid_.shutDownAfterCommand([this] {
+        hid_.setListening(false);
+        QCoreApplication::exit(0);
+    });
 }
 
 void Widget::onCopyData(const CopyDataRecord& record)
 {
     if (const std::optional<QString> text = copyDataText(record))
-        warnings_->post(*text);
+        hid_.afterTransfer([this, t = *text] { warnings_->post(t); });
 }
 
 // ---- Device watch -------------------------------------------------------------------------------
 
 void Widget::checkDevice()
 {
+    if (hid_.deferWhileBusy([this] { checkDevice(); }))
+        return;
     // The device link says why when no mouse can be used (deviceStatus).
     if (hid_.findDevice(view()->store().globalPath()).state == DeviceStatus::State::Connected) {
         connectDevice();

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 namespace {
 uchar* bytes(QByteArray& b)
 {
@@ -48,6 +51,12 @@ private slots:
     void busyLinkDropsCommand_data();
     void busyLinkDropsCommand();
     void waitProcessesEvents();
+    void commandStartedInsideAWaitIsDropped();
+    void handlersPutOffRunAfterTheCommand();
+    void shutDownLetsTheCommandUnderWayFinish();
+    void failedCommandSkipsItsPause_data();
+    void failedCommandSkipsItsPause();
+    void responsiveWaitServesTimersAndPostedEvents();
 };
 
 void TestTransport::chunking_data()
@@ -314,6 +323,133 @@ void TestTransport::waitProcessesEvents()
     f.link->hid553_0BH_SetCurrentDPI(2);
     QCOMPARE(f.lines().first(), QStringLiteral("wait 8"));
     QCOMPARE(f.lines().at(1), wire::feature({0x0B, 2}));
+}
+
+// Calls hook at the n-th wait of the host (1-based), once.
+void atWait(LinkFixture& f, int n, std::function<void()> hook)
+{
+    auto count = std::make_shared<int>(0);
+    f.backend.setWaitHook([count, n, hook = std::move(hook)](int) {
+        if (++*count == n)
+            hook();
+    });
+}
+
+void TestTransport::commandStartedInsideAWaitIsDropped()
+{
+    // Something that runs while a block waits for the mouse and starts a command of its own: the
+    // command is dropped at once, and the block goes on as if nothing had happened.
+    LinkFixture f;
+    QByteArray macro = pattern(128, 3);
+    f.link->hid553_13H_SetMacroKey(5, bytes(macro));
+    const QStringList alone = f.lines();
+    f.backend.trace().clear();
+
+    atWait(f, 4, [&f] { f.link->hid553_0BH_SetCurrentDPI(4); });
+    QTest::ignoreMessage(QtDebugMsg, "cmd Failed 0B");
+    f.link->hid553_13H_SetMacroKey(5, bytes(macro));
+    QCOMPARE(f.lines(), alone);
+    QCOMPARE(f.mouse->memory().currentDpi, uint8_t(1));
+    QCOMPARE(f.mouse->memory().macros.value(5), macro);
+    QVERIFY(f.link->linkFree());
+}
+
+void TestTransport::handlersPutOffRunAfterTheCommand()
+{
+    LinkFixture f;
+    QByteArray macro = pattern(128, 4);
+    QStringList ran; // each with the number of wire lines when it ran
+    const auto note = [&](const char* what) {
+        return [&ran, &f, what] {
+            ran << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(f.lines().size());
+        };
+    };
+    atWait(f, 4, [&] {
+        f.link->afterTransfer(note("first"));
+        f.link->afterTransfer(note("second"));
+    });
+    f.link->hid553_13H_SetMacroKey(5, bytes(macro));
+    const qsizetype block = f.lines().size();
+    // Not inside the command, nor in its caller: from the event loop, in the order they came.
+    QVERIFY(ran.isEmpty());
+    // A command that begins before the event loop had its turn puts them off once more.
+    f.link->hid553_0BH_SetCurrentDPI(2);
+    QVERIFY(ran.isEmpty());
+    const qsizetype both = f.lines().size();
+    QVERIFY(both > block);
+    QTRY_COMPARE(ran, (QStringList{QStringLiteral("first %1").arg(both),
+                                   QStringLiteral("second %1").arg(both)}));
+    // With no command under way they run at once.
+    f.link->afterTransfer(note("now"));
+    QCOMPARE(ran.last(), QStringLiteral("now %1").arg(both));
+}
+
+void TestTransport::shutDownLetsTheCommandUnderWayFinish()
+{
+    LinkFixture f;
+    QByteArray macro = pattern(128, 5);
+    qsizetype endedAt = -1;
+    atWait(f, 4, [&] { f.link->shutDownAfterCommand([&] { endedAt = f.lines().size(); }); });
+    f.link->hid553_13H_SetMacroKey(5, bytes(macro));
+
+    // The whole block went out, and the end came after its last wait.
+    QCOMPARE(outputs(f.lines()).size(), 4);
+    QCOMPARE(f.lines().last(), QStringLiteral("wait 64"));
+    QCOMPARE(endedAt, f.lines().size());
+    QCOMPARE(f.mouse->memory().macros.value(5), macro);
+
+    // Nothing starts any more, without a word.
+    f.backend.trace().clear();
+    f.link->hid553_0BH_SetCurrentDPI(4);
+    uchar stage = 9;
+    f.link->hid553_8BH_GetCurrentDPI(stage);
+    QCOMPARE(f.lines(), QStringList());
+    QCOMPARE(stage, uchar(9));
+
+    // With no command under way the end comes at once.
+    LinkFixture idle;
+    bool ended = false;
+    idle.link->shutDownAfterCommand([&] { ended = true; });
+    QVERIFY(ended);
+}
+
+void TestTransport::failedCommandSkipsItsPause_data()
+{
+    QTest::addColumn<int>("fault"); // 0 = unplugged
+    QTest::newRow("unplugged") << 0;
+    QTest::newRow("feature report refused") << int(VirtualMouse::Fault::RefuseFeature);
+}
+
+void TestTransport::failedCommandSkipsItsPause()
+{
+    // The 8 ms after a command give the mouse time to digest it; one that failed has nothing to
+    // digest, and after a mouse that went away a sequence ends without waiting for it.
+    QFETCH(int, fault);
+    LinkFixture f;
+    if (fault)
+        f.mouse->setFault(VirtualMouse::Fault(fault));
+    else
+        f.mouse->unplug();
+    f.backend.trace().clear();
+    f.link->hid553_03H_SetKeyboardoption(1, 2, 3, 4);
+    f.link->hid553_04H_SetGunData(1, 2, 3, 4);
+    QCOMPARE(f.lines(WireTrace::Wait), QStringList());
+    QVERIFY(f.link->linkFree());
+}
+
+void TestTransport::responsiveWaitServesTimersAndPostedEvents()
+{
+    ResponsiveSleeper sleeper;
+    bool timer = false, posted = false;
+    QTimer::singleShot(0, [&] { timer = true; });
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { posted = true; }, Qt::QueuedConnection);
+    // A wait no longer than its exact tail serves nothing.
+    sleeper.sleep(ResponsiveSleeper::kExactTailMs);
+    QVERIFY(!timer && !posted);
+    sleeper.sleep(ResponsiveSleeper::kExactTailMs + 20);
+    QVERIFY(timer);
+    QVERIFY(posted);
 }
 
 QTEST_GUILESS_MAIN(TestTransport)

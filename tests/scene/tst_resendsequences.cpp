@@ -194,6 +194,9 @@ class TestResendSequences : public QObject {
 private slots:
     void sequence_data();
     void sequence();
+    void busyWhileTheMouseIsWritten();
+    void unplugDuringReset_data();
+    void unplugDuringReset();
 };
 
 void TestResendSequences::sequence_data()
@@ -260,6 +263,63 @@ void TestResendSequences::sequence()
     QCOMPARE(f.eval(QStringLiteral("lightControlMain.effect")).toInt(),
              sequence == Sequence::Reset ? 1 : 5);
     QCOMPARE(f.view()->store().currentProfile(), sequence == Sequence::Reset ? 0 : 1);
+}
+
+// Every wait of a reset finds the busy indicator shown and pulsing: the window serves its
+// animations while the mouse is written.
+void TestResendSequences::busyWhileTheMouseIsWritten()
+{
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    QQuickItem* busy = f.item(QStringLiteral("busy"));
+    QObject* pulse = busy->findChild<QObject*>(QStringLiteral("pulse"));
+    QVERIFY(pulse);
+    QVERIFY(!busy->isVisible());
+    int waits = 0, busyWaits = 0;
+    f.backend.setWaitHook([&](int) {
+        ++waits;
+        if (busy->isVisible() && pulse->property("running").toBool())
+            ++busyWaits;
+    });
+    f.click(QStringLiteral("resetButton"));
+    f.click(QStringLiteral("resetOk"));
+    f.backend.setWaitHook({});
+    QVERIFY(waits > 20);
+    QCOMPARE(busyWaits, waits);
+    QTRY_VERIFY(!busy->isVisible());
+}
+
+void TestResendSequences::unplugDuringReset_data()
+{
+    QTest::addColumn<SceneModel>("model");
+    QTest::newRow("553") << SceneModel{};
+    QTest::newRow("560 with gun") << SceneModel{.is560 = true};
+}
+
+// The mouse pulled out while a reset writes it: the reset ends without waiting through the rest
+// of its waits for a mouse that is gone, and the window is usable again.
+void TestResendSequences::unplugDuringReset()
+{
+    QFETCH(SceneModel, model);
+    SceneFixture f(model);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    f.clearTrace();
+    f.mouse->unplugAfterOutputReports(1); // in the middle of the first block
+    f.click(QStringLiteral("resetButton"));
+    f.click(QStringLiteral("resetOk"));
+
+    const QStringList lines = f.lines(WireTrace::kDefault | WireTrace::Note);
+    const qsizetype gone = lines.indexOf(QStringLiteral("unplugged"));
+    QVERIFY2(gone > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    // The pause after the report that went out is kept; the next report fails, and nothing after
+    // it waits.
+    QCOMPARE(lines.mid(gone + 1).filter(QStringLiteral("wait")),
+             QStringList{QStringLiteral("wait 120")});
+    QVERIFY(lines.mid(gone + 1).filter(QStringLiteral("> ")).isEmpty());
+    QVERIFY(f.backend.trace().lines(WireTrace::Error).isEmpty());
+    QTRY_VERIFY(f.view()->isEnabled());
 }
 
 int main(int argc, char* argv[])

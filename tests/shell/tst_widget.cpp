@@ -97,6 +97,9 @@ private slots:
     void windowController();
     void bridgeSlotsInDeclarationOrder();
     void quitFromTheTray();
+    void handlersArrivingMidTransfer_data();
+    void handlersArrivingMidTransfer();
+    void trayQuitMidTransfer();
 };
 
 void TestWidget::connectionSequence_data()
@@ -598,6 +601,105 @@ void TestWidget::quitFromTheTray()
     QVERIFY(w.hid().listening());
     QTimer::singleShot(0, [&w] { w.trayMenu()->actions().last()->trigger(); });
     QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!w.hid().listening());
+}
+
+void TestWidget::handlersArrivingMidTransfer_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::newRow("device check") << QStringLiteral("device check");
+    QTest::newRow("listener effect") << QStringLiteral("DPI button");
+    QTest::newRow("copy-data message") << QStringLiteral("copy-data");
+}
+
+// What arrives while a block is on its way to the mouse is handled once the command has ended:
+// the block goes out whole, with every wait, and nothing else goes between its steps.
+void TestWidget::handlersArrivingMidTransfer()
+{
+    QFETCH(QString, handler);
+    VirtualHidBackend backend;
+    VirtualMouse& mouse = backend.addMouse(mouseConfig());
+    ProgramFixture p(backend);
+    RecordingWidget& w = p.start();
+    w.checkDevice();
+    QTRY_VERIFY(mouse.blockedReaders() > 0);
+    QByteArray macro(128, '\x11');
+    uchar* block = reinterpret_cast<uchar*>(macro.data());
+    backend.trace().clear();
+    w.hid().hid553_13H_SetMacroKey(5, block);
+    const QStringList alone = backend.trace().lines();
+    backend.trace().clear();
+    w.balloons.clear();
+
+    bool arrived = false;
+    backend.setWaitHook([&](int ms) {
+        if (arrived || ms != 120)
+            return;
+        arrived = true;
+        if (handler == QLatin1String("device check")) {
+            w.checkDevice(); // what the device watch's timer runs
+        } else if (handler == QLatin1String("DPI button")) {
+            QSignalSpy reported(&w.hid().listener(), &ReportListener::dpiStageReported);
+            mouse.pressDpiButton(3);
+            QVERIFY(reported.wait());
+        } else {
+            const QByteArray text = "Hello";
+            w.onCopyData(CopyDataRecord{kCopyDataTextTag, text, uint32_t(text.size())});
+        }
+    });
+    w.hid().hid553_13H_SetMacroKey(5, block);
+    backend.setWaitHook({});
+    QVERIFY(arrived);
+
+    const QStringList lines = backend.trace().lines();
+    QCOMPARE(lines.mid(0, alone.size()), alone);
+    QCOMPARE(lines.size(), alone.size()); // nothing else yet, not even on return
+    QVERIFY(w.balloons.isEmpty());
+    QVERIFY(!w.warnings()->currentBox());
+    if (handler == QLatin1String("device check")) {
+        // The check's handshake follows the block.
+        QTRY_VERIFY(backend.trace().lines().size() > alone.size());
+        QVERIFY(
+            backend.trace().lines().at(alone.size()).startsWith(QLatin1String("feature> 00 00")));
+    } else if (handler == QLatin1String("DPI button")) {
+        QTRY_COMPARE(w.balloons.size(), 1);
+        QVERIFY(messages.contains(QStringLiteral("mouse.scene: setCurrentDPI(3) direct")));
+    } else {
+        QTRY_VERIFY(w.warnings()->currentBox());
+        QCOMPARE(w.warnings()->currentBox()->text(), QStringLiteral("Hello"));
+        w.warnings()->currentBox()->accept();
+    }
+    QVERIFY(backend.trace().errors().isEmpty());
+}
+
+// Quit while a block is on its way: the block goes out whole, nothing after it, and the program
+// ends as from the tray.
+void TestWidget::trayQuitMidTransfer()
+{
+    VirtualHidBackend backend;
+    VirtualMouse& mouse = backend.addMouse(mouseConfig());
+    ProgramFixture p(backend);
+    RecordingWidget& w = p.start();
+    w.checkDevice();
+    backend.trace().clear();
+    QByteArray macro(128, '\x22');
+    int waits = 0;
+    backend.setWaitHook([&](int) {
+        if (++waits == 4)
+            w.trayMenu()->actions().last()->trigger();
+    });
+    QTimer::singleShot(0, [&] {
+        w.hid().hid553_13H_SetMacroKey(5, reinterpret_cast<uchar*>(macro.data()));
+        w.hid().hid553_0BH_SetCurrentDPI(4); // the scene's next step: dropped
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    backend.setWaitHook({});
+
+    const QStringList lines = backend.trace().lines();
+    QCOMPARE(lines.filter(QStringLiteral("out> ")).size(), 4);
+    QCOMPARE(lines.last(), QStringLiteral("wait 64"));
+    QVERIFY(lines.filter(QStringLiteral("feature> 00 0b")).isEmpty());
+    QCOMPARE(mouse.memory().macros.value(5), macro);
     QVERIFY(!w.hid().listening());
 }
 
