@@ -10,7 +10,7 @@
 
 namespace {
 
-// The characters that make an Exec argument need quotes (Desktop Entry Specification).
+// The characters that make an Exec argument need quotes (freedesktop.org desktop entries).
 constexpr QStringView kReserved = u" \t\n\"'\\><~|&;$*?#`()";
 // Inside quotes these four take a backslash.
 constexpr QStringView kEscapedInQuotes = u"\"`$\\";
