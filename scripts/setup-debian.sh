@@ -15,6 +15,8 @@ packages=(
   # a private session bus for the KDE pointer-settings tests
   dbus-daemon
   fonts-dejavu-core fonts-wqy-microhei
+  # making and checking the Debian package (cpack -G DEB)
+  dpkg-dev file lintian appstream desktop-file-utils man-db
 )
 
 missing=()

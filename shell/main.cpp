@@ -1,6 +1,9 @@
 // The program: a single instance that lives in the tray, watches for the mouse and hosts the
-// scene. `--virtual-mouse[=553|560]` attaches it to the virtual mouse instead of hardware.
+// scene. `--virtual-mouse[=553|560]` attaches it to the virtual mouse instead of hardware,
+// `--hidden` starts it in the tray (commandline.h).
+#include "commandline.h"
 #include "inputcapture.h"
+#include "programinfo.h"
 #include "virtualmousedemo.h"
 #include "widget.h"
 #include "workingfolder.h"
@@ -12,10 +15,10 @@
 #include "store/settingsstore.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -46,6 +49,9 @@ void copyDataCallback(const CopyDataRecord& record, void* userData)
 
 int main(int argc, char* argv[])
 {
+    // --help and --version need no display.
+    if (const std::optional<int> status = answerBeforeStart(argc, argv))
+        return *status;
     // A handful of threads (scene loader, report listener, X and D-Bus queues) each got a malloc
     // arena of their own; one shared arena keeps the program's footprint smaller.
     mallopt(M_ARENA_MAX, 1);
@@ -53,7 +59,7 @@ int main(int argc, char* argv[])
     // OpenGL through Mesa.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("meridax-mouse"));
+    ProgramInfo::apply();
     // The program lives in the tray: closing a message box while the window is hidden must not
     // end it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -62,30 +68,20 @@ int main(int argc, char* argv[])
     if (instance.isRunning())
         return 1;
 
-    QCommandLineParser options;
-    const QCommandLineOption virtualMouse(
-        QStringLiteral("virtual-mouse"),
-        QStringLiteral("Attach to a virtual mouse of the family 553 or 560 instead of hardware "
-                       "(default: the configured family)."),
-        QStringLiteral("family"));
-    options.addOption(virtualMouse);
-    options.addHelpOption();
-    // --virtual-mouse without a value is allowed too.
-    QStringList args = app.arguments();
-    for (QString& a : args)
-        if (a == QLatin1String("--virtual-mouse"))
-            a = QStringLiteral("--virtual-mouse=");
-    options.process(args);
+    // Qt has taken its own options out of the arguments by now.
+    const CommandLine commandLine = parseCommandLine(QApplication::arguments());
+    if (commandLine.request != CommandLine::Request::Run)
+        return reportUsageError(commandLine);
 
     if (!enterWorkingFolder(QCoreApplication::applicationDirPath()))
         return 2;
 
     std::unique_ptr<VirtualMouseDemo> demo;
     Widget::Options widgetOptions;
-    if (options.isSet(virtualMouse)) {
+    if (commandLine.virtualMouse) {
         const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(dataDir);
-        const QString family = options.value(virtualMouse);
+        const QString family = *commandLine.virtualMouse;
         SettingsStore settings(widgetOptions.seams.modulesDir);
         demo = std::make_unique<VirtualMouseDemo>(
             family, settings,
@@ -95,6 +91,8 @@ int main(int argc, char* argv[])
         widgetOptions.sleeper = &demo->backend().sleeper();
     }
 
+    QApplication::setWindowIcon(
+        QIcon(widgetOptions.seams.modulesDir + QStringLiteral("/img/logo.ico")));
     auto* window = new Widget(widgetOptions);
 
     X11InputSource inputSource;
@@ -119,7 +117,9 @@ int main(int argc, char* argv[])
                          [window] { window->deviceChangeMessage(); });
     }
 
-    window->showNormal();
+    // Started at login, the program waits in the tray, if there is one.
+    if (!(commandLine.hidden && QSystemTrayIcon::isSystemTrayAvailable()))
+        window->showNormal();
     window->checkDevice();
     const int status = QApplication::exec();
 

@@ -1,5 +1,6 @@
 #include "widget.h"
 
+#include "startatlogin.h"
 #include "ui_controler.h"
 #include "warningqueue.h"
 
@@ -65,6 +66,7 @@ void Widget::createTray()
     auto* quit = new QAction(tr("Quit (&Q)"), this);
     connect(quit, &QAction::triggered, this, &Widget::exitSYS);
     trayMenu_ = new QMenu(this);
+    addStartAtLoginAction(trayMenu_);
     trayMenu_->addAction(quit);
     trayMenu_->setStyleSheet(QString::fromLatin1(kTrayMenuStyle));
     tray_->setContextMenu(trayMenu_);

@@ -1,10 +1,9 @@
 #include "workingfolder.h"
 
+#include "store/dataupgrade.h"
 #include "store/settingsstore.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -23,25 +22,6 @@ bool writable(const QString& folder)
     return !global.exists() || global.isWritable();
 }
 
-// Copies what is missing of from/modules into to/modules; existing files are the user's.
-bool copyModules(const QString& from, const QString& to)
-{
-    const QDir source(from + QStringLiteral("/modules"));
-    QDirIterator it(source.path(), QDir::Files | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    bool ok = QDir().mkpath(to + QStringLiteral("/modules/macro"));
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QStringLiteral("/modules/") + source.relativeFilePath(file);
-        if (QFileInfo::exists(target))
-            continue;
-        ok = QDir().mkpath(QFileInfo(target).path()) && ok;
-        ok = QFile::copy(file, target) && ok;
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
-    return ok;
-}
-
 } // namespace
 
 QString userDataFolder()
@@ -54,7 +34,15 @@ bool enterWorkingFolder(const QString& programFolder)
     if (writable(programFolder))
         return QDir::setCurrent(programFolder);
     const QString user = userDataFolder();
-    if (user.isEmpty() || !copyModules(programFolder, user))
+    if (user.isEmpty())
         return QDir::setCurrent(programFolder); // read-only, but the program still runs
+    // Missing files are copied, and the shipped data of a newer install replaces the copy's. What
+    // failed is logged and tried again at the next start; the copy stays the user's data, as long
+    // as it has its global file.
+    DataUpgrade::refreshCopy(programFolder + QStringLiteral("/modules"),
+                             user + QStringLiteral("/modules"));
+    if (!QFileInfo::exists(user + QStringLiteral("/modules/") +
+                           QLatin1String(SettingsStore::kGlobalFile)))
+        return QDir::setCurrent(programFolder);
     return QDir::setCurrent(user);
 }

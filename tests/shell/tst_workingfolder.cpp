@@ -1,6 +1,7 @@
 // The working folder: the program's own, or a per-user copy of its data when that is read-only.
 #include "shell/workingfolder.h"
 
+#include "tests/support/modulescopy.h"
 #include "tests/support/permissions.h"
 
 #include <QDir>
@@ -23,6 +24,17 @@ void setReadOnly(const QString& path)
 {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+void setWritable(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -76,6 +88,75 @@ private slots:
         // So that the temporary folder can be removed again.
         QFile::setPermissions(program.filePath(QStringLiteral("modules/setting")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A system-wide install of the shipped data, then a newer one with a second mouse and a new
+    // language: the user's copy takes both and keeps the user's profiles and macros.
+    void upgradeReachesTheUserCopy()
+    {
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        QTemporaryDir program;
+        const QString modules = program.filePath(QStringLiteral("modules"));
+        const QString setting = modules + QStringLiteral("/setting");
+        const QString global = setting + QStringLiteral("/apConfig.bin");
+        QVERIFY(ModulesCopy::copyTree(QStringLiteral(MOUSE_DATA_DIR), modules));
+        writeFile(modules + QStringLiteral("/data.version"), "version=0.1\ndigest=older\n");
+        setReadOnly(setting);
+        QVERIFY(enterWorkingFolder(program.path()));
+        const QString user = userDataFolder() + QStringLiteral("/modules");
+        QCOMPARE(QDir::currentPath(), QDir(userDataFolder()).canonicalPath());
+
+        // The user works: a language, a current profile, profiles and macros of their own.
+        {
+            QSettings s(user + QStringLiteral("/setting/apConfig.bin"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("common/language"), QStringLiteral("ChineseSimplified"));
+            s.setValue(QStringLiteral("mouse/profileNo"), 4);
+        }
+        writeFile(user + QStringLiteral("/setting/p1.bin"), "[mouse]\nreportRate=0\n");
+        writeFile(user + QStringLiteral("/setting/p5.bin"), "[mouse]\r\nreportRate=2\r\n");
+        writeFile(user + QStringLiteral("/macro/Burst.bin"), "[config]\ntotal=1\n[macro]\n0=1,A\n");
+        QMap<QString, QByteArray> mine;
+        for (const QString& name : QDir(user + QStringLiteral("/setting"))
+                                       .entryList({QStringLiteral("p*.bin")}, QDir::Files))
+            mine.insert(QStringLiteral("setting/") + name,
+                        readFile(user + QStringLiteral("/setting/") + name));
+        mine.insert(QStringLiteral("macro/Burst.bin"),
+                    readFile(user + QStringLiteral("/macro/Burst.bin")));
+        mine.insert(QStringLiteral("setting/name.bin"),
+                    readFile(user + QStringLiteral("/setting/name.bin")));
+
+        // The newer install: a second mouse in the device table and a German language file.
+        setWritable(setting);
+        setWritable(global);
+        {
+            QSettings s(global, QSettings::IniFormat);
+            s.setValue(QStringLiteral("common/deviceCount"), 2);
+            s.setValue(QStringLiteral("1/vid"), QStringLiteral("04d9"));
+            s.setValue(QStringLiteral("1/pid"), QStringLiteral("a1ef"));
+        }
+        writeFile(modules + QStringLiteral("/i18n/German.ini"), "[main]\ntotal=0\n");
+        writeFile(modules + QStringLiteral("/data.version"), "version=0.2\ndigest=newer\n");
+        setReadOnly(global);
+        setReadOnly(setting);
+
+        QVERIFY(enterWorkingFolder(program.path()));
+        const QString copied = user + QStringLiteral("/setting/apConfig.bin");
+        QCOMPARE(valueOnDisk(copied, QStringLiteral("common/deviceCount")).toString(),
+                 QStringLiteral("2"));
+        QCOMPARE(valueOnDisk(copied, QStringLiteral("1/pid")).toString(), QStringLiteral("a1ef"));
+        QCOMPARE(valueOnDisk(copied, QStringLiteral("0/pid")).toString(), QStringLiteral("a1ee"));
+        QCOMPARE(valueOnDisk(copied, QStringLiteral("common/language")).toString(),
+                 QStringLiteral("ChineseSimplified"));
+        QCOMPARE(valueOnDisk(copied, QStringLiteral("mouse/profileNo")).toString(),
+                 QStringLiteral("4"));
+        QVERIFY(QFileInfo::exists(user + QStringLiteral("/i18n/German.ini")));
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            QVERIFY2(readFile(user + u'/' + it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(mine.size(), 13);
+
+        setWritable(setting);
+        setWritable(global);
     }
 
 private:
