@@ -16,6 +16,8 @@ struct CopyDataRecord {
 
 // The tag of a text the program shows in a warning box.
 constexpr uint32_t kCopyDataTextTag = 9487;
+// The tag of a second start of the program asking the running one to show its window (no bytes).
+constexpr uint32_t kCopyDataShowTag = 0x5357;
 // The tag of a control message for the virtual mouse of the demo ("unplug", "plug", "dpi 3", …).
 constexpr uint32_t kCopyDataVirtualMouseTag = 0x4D56;
 

@@ -11,6 +11,7 @@
 #include "platform/copydatachannel.h"
 #include "platform/devicechangesource.h"
 #include "platform/singleinstance.h"
+#include "platform/terminationsignals.h"
 #include "platform/x11inputsource.h"
 #include "store/settingsstore.h"
 
@@ -65,8 +66,11 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const SingleInstance instance;
-    if (instance.isRunning())
+    if (instance.isRunning()) {
+        // Started again from the menu: the running copy shows its window, wherever it was.
+        sendCopyData(CopyDataServer::defaultServerName(), kCopyDataShowTag, {}, 1000);
         return 1;
+    }
 
     // Qt has taken its own options out of the arguments by now.
     const CommandLine commandLine = parseCommandLine(QApplication::arguments());
@@ -116,6 +120,11 @@ int main(int argc, char* argv[])
         QObject::connect(demo.get(), &VirtualMouseDemo::deviceChanged, window,
                          [window] { window->deviceChangeMessage(); });
     }
+
+    // Logging out, kill and Ctrl-C end the program as Quit does: after the command under way.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::requested, window,
+                     [window] { window->exitSYS(); });
 
     // Started at login, the program waits in the tray, if there is one.
     if (!(commandLine.hidden && QSystemTrayIcon::isSystemTrayAvailable()))

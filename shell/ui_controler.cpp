@@ -46,7 +46,9 @@ void Ui_Controler::onMinimize()
 
 void Ui_Controler::onClose()
 {
-    if (window_)
+    if (closeHandler_)
+        closeHandler_();
+    else if (window_)
         window_->hide();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class Hid_Thread;
 class QWidget;
 
@@ -20,6 +22,8 @@ public:
 
     QWidget* window() const { return window_; }
     myQQuickView* view() const { return view_; }
+    // What onClose does instead of hiding the window, when set (the window decides).
+    void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
 
 public slots:
     void onMinimize();
@@ -33,4 +37,5 @@ public slots:
 private:
     QWidget* window_ = nullptr;
     myQQuickView* view_ = nullptr;
+    std::function<void()> closeHandler_;
 };

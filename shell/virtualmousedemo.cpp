@@ -48,7 +48,8 @@ VirtualMouseDemo::~VirtualMouseDemo()
 
 void VirtualMouseDemo::addTrayActions(QMenu* menu)
 {
-    QAction* first = menu->actions().value(0);
+    // Below "Show window", which stays on top.
+    QAction* first = menu->actions().value(1);
     auto* dpi = new QAction(tr("Virtual mouse: press the DPI button"), menu);
     connect(dpi, &QAction::triggered, this, &VirtualMouseDemo::pressDpiButton);
     auto* plug = new QAction(tr("Virtual mouse: plugged in"), menu);

@@ -1,10 +1,13 @@
 #include "widget.h"
 
+#include "devicenotice.h"
+#include "programinfo.h"
 #include "startatlogin.h"
 #include "ui_controler.h"
 #include "warningqueue.h"
 
 #include "platform/copydata.h"
+#include "platform/desktopnotifications.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -14,6 +17,7 @@
 namespace {
 constexpr int kPollIntervalMs = 2048;
 constexpr int kBalloonMs = 10000;
+const char* const kTrayToolTip = "MERIDAX SOLVIN MOUSE R77";
 
 const char* const kTrayMenuStyle =
     "QMenu { border: 1px solid rgb(100, 100, 100); background: rgb(68, 69, 73); } "
@@ -30,13 +34,28 @@ const char* const kTrayMenuStyle =
 Widget::Widget(QWidget* parent) : Widget(Options{}, parent) {}
 
 Widget::Widget(const Options& options, QWidget* parent)
-    : QWidget(parent), hid_(options.backend, options.sleeper), modulesDir_(options.seams.modulesDir)
+    : QWidget(parent), hid_(options.backend, options.sleeper),
+      modulesDir_(options.seams.modulesDir),
+      trayAvailable_(options.trayAvailable
+                         ? options.trayAvailable
+                         : [] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
+      notifications_(options.notifications)
 {
+    if (!notifications_) {
+        ownNotifications_ = std::make_unique<DesktopNotifications>(ProgramInfo::appId());
+        notifications_ = ownNotifications_.get();
+    }
     hid_.setOwner(this);
     controller_ = new Ui_Controler;
     controller_->setupUi(this, &hid_, options.seams);
+    controller_->setCloseHandler([this] { closeWindow(); });
     view()->setDeviceLink(&hid_);
     hid_.setModel(view()->family(), view()->isGun());
+
+    notice_ = new DeviceNotice(this);
+    connect(notice_, &DeviceNotice::closeClicked, this, &Widget::closeWindow);
+    connect(&hid_, &Hid_Thread::statusChanged, this, &Widget::statusChanged);
+    loadNoticeTexts();
 
     pollTimer_.setInterval(kPollIntervalMs);
     pollTimer_.setSingleShot(true);
@@ -63,14 +82,18 @@ myQQuickView* Widget::view() const
 void Widget::createTray()
 {
     tray_ = new QSystemTrayIcon(this);
+    auto* show = new QAction(tr("Show window"), this);
+    connect(show, &QAction::triggered, this, &Widget::restoreMessage);
     auto* quit = new QAction(tr("Quit (&Q)"), this);
     connect(quit, &QAction::triggered, this, &Widget::exitSYS);
     trayMenu_ = new QMenu(this);
+    trayMenu_->addAction(show);
+    trayMenu_->addSeparator();
     addStartAtLoginAction(trayMenu_);
     trayMenu_->addAction(quit);
     trayMenu_->setStyleSheet(QString::fromLatin1(kTrayMenuStyle));
     tray_->setContextMenu(trayMenu_);
-    tray_->setToolTip(QStringLiteral("MERIDAX SOLVIN MOUSE R77"));
+    tray_->setToolTip(QString::fromLatin1(kTrayToolTip));
     tray_->setIcon(QIcon(modulesDir_ + QStringLiteral("/img/logo.ico")));
     connect(tray_, &QSystemTrayIcon::activated, this, &Widget::trayIconActivated);
     tray_->show();
@@ -78,8 +101,23 @@ void Widget::createTray()
 
 void Widget::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick && deviceConnected_)
+    // A click too: trays that speak StatusNotifierItem (KDE, GNOME's extension) never send a
+    // double click. Without a mouse the window shows what is wrong.
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
         QMetaObject::invokeMethod(this, &Widget::restoreMessage, Qt::QueuedConnection);
+}
+
+bool Widget::trayAvailable() const
+{
+    return trayAvailable_();
+}
+
+void Widget::closeWindow()
+{
+    if (trayAvailable())
+        hide();
+    else
+        exitSYS();
 }
 
 void Widget::restoreMessage()
@@ -120,6 +158,10 @@ void Widget::exitSYS()
 
 void Widget::onCopyData(const CopyDataRecord& record)
 {
+    if (record.tag == kCopyDataShowTag) {
+        restoreMessage();
+        return;
+    }
     if (const std::optional<QString> text = copyDataText(record))
         hid_.afterTransfer([this, t = *text] { warnings_->post(t); });
 }
@@ -137,7 +179,13 @@ void Widget::checkDevice()
     }
     qDebug("Device DisConnect");
     deviceConnected_ = false;
-    hide();
+    // With a tray the program waits there for the mouse. A mouse that is there but cannot be used
+    // needs the user, and without a tray a hidden window could never come back: the window then
+    // stays, and says what is wrong.
+    if (!trayAvailable())
+        show();
+    else if (hid_.status().state == DeviceStatus::State::NoMouse)
+        hide();
 }
 
 void Widget::connectDevice()
@@ -159,7 +207,30 @@ void Widget::connectDevice()
 
 void Widget::showBalloon(const QString& title, const QString& text, int msecs)
 {
-    tray_->showMessage(title, text, QSystemTrayIcon::Information, msecs);
+    if (trayAvailable())
+        tray_->showMessage(title, text, QSystemTrayIcon::Information, msecs);
+    else
+        notifications_->notify(title, text, msecs);
+}
+
+void Widget::statusChanged(const DeviceStatus& status)
+{
+    notice_->showStatus(status);
+    const QString title = notice_->title(status);
+    tray_->setToolTip(title.isEmpty()
+                          ? QString::fromLatin1(kTrayToolTip)
+                          : QString::fromLatin1(kTrayToolTip) + QLatin1Char('\n') + title);
+    // Once per change: a mouse the user has to act on is told even while the window is hidden.
+    if (status.state == DeviceStatus::State::NotOpenable ||
+        status.state == DeviceStatus::State::NoAnswer)
+        showBalloon(title, notice_->body(status), kBalloonMs);
+}
+
+void Widget::loadNoticeTexts()
+{
+    const QString language =
+        view()->store().getGlobalData(QStringLiteral("common/language")).toString();
+    notice_->setTexts(view()->getLangStrings(QString::fromLatin1(DeviceNotice::kGroup), language));
 }
 
 void Widget::dpiStageReported(int stage)

@@ -9,6 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class DesktopNotifications;
+class DeviceNotice;
 class QMenu;
 class Sleeper;
 class Ui_Controler;
@@ -36,6 +41,10 @@ public:
         HidBackend* backend = nullptr; // null: the system's hidapi
         Sleeper* sleeper = nullptr;    // null: real waits
         myQQuickView::Seams seams;
+        // Whether the desktop shows tray icons now; null: ask Qt.
+        std::function<bool()> trayAvailable;
+        // Where messages go when there is no tray; null: the session bus's notification service.
+        DesktopNotifications* notifications = nullptr;
     };
 
     explicit Widget(QWidget* parent = nullptr);
@@ -53,15 +62,22 @@ public:
     // What the last device check found, or that the mouse went away since (statusChanged of the
     // device link tells of each change).
     const DeviceStatus& deviceStatus() const { return hid_.status(); }
-    // Tray balloon with the information icon.
+    // Tray balloon with the information icon, or a desktop notification where there is no tray.
     virtual void showBalloon(const QString& title, const QString& text, int msecs);
+    bool trayAvailable() const;
+    // What the window says while no mouse can be used (hidden while one is).
+    DeviceNotice* notice() const { return notice_; }
+    // Closing the window (its × or the notice's button): to the tray, or, without one, the end of
+    // the program, since nothing could bring a hidden window back.
+    void closeWindow();
 
     // What arrived as window messages on the system the program was first made for.
     // A device was plugged in or out (the device watch restarts its timer while no listener runs).
     void deviceChangeMessage();
-    // The window is to be shown again (posted by a tray double click).
+    // The window is to be shown again (posted by a tray click, "Show window" or a second start).
     void restoreMessage();
-    // Another program of this user asks for a warning box (shown one at a time, see WarningQueue).
+    // Another program of this user asks for a warning box (shown one at a time, see WarningQueue),
+    // or, a second start of the program, for the window.
     void onCopyData(const CopyDataRecord& record);
     WarningQueue* warnings() const { return warnings_; }
 
@@ -80,6 +96,8 @@ protected:
 private:
     void createTray();
     void connectDevice();
+    void statusChanged(const DeviceStatus& status);
+    void loadNoticeTexts();
 
     QTimer pollTimer_;
     Ui_Controler* controller_ = nullptr;
@@ -89,4 +107,8 @@ private:
     QMenu* trayMenu_ = nullptr;
     QString modulesDir_;
     WarningQueue* warnings_ = nullptr;
+    DeviceNotice* notice_ = nullptr;
+    std::function<bool()> trayAvailable_;
+    std::unique_ptr<DesktopNotifications> ownNotifications_;
+    DesktopNotifications* notifications_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/kdeconfig.h"
 #include "platform/kdepointersettings.h"
 #include "platform/pointersettings.h"
+#include "tests/support/privatebus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -35,34 +36,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
-
-// A session bus of our own: nothing reaches the user's desktop.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address=1")});
-        if (!process_.waitForStarted(5000))
-            return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
-        }
-        address_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    QString address() const { return address_; }
-
-private:
-    QProcess process_;
-    QString address_;
-};
 
 // What a KWin input device shows on the bus.
 class FakeDevice : public QObject {

@@ -35,6 +35,8 @@ struct ProgramFixture {
     FakeDialogs dialogs;
     NoPointerSettings pointer;
     std::unique_ptr<RecordingWidget> widget;
+    // Whether the desktop shows a tray: the desktop the program was made for does.
+    bool tray = true;
 
     explicit ProgramFixture(VirtualHidBackend& b) : modules(copy.dir()), backend(b)
     {
@@ -58,6 +60,7 @@ struct ProgramFixture {
         o.seams.modulesDir = modules;
         o.seams.dialogs = &dialogs;
         o.seams.pointerSettings = &pointer;
+        o.trayAvailable = [this] { return tray; };
         widget = std::make_unique<RecordingWidget>(o);
         return *widget;
     }

@@ -3,10 +3,16 @@
 #include "programfixture.h"
 
 #include "platform/copydata.h"
+#include "platform/desktopnotifications.h"
+#include "shell/devicenotice.h"
 #include "shell/ui_controler.h"
 #include "shell/warningqueue.h"
+#include "store/langstrings.h"
+#include "tests/support/privatebus.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QPushButton>
 
 #include <QLoggingCategory>
 #include <QMenu>
@@ -82,6 +88,10 @@ private slots:
     void connectionSequence_data();
     void connectionSequence();
     void noDeviceHidesTheWindow();
+    void noticeTexts_data();
+    void noticeTexts();
+    void mouseThatCannotBeUsed_data();
+    void mouseThatCannotBeUsed();
     void deviceStatus_data();
     void deviceStatus();
     void dpiButtonBalloon();
@@ -89,7 +99,10 @@ private slots:
     void interfaceVanishesBeforeTheHandshake();
     void removalAndReconnection();
     void floodOfDeviceChanges();
-    void trayDoubleClick();
+    void windowComesBack_data();
+    void windowComesBack();
+    void closingWithoutATrayEndsTheProgram();
+    void balloonsWithoutATray();
     void customEvents();
     void invokeRootArguments();
     void copyData_data();
@@ -185,6 +198,107 @@ void TestWidget::noDeviceHidesTheWindow()
     QVERIFY(!w.deviceConnected());
     QVERIFY(w.balloons.isEmpty());
     QVERIFY(!w.hid().listening());
+}
+
+void TestWidget::noticeTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("reason");
+    for (const char* language : {"English", "ChineseSimplified"})
+        for (auto state : {DeviceStatus::State::NotOpenable, DeviceStatus::State::NoAnswer})
+            for (const char* reason : {"Permission denied", ""})
+                QTest::addRow("%s, state %d, reason '%s'", language, int(state), reason)
+                    << QString::fromLatin1(language) << int(state) << QString::fromLatin1(reason);
+}
+
+// The notice in each shipped language: the node and the reason in place, and no empty brackets
+// where the system gave no reason.
+void TestWidget::noticeTexts()
+{
+    QFETCH(QString, language);
+    QFETCH(int, state);
+    QFETCH(QString, reason);
+    ModulesCopy copy;
+    const QStringList texts =
+        LangStrings(copy.dir()).getLangStrings(QString::fromLatin1(DeviceNotice::kGroup), language);
+    QCOMPARE(texts.size(), int(DeviceNotice::TextCount));
+    if (language == QLatin1String("English"))
+        QCOMPARE(texts, DeviceNotice::englishTexts());
+    DeviceNotice notice;
+    notice.setTexts(texts);
+    const DeviceStatus status{DeviceStatus::State(state), 0, QStringLiteral("/dev/hidraw7"),
+                              reason};
+    const QString body = notice.body(status);
+    QVERIFY2(body.contains(QLatin1String("/dev/hidraw7")), qPrintable(body));
+    QCOMPARE(body.contains(QLatin1String("Permission denied")), !reason.isEmpty());
+    for (const char* empty : {"%", "()", "\xef\xbc\x88\xef\xbc\x89"})
+        QVERIFY2(!body.contains(QString::fromUtf8(empty)), qPrintable(body));
+    QVERIFY(!notice.title(status).isEmpty());
+}
+
+void TestWidget::mouseThatCannotBeUsed_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QString>("refusal"); // empty: no mouse is plugged in
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    const QString denied = qt_error_string(EACCES);
+    const QString cannot = QStringLiteral("The mouse cannot be opened");
+    const QString fix =
+        QStringLiteral("A supported mouse is plugged in at virtual:mouse:cmd, but this user may "
+                       "not open it (%1). Install the program's udev rule")
+            .arg(denied);
+    const QString none = QStringLiteral("No mouse found");
+    const QString plugIn = QStringLiteral("Plug in the mouse");
+    // With a tray the program waits there for a mouse, as it always has; one that is there but
+    // cannot be opened needs the user, tray or not; without a tray nothing may hide the window.
+    QTest::newRow("tray, no mouse") << true << QString() << false << none << plugIn;
+    QTest::newRow("tray, not to be opened") << true << denied << true << cannot << fix;
+    QTest::newRow("no tray, no mouse") << false << QString() << true << none << plugIn;
+    QTest::newRow("no tray, not to be opened") << false << denied << true << cannot << fix;
+}
+
+// What the window and the tray say when no mouse can be used, and whether the window stays.
+void TestWidget::mouseThatCannotBeUsed()
+{
+    QFETCH(bool, tray);
+    QFETCH(QString, refusal);
+    QFETCH(bool, visible);
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+
+    VirtualHidBackend backend;
+    VirtualMouse& mouse = backend.addMouse(mouseConfig());
+    if (refusal.isEmpty())
+        mouse.unplug();
+    else
+        mouse.refuseOpen(refusal);
+    ProgramFixture p(backend);
+    p.tray = tray;
+    RecordingWidget& w = p.start();
+    w.show();
+    w.checkDevice();
+    w.checkDevice(); // told once, however often found
+
+    QCOMPARE(w.isVisible(), visible);
+    QCOMPARE(w.notice()->shownTitle(), title);
+    QVERIFY2(w.notice()->shownBody().startsWith(body), qPrintable(w.notice()->shownBody()));
+    QVERIFY(!w.notice()->shownBody().contains(QLatin1Char('%')));
+    QCOMPARE(w.trayIcon()->toolTip(), QStringLiteral("MERIDAX SOLVIN MOUSE R77\n") + title);
+    // A mouse the user has to act on is told even while the window is hidden; no mouse is not.
+    QCOMPARE(w.balloons.size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty())
+        QVERIFY(w.balloons.first().startsWith(title + QLatin1Char('|') + body));
+
+    // Once the mouse can be used, the notice goes and the tool-tip is the program's again.
+    mouse.refuseOpen({});
+    mouse.plug();
+    w.checkDevice();
+    QVERIFY(w.deviceConnected());
+    QCOMPARE(w.notice()->shownTitle(), QString());
+    QCOMPARE(w.trayIcon()->toolTip(), QStringLiteral("MERIDAX SOLVIN MOUSE R77"));
 }
 
 void TestWidget::deviceStatus_data()
@@ -378,26 +492,127 @@ void TestWidget::floodOfDeviceChanges()
     QCOMPARE(messages.filter(QStringLiteral("Device DisConnect")).size(), 1);
 }
 
-void TestWidget::trayDoubleClick()
+void TestWidget::windowComesBack_data()
 {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("connected");
+    for (bool connected : {false, true}) {
+        const char* mouse = connected ? "mouse connected" : "no mouse";
+        QTest::addRow("tray click, %s", mouse) << QStringLiteral("click") << connected;
+        QTest::addRow("tray double click, %s", mouse) << QStringLiteral("double") << connected;
+        QTest::addRow("Show window, %s", mouse) << QStringLiteral("menu") << connected;
+        QTest::addRow("second start, %s", mouse) << QStringLiteral("second start") << connected;
+    }
+}
+
+// A hidden window comes back by every way a person tries, with or without a mouse: a tray that
+// speaks StatusNotifierItem only ever sends a click.
+void TestWidget::windowComesBack()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, connected);
     VirtualHidBackend backend;
-    backend.addMouse(mouseConfig());
+    VirtualMouse& mouse = backend.addMouse(mouseConfig());
+    if (!connected)
+        mouse.unplug();
     ProgramFixture p(backend);
     RecordingWidget& w = p.start();
+    w.checkDevice();
+    QCOMPARE(w.deviceConnected(), connected);
     w.hide();
-    w.trayIconActivated(QSystemTrayIcon::DoubleClick); // no device connected yet
+
+    // The tray's other activations leave it hidden.
+    w.trayIconActivated(QSystemTrayIcon::Context);
+    w.trayIconActivated(QSystemTrayIcon::MiddleClick);
     QTest::qWait(50);
     QVERIFY(!w.isVisible());
 
-    w.checkDevice();
-    QVERIFY(w.deviceConnected());
-    for (auto reason :
-         {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick})
-        w.trayIconActivated(reason);
-    QTest::qWait(50);
-    QVERIFY(!w.isVisible());
-    w.trayIconActivated(QSystemTrayIcon::DoubleClick);
+    if (how == QLatin1String("click"))
+        w.trayIconActivated(QSystemTrayIcon::Trigger);
+    else if (how == QLatin1String("double"))
+        w.trayIconActivated(QSystemTrayIcon::DoubleClick);
+    else if (how == QLatin1String("menu"))
+        w.trayMenu()->actions().first()->trigger();
+    else
+        w.onCopyData(CopyDataRecord{kCopyDataShowTag, {}, 0});
     QTRY_VERIFY(w.isVisible());
+    QCOMPARE(w.trayMenu()->actions().first()->text(), QStringLiteral("Show window"));
+    QCOMPARE(w.notice()->shownTitle(), connected ? QString() : QStringLiteral("No mouse found"));
+}
+
+void TestWidget::closingWithoutATrayEndsTheProgram()
+{
+    // Nothing could bring a hidden window back: its × and the notice's button end the program,
+    // as Quit does.
+    for (const char* what : {"scene", "notice"}) {
+        VirtualHidBackend backend;
+        backend.addMouse(mouseConfig()).unplug();
+        ProgramFixture p(backend);
+        p.tray = false;
+        RecordingWidget& w = p.start();
+        w.checkDevice();
+        QVERIFY(w.isVisible());
+        QTimer::singleShot(0, [&w, what] {
+            if (qstrcmp(what, "scene") == 0)
+                w.controller()->onClose();
+            else
+                w.notice()->findChild<QPushButton*>()->click();
+        });
+        QCOMPARE(QApplication::exec(), 0);
+    }
+}
+
+// A notification service on a private bus, standing in for the desktop's.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList got;
+public slots:
+    uint Notify(const QString& app, uint, const QString& icon, const QString& title,
+                const QString& text, const QStringList&, const QVariantMap&, int msecs)
+    {
+        got << QStringLiteral("%1|%2|%3|%4|%5").arg(app, icon, title, text).arg(msecs);
+        return uint(got.size());
+    }
+};
+
+void TestWidget::balloonsWithoutATray()
+{
+    // Where there is no tray, what would be a balloon goes to the desktop's notifications.
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        QSKIP("no dbus-daemon");
+    QDBusConnection server = QDBusConnection::connectToBus(bus.address(), QStringLiteral("server"));
+    FakeNotifications fake;
+    QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                  QDBusConnection::ExportAllSlots));
+    QVERIFY(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    DesktopNotifications notifications(
+        QStringLiteral("com.example.Icon"),
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("client")));
+
+    VirtualHidBackend backend;
+    backend.addMouse(mouseConfig());
+    ModulesCopy copy;
+    NoPointerSettings pointer;
+    Widget::Options o;
+    o.backend = &backend;
+    o.sleeper = &backend.sleeper();
+    o.seams.modulesDir = copy.dir();
+    o.seams.pointerSettings = &pointer;
+    o.trayAvailable = [] { return false; };
+    o.notifications = &notifications;
+    {
+        Widget w(o);
+        w.checkDevice();
+        QVERIFY(w.deviceConnected());
+        QTRY_COMPARE(fake.got,
+                     QStringList{QStringLiteral("%1|com.example.Icon|Info|Detect Device|10000")
+                                     .arg(QCoreApplication::applicationName())});
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("server"));
 }
 
 void TestWidget::customEvents()

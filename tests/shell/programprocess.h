@@ -1,0 +1,151 @@
+#pragma once
+
+// The real program as a process: one installation in a folder of its own, run on a given X
+// display with a private runtime, data and configuration folder.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace programprocess {
+
+inline QString exe(const char* name)
+{
+    return QStringLiteral(MOUSE_BIN_DIR "/") + QLatin1String(name);
+}
+
+inline bool copyTree(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    bool ok = true;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(file);
+        ok = QDir().mkpath(QFileInfo(target).path()) && QFile::copy(file, target) && ok;
+    }
+    return ok;
+}
+
+// One installation of the program in a folder of its own, run on a given display.
+class Program {
+public:
+    Program(const QByteArray& display) : display_(display)
+    {
+        folder_ = dir_.filePath(QStringLiteral("program"));
+        runtime_ = dir_.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime_);
+        QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(folder_ + QStringLiteral("/modules/macro"));
+        ok_ = QFile::copy(exe("meridax-mouse"), path()) &&
+              copyTree(QStringLiteral(MOUSE_DATA_DIR), folder_ + QStringLiteral("/modules"));
+    }
+    ~Program() { stop(); }
+
+    bool ok() const { return ok_; }
+    QString path() const { return folder_ + QStringLiteral("/meridax-mouse"); }
+    // A file of the installation's modules folder.
+    QString file(const QString& relative) const
+    {
+        return folder_ + QStringLiteral("/modules/") + relative;
+    }
+
+    // A file of the user's data folder (XDG_DATA_HOME/meridax-mouse).
+    QString dataFile(const QString& name) const
+    {
+        return dir_.filePath(QStringLiteral("data/meridax-mouse/") + name);
+    }
+
+    void setGlobal(const QString& key, const QVariant& value)
+    {
+        QSettings s(folder_ + QStringLiteral("/modules/setting/apConfig.bin"),
+                    QSettings::IniFormat);
+        s.setValue(key, value);
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("mouse.scene.debug=true;mouse.wire.debug=true"));
+        return env;
+    }
+
+    bool start(const QStringList& args = {QStringLiteral("--virtual-mouse")})
+    {
+        process_.setProcessEnvironment(environment());
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(path(), args);
+        return process_.waitForStarted(10000);
+    }
+
+    // Output lines so far.
+    QStringList lines()
+    {
+        output_ += QString::fromUtf8(process_.readAll());
+        return output_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool saw(const QString& line) { return lines().contains(line); }
+    int countOf(const QString& line) { return int(lines().count(line)); }
+
+    // The same installation started a second time; its exit status.
+    int secondStart(const QStringList& args = {QStringLiteral("--virtual-mouse")})
+    {
+        QProcess second;
+        second.setProcessEnvironment(environment());
+        second.start(path(), args);
+        if (!second.waitForFinished(20000))
+            return -1;
+        return second.exitCode();
+    }
+
+    bool send(const QString& text)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(exe("meridax-mouse-send"),
+                   {QStringLiteral("--program"), path(), QStringLiteral("--virtual"), text});
+        return tool.waitForFinished(10000) && tool.exitCode() == 0;
+    }
+
+    QProcess& process() { return process_; }
+
+    void stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString folder_, runtime_;
+    QByteArray display_;
+    QProcess process_;
+    QString output_;
+    bool ok_ = false;
+};
+
+inline QString run(const QByteArray& display, const QString& program, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace programprocess
