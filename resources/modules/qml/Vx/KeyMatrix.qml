@@ -17,7 +17,8 @@ Rectangle {
     // The buttons the mouse picture shows, and the one selected there.
     property int keyCount: 8
     property int selectKey: -1
-    // Where the texts of entries, macros and gun periods come from.
+    // The dialog that names the entries, the editor that sends the factory macros and the gun
+    // page whose fire periods go out with the matrix.
     required property KeyAssigment keyAssigment
     required property MacroEditor macroEditor
     required property GunControl gunControl
