@@ -2,14 +2,14 @@
 
 #include "sensor/pagemath.h"
 
-#include <QQmlEngine>
+// Written by the build from the QML_ macros of the class (qt_add_qml_module in CMakeLists.txt).
+void qml_register_types_Meridax_Pages();
 
 void ScenePageMath::registerType()
 {
+    // The call also keeps the registration in the program: it lives in a static library.
     static const bool registered = [] {
-        qmlRegisterSingletonType<ScenePageMath>(
-            "Meridax.Pages", 1, 0, "PageMath",
-            [](QQmlEngine*, QJSEngine*) -> QObject* { return new ScenePageMath; });
+        qml_register_types_Meridax_Pages();
         return true;
     }();
     Q_UNUSED(registered);

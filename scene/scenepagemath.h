@@ -2,11 +2,15 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 // The pages' arithmetic (sensor/pagemath.h) for the scene, as the singleton PageMath of the
 // import "Meridax.Pages". Positions are the knob or marker positions in pixels the controls report.
+// Declared to QML here, so that the build describes the module to qmllint as well.
 class ScenePageMath : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(PageMath)
+    QML_SINGLETON
     Q_PROPERTY(int hueEnd READ hueEnd CONSTANT)
     Q_PROPERTY(int gunOffsetMax READ gunOffsetMax CONSTANT)
     Q_PROPERTY(int gunPeriodMin READ gunPeriodMin CONSTANT)

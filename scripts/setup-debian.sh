@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-declarative-dev libqt6quickwidgets6 qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qttest qml6-module-qtqml
+  # the type description of ListModel, for qmllint
+  qml6-module-qtqml-models
   libhidapi-dev libudev-dev libx11-dev libxi-dev libglib2.0-dev gsettings-desktop-schemas
   # running and testing under a virtual display
   xvfb xauth xdotool x11-utils imagemagick trayer librsvg2-bin

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "qrc:/modules/qml/common"
 
 // Every image the scene uses is in the resources at its page's path, with the size the pages
 // lay out for.
@@ -23,7 +24,7 @@ Harness {
             const list = [];
             const add = (page, names, w, h) => {
                 for (const name of names)
-                    list.push({ tag: page + "/" + name, source: root.skinImage(page, name),
+                    list.push({ tag: page + "/" + name, source: Theme.skinImage(page, name),
                                 width: w, height: h });
             };
             const withHover = names => names.reduce((all, n) => all.concat([n, n + "H"]), []);
@@ -53,12 +54,12 @@ Harness {
 
         function test_image_data() {
             return [
-                { tag: "background", source: root.sourceBackground, width: 1024, height: 624 },
-                { tag: "backgroundTop", source: root.sourceBackgroundTop, width: 1024, height: 8 },
-                { tag: "backgroundBottom", source: root.sourceBackgroundBottom, width: 1024,
+                { tag: "background", source: Theme.sourceBackground, width: 1024, height: 624 },
+                { tag: "backgroundTop", source: Theme.sourceBackgroundTop, width: 1024, height: 8 },
+                { tag: "backgroundBottom", source: Theme.sourceBackgroundBottom, width: 1024,
                   height: 8 },
-                { tag: "titleBar", source: root.sourceTitleBar, width: 1024, height: 48 },
-                { tag: "titleLogo", source: root.sourceTitleLogo, width: 220, height: 48 },
+                { tag: "titleBar", source: Theme.sourceTitleBar, width: 1024, height: 48 },
+                { tag: "titleLogo", source: Theme.sourceTitleLogo, width: 220, height: 48 },
             ].concat(skinImages());
         }
 
@@ -71,10 +72,10 @@ Harness {
 
         // The window images sit at the paths the scene host names.
         function test_windowPaths() {
-            compare(root.sourceBackground, "qrc:/modules/img/background.png");
-            compare(root.sourceTitleBar, "qrc:/modules/img/titleBar.png");
-            compare(root.sourceTitleLogo, "qrc:/modules/img/titleLogo.png");
-            compare(root.sourceSlide, "qrc:/index/modules/img/skin1/index/slide.png");
+            compare(Theme.sourceBackground, "qrc:/modules/img/background.png");
+            compare(Theme.sourceTitleBar, "qrc:/modules/img/titleBar.png");
+            compare(Theme.sourceTitleLogo, "qrc:/modules/img/titleLogo.png");
+            compare(Theme.sourceSlide, "qrc:/index/modules/img/skin1/index/slide.png");
         }
 
         // The hue bar shows, under each marker position, the colour the lighting page picks there.
@@ -91,7 +92,7 @@ Harness {
 
         function test_hueBarColours(data) {
             const image = createTemporaryObject(imageComponent, root,
-                                                { source: root.skinImage("lightControl", "hueBar"),
+                                                { source: Theme.skinImage("lightControl", "hueBar"),
                                                   x: 10, y: 10 });
             const grab = grabImage(image);
             const c = grab.pixel(data.p, 5);

@@ -1,13 +1,21 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "common"
 import "basic"
 import "Vx"
 
 // The main screen: lays out the window, hosts every page, initialises them when the mouse
 // connects and routes captured keys to the pages that record them. Built by the root in the
-// background while the start-up logo shows; the palette and the root's state are looked up there.
+// background while the start-up logo shows. The pages reach one another only through what this
+// screen hands them and through their signals, which it handles here.
 Item {
     id: screenMain
     objectName: "screenMain"
+
+    // The root item (main.qml), given by its loader: the model's flags and the main texts this
+    // screen fills at initUI, the busy control and the captured keys.
+    required property var scene
 
     readonly property bool isUnsaved: keyMatrixMain.isSave || dpiSettingMain.isSave
                                       || lightControlMain.isSave
@@ -44,16 +52,17 @@ Item {
         }
 
         function loadLang(group, builtIn) {
-            return mergeLang(ui_View.getLangStrings(group, mainIten.language), builtIn);
+            const texts = Native.bridge.getLangStrings(group, screenMain.scene.language);
+            return mergeLang(texts, builtIn);
         }
 
         function centre(item) {
-            item.x = Math.floor((mainIten.width - item.width) / 2);
-            item.y = Math.floor((mainIten.height - item.height) / 2);
+            item.x = Math.floor((screenMain.width - item.width) / 2);
+            item.y = Math.floor((screenMain.height - item.height) / 2);
         }
 
         function openDialog(item) {
-            mainIten.mainFocus();
+            screenMain.mainFocus();
             centre(item);
             item.visible = true;
             mask.visible = true;
@@ -66,9 +75,9 @@ Item {
             dpiSettingMain.init(true, false);
             lightControlMain.init(true, false);
             systemSettingMain.init(true, false);
-            if (mainIten.isGun) {
-                ui_View.mouseSwitchKeyMatrix(1);
-                ui_View.mouseResetKeyMatrix();
+            if (screenMain.scene.isGun) {
+                Native.bridge.mouseSwitchKeyMatrix(1);
+                Native.bridge.mouseResetKeyMatrix();
             }
         }
 
@@ -80,7 +89,7 @@ Item {
                 const key = keys.get(i);
                 if (Number(key.keyCode0) !== 0x04)
                     continue;
-                const stored = ui_View.getData("mouseMacroKey/" + key.keyCode2, false);
+                const stored = Native.bridge.getData("mouseMacroKey/" + key.keyCode2, false);
                 if (stored !== undefined && stored !== null && String(stored) === String(name))
                     found.push(i);
             }
@@ -91,25 +100,27 @@ Item {
     // The pages' part of initUI: the first time, read the model, load the texts and initialise
     // every page from the current profile without sending; every time, refresh the DPI stage.
     function initPages() {
-        if (!mainIten.isPownOn) {
-            mainIten.isColorful = d.toBool(ui_View.getGlobalData("mouse/isColorful"), isColorful);
-            mainIten.icType = d.toText(ui_View.getGlobalData("mouse/icType"), icType);
-            mainIten.isGun = d.toBool(ui_View.getGlobalData("mouse/isGun"), isGun);
-            const keyCount = parseInt(ui_View.getGlobalData("mouse/keyCount"), 10);
+        const scene = screenMain.scene;
+        const bridge = Native.bridge;
+        if (!scene.isPownOn) {
+            scene.isColorful = d.toBool(bridge.getGlobalData("mouse/isColorful"), scene.isColorful);
+            scene.icType = d.toText(bridge.getGlobalData("mouse/icType"), scene.icType);
+            scene.isGun = d.toBool(bridge.getGlobalData("mouse/isGun"), scene.isGun);
+            const keyCount = parseInt(bridge.getGlobalData("mouse/keyCount"), 10);
             if (!isNaN(keyCount))
                 mouseMain.keyCount = Math.max(0, Math.min(8, keyCount));
-            mainIten.language = d.toText(ui_View.getGlobalData("common/language"), language);
-            mainIten.url = d.toText(ui_View.getGlobalData("common/url"), url);
-            helpModel.setProperty(0, "textValue", url);
+            scene.language = d.toText(bridge.getGlobalData("common/language"), scene.language);
+            scene.url = d.toText(bridge.getGlobalData("common/url"), scene.url);
+            helpModel.setProperty(0, "textValue", scene.url);
 
             // Our profiles are realised by re-sending settings; the mouse stays on its profile 1.
-            if (icType === "560") {
-                const onBoard = Number(ui_View.mouseReadCurrentProfile());
+            if (scene.icType === "560") {
+                const onBoard = Number(bridge.mouseReadCurrentProfile());
                 if (onBoard !== 1)
-                    hid.hid560_02H_SetCurrentProfile(1);
+                    Native.link.hid560_02H_SetCurrentProfile(1);
             }
 
-            mainIten.mainLang = d.loadLang("main", mainLang);
+            scene.mainLang = d.loadLang("main", scene.mainLang);
             keyMatrixMain.keyMatrixLang = d.loadLang("keyMatrix", keyMatrixMain.keyMatrixLang);
             keyAssigmentMain.keyAssigmentLang = d.loadLang("keyAssigment",
                                                            keyAssigmentMain.keyAssigmentLang);
@@ -124,14 +135,14 @@ Item {
             profileMain.profileLang = d.loadLang("profile", profileMain.profileLang);
             _KeyCodeString.keyCodeStr = d.loadLang("keyCode", _KeyCodeString.keyCodeStr);
             // Kept by the native side for its DPI notifications.
-            ui_View.getLangStrings("other", language);
+            bridge.getLangStrings("other", scene.language);
 
             reportRate.init(false);
             profileMain.init();
 
             // A stored number that names no entry falls back to the first entry, so that no
             // edit lands in a profile file the list does not show.
-            const stored = parseInt(ui_View.getGlobalData("mouse/profileNo"), 10);
+            const stored = parseInt(bridge.getGlobalData("mouse/profileNo"), 10);
             let position = isNaN(stored) ? -1 : profileMain.positionOf(stored);
             if (position < 0)
                 position = 0;
@@ -140,7 +151,7 @@ Item {
             profileMain.selectPosition(position);
             upItem.profileBtn.currentSelect = position;
             upItem.profileBtn.closeMenu();
-            ui_View.setCurrentProfile(profileMain.profileNo);
+            bridge.setCurrentProfile(profileMain.profileNo);
 
             macroEditorMain.init();
             gunControlMain.init();
@@ -150,9 +161,9 @@ Item {
             dpiSettingMain.init(false, false);
             lightControlMain.init(false, false);
             systemSettingMain.init(false, false);
-            mainIten.isPownOn = true;
+            scene.isPownOn = true;
         }
-        dpiSettingMain.currentDPI = Number(ui_View.mouseGetCurrentDPI()) - 1;
+        dpiSettingMain.currentDPI = Number(bridge.mouseGetCurrentDPI()) - 1;
     }
 
     function setCurrentDPI(dpiValue) {
@@ -170,7 +181,7 @@ Item {
     }
 
     Connections {
-        target: mainIten
+        target: screenMain.scene
         function onMsg_KB(isDown, usbCode) {
             if (macroEditorMain.currentMacro >= 0) {
                 if (macroEditorMain.isInputting)
@@ -183,6 +194,11 @@ Item {
             else if (keyAssigmentMain.isComboInput)
                 keyAssigmentMain.detectKeyboard(isDown, usbCode, 1);
         }
+    }
+
+    // The names of the key codes, in the language of the texts.
+    KeyCodeString {
+        id: _KeyCodeString
     }
 
     Environment {
@@ -205,8 +221,8 @@ Item {
             lightControlMain.lightControlFocus();
         }
         onPositionChanged: (mouse) => {
-            ui_Ctl.onXChanged(Math.round(mouse.x - pressX));
-            ui_Ctl.onYChanged(Math.round(mouse.y - pressY));
+            Native.controller.onXChanged(Math.round(mouse.x - pressX));
+            Native.controller.onYChanged(Math.round(mouse.y - pressY));
         }
     }
 
@@ -214,6 +230,10 @@ Item {
         id: mouseMain
         objectName: "mouseMain"
         onBtnClick: screenMain.mainFocus()
+        onKeyClicked: (index) => {
+            mask.visible = true;
+            keyAssigmentMain.show(index);
+        }
     }
 
     // ---- Left panel -------------------------------------------------------------------------
@@ -228,6 +248,11 @@ Item {
         KeyMatrix {
             id: keyMatrixMain
             objectName: "keyMatrixMain"
+            keyCount: mouseMain.keyCount
+            selectKey: mouseMain.selectKey
+            keyAssigment: keyAssigmentMain
+            macroEditor: macroEditorMain
+            gunControl: gunControlMain
             onEnterBtn: (index) => mouseMain.selectKey = index
             onLeaveBtn: (index) => {
                 if (!keyAssigmentMain.visible)
@@ -247,26 +272,26 @@ Item {
             id: editorBox
             objectName: "editorBox"
             width: 232
-            height: mainIten.isGun ? 100 : 76
-            color: colorBlack
+            height: screenMain.scene.isGun ? 100 : 76
+            color: Theme.colorBlack
 
             Text {
                 x: 8
                 y: 8
                 height: 24
                 verticalAlignment: Text.AlignVCenter
-                text: mainLang[0]
-                font.family: fontFamily
-                font.pixelSize: fontNormalSize
+                text: screenMain.scene.mainLang[0]
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormalSize
                 font.bold: true
-                color: fontColor
+                color: Theme.fontColor
             }
 
             PanelEntry {
                 objectName: "macroEditorEntry"
                 x: 8
                 y: 40
-                text: mainLang[1]
+                text: screenMain.scene.mainLang[1]
                 onClicked: d.openDialog(macroEditorMain)
             }
             Rectangle {
@@ -274,15 +299,15 @@ Item {
                 y: 68
                 width: 216
                 height: 1
-                color: colorGray1
-                visible: mainIten.isGun
+                color: Theme.colorGray1
+                visible: screenMain.scene.isGun
             }
             PanelEntry {
                 objectName: "gunEditorEntry"
                 x: 8
                 y: 72
-                visible: mainIten.isGun
-                text: mainLang[2]
+                visible: screenMain.scene.isGun
+                text: screenMain.scene.mainLang[2]
                 onClicked: {
                     gunControlMain.gunNumber_lv.currentIndex = gunControlMain.selectGun1;
                     d.openDialog(gunControlMain);
@@ -297,7 +322,7 @@ Item {
             width: 232
             height: 42
             z: 1
-            color: colorBlack
+            color: Theme.colorBlack
 
             // Rate byte = 1000 / rate in hertz; any other index sends 1.
             readonly property var rateBytes: [8, 4, 2, 1]
@@ -311,22 +336,22 @@ Item {
             }
 
             function init(isSendData) {
-                let index = parseInt(ui_View.getData("mouse/reportRate", false), 10);
+                let index = parseInt(Native.bridge.getData("mouse/reportRate", false), 10);
                 // Show what is sent for a value outside the table.
                 if (isNaN(index) || index < 0 || index > 3)
                     index = 3;
                 rateList.currentSelect = index;
                 if (isSendData)
-                    ui_View.mouseSetReportRate(rateByte(index));
+                    Native.bridge.mouseSetReportRate(rateByte(index));
             }
 
             Text {
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: mainLang[3]
-                font.family: fontFamily
-                font.pixelSize: fontNormalSize
-                color: fontColor
+                text: screenMain.scene.mainLang[3]
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormalSize
+                color: Theme.fontColor
             }
 
             DropDownList {
@@ -344,8 +369,8 @@ Item {
                 }
                 onBtnClick: screenMain.mainFocus()
                 onValueChange: (index) => {
-                    ui_View.setData("mouse/reportRate", index);
-                    ui_View.mouseSetReportRate(reportRate.rateByte(index));
+                    Native.bridge.setData("mouse/reportRate", index);
+                    Native.bridge.mouseSetReportRate(reportRate.rateByte(index));
                 }
             }
         }
@@ -355,8 +380,8 @@ Item {
             objectName: "systemSettingButton"
             width: 232
             bold: true
-            normalColor: colorBlack
-            text: mainLang[9]
+            normalColor: Theme.colorBlack
+            text: screenMain.scene.mainLang[9]
             onClicked: d.openDialog(systemSettingMain)
         }
     }
@@ -373,10 +398,15 @@ Item {
         DpiSetting {
             id: dpiSettingMain
             objectName: "dpiSettingMain"
+            onMainFocusRequested: screenMain.mainFocus()
         }
         LightControl {
             id: lightControlMain
             objectName: "lightControlMain"
+            isColorful: screenMain.scene.isColorful
+            isPownOn: screenMain.scene.isPownOn
+            dpiCount: dpiSettingMain.dpiCount
+            onMainFocusRequested: screenMain.mainFocus()
         }
     }
 
@@ -393,7 +423,7 @@ Item {
 
         BarButton {
             objectName: "configButton"
-            text: mainLang[4]
+            text: screenMain.scene.mainLang[4]
             onClicked: {
                 screenMain.mainFocus();
                 d.centre(profileMain);
@@ -403,7 +433,7 @@ Item {
         }
         BarButton {
             objectName: "resetButton"
-            text: mainLang[5]
+            text: screenMain.scene.mainLang[5]
             onClicked: {
                 screenMain.mainFocus();
                 d.centre(resetDialog);
@@ -414,14 +444,14 @@ Item {
         BarButton {
             id: saveButton
             objectName: "saveButton"
-            text: mainLang[10]
+            text: screenMain.scene.mainLang[10]
             // Unsent changes stay visible, also under the pointer.
-            color: screenMain.isUnsaved ? "#ff3030" : hovered ? colorOrange : colorBlue
+            color: screenMain.isUnsaved ? "#ff3030" : hovered ? Theme.colorOrange : Theme.colorBlue
             onClicked: {
                 screenMain.mainFocus();
                 const any = screenMain.isUnsaved;
                 if (any)
-                    mainIten.controlUIEnable(false);
+                    screenMain.scene.controlUIEnable(false);
                 if (keyMatrixMain.isSave) {
                     keyMatrixMain.isSave = false;
                     keyMatrixMain.modKeys.saveData();
@@ -434,7 +464,7 @@ Item {
                     lightControlMain.isSave = false;
                     lightControlMain.saveData(true, 0);
                 }
-                mainIten.controlUIEnable(true);
+                screenMain.scene.controlUIEnable(true);
             }
         }
     }
@@ -449,9 +479,9 @@ Item {
         profilePage: profileMain
         onBtnClicked: (btnIndex) => {
             if (btnIndex === 0)
-                ui_Ctl.onMinimize();
+                Native.controller.onMinimize();
             else if (btnIndex === 1)
-                ui_Ctl.onClose();
+                Native.controller.onClose();
             else if (btnIndex === 2)
                 helpMenu.visible = true;
         }
@@ -490,8 +520,8 @@ Item {
             onPositionChanged: (mouse) => {
                 if (!pressed)
                     return;
-                ui_Ctl.onXChanged(Math.round(mouse.x - pressX));
-                ui_Ctl.onYChanged(Math.round(mouse.y - pressY));
+                Native.controller.onXChanged(Math.round(mouse.x - pressX));
+                Native.controller.onYChanged(Math.round(mouse.y - pressY));
             }
         }
     }
@@ -500,6 +530,13 @@ Item {
         id: macroEditorMain
         objectName: "macroEditorMain"
         visible: false
+        keyNames: _KeyCodeString
+        onNameListChanged: (list, isInit) => keyAssigmentMain.macroList.addData(list, isInit)
+        onClosed: {
+            if (!keyAssigmentMain.visible)
+                mask.visible = false;
+            keyAssigmentMain.macroList.closeMenu();
+        }
         onDeleteMacro: (macroName) => {
             const keys = keyMatrixMain.modKeys;
             const saved = keyMatrixMain.modKeys_tmp;
@@ -512,15 +549,15 @@ Item {
                 });
                 keys.saveData();
             }
-            ui_View.deleteMacroUpdateProfile(macroName);
+            Native.bridge.deleteMacroUpdateProfile(macroName);
         }
         onModifyMacroName: (oldMacroName, newMacroName) => {
             const keys = keyMatrixMain.modKeys;
             for (const i of d.buttonsWithMacro(oldMacroName)) {
-                ui_View.setData("mouseMacroKey/" + keys.get(i).keyCode2, newMacroName);
+                Native.bridge.setData("mouseMacroKey/" + keys.get(i).keyCode2, newMacroName);
                 keys.setProperty(i, "keyText", String(newMacroName));
             }
-            ui_View.modifyMacroNameUpdateProfile(oldMacroName, newMacroName);
+            Native.bridge.modifyMacroNameUpdateProfile(oldMacroName, newMacroName);
         }
         onModifyMacroData: (macroName) => {
             for (const i of d.buttonsWithMacro(macroName))
@@ -532,18 +569,33 @@ Item {
         id: gunControlMain
         objectName: "gunControlMain"
         visible: false
+        onClosed: mask.visible = false
     }
 
     SystemSetting {
         id: systemSettingMain
         objectName: "systemSettingMain"
         visible: false
+        onClosed: mask.visible = false
+        onMainFocusRequested: screenMain.mainFocus()
     }
 
     KeyAssigment {
         id: keyAssigmentMain
         objectName: "keyAssigmentMain"
         visible: false
+        keyNames: _KeyCodeString
+        keys: keyMatrixMain.modKeys
+        factoryKeys: keyMatrixMain.modKeys_tmp
+        isGun: screenMain.scene.isGun
+        onClosed: {
+            if (!macroEditorMain.visible)
+                mask.visible = false;
+            mouseMain.selectKey = -1;
+        }
+        onMatrixEdited: keyMatrixMain.isSave = true
+        onMacroChosen: (slot, name) => macroEditorMain.sendMacro(slot, name)
+        onMacroEditorRequested: d.openDialog(macroEditorMain)
 
         function show(index) {
             const key = keyMatrixMain.modKeys.get(index);
@@ -553,7 +605,7 @@ Item {
             keyAssigmentMain.keyCode1 = key.keyCode1;
             keyAssigmentMain.keyCode2 = key.keyCode2;
             keyAssigmentMain.keyCode3 = key.keyCode3;
-            keyAssigmentMain.x = Math.floor((mainIten.width - keyAssigmentMain.width) / 2);
+            keyAssigmentMain.x = Math.floor((screenMain.width - keyAssigmentMain.width) / 2);
             keyAssigmentMain.visible = true;
         }
     }
@@ -562,6 +614,8 @@ Item {
         id: profileMain
         objectName: "profileMain"
         visible: false
+        profileList: upItem.profileBtn
+        onClosed: mask.visible = false
 
         onChangeProfile: (tmpProfileNo) => {
             // Positions shift when an entry before the last is deleted; the slot is the entry's
@@ -569,12 +623,12 @@ Item {
             const number = profileMain.numberAt(tmpProfileNo);
             if (number < 0 || number === profileMain.profileNo)
                 return;
-            mainIten.controlUIEnable(false);
+            screenMain.scene.controlUIEnable(false);
             profileMain.profileNo = number;
-            ui_View.setGlobalData("mouse/profileNo", number);
-            ui_View.setCurrentProfile(number);
+            Native.bridge.setGlobalData("mouse/profileNo", number);
+            Native.bridge.setCurrentProfile(number);
             d.sendCurrentProfile();
-            mainIten.controlUIEnable(true);
+            screenMain.scene.controlUIEnable(true);
         }
     }
 
@@ -583,7 +637,7 @@ Item {
         objectName: "resetDialog"
         width: 427
         height: 102
-        color: colorGray0
+        color: Theme.colorGray0
         visible: false
 
         MouseArea {
@@ -591,32 +645,32 @@ Item {
             drag.target: resetDialog
             drag.minimumX: 0
             drag.minimumY: 0
-            drag.maximumX: mainIten.width - resetDialog.width
-            drag.maximumY: mainIten.height - resetDialog.height
+            drag.maximumX: screenMain.width - resetDialog.width
+            drag.maximumY: screenMain.height - resetDialog.height
         }
 
         Rectangle {
             width: parent.width
             height: 30
-            color: colorBlack
+            color: Theme.colorBlack
             Text {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: mainLang[5]
-                font.family: fontFamily
-                font.pixelSize: fontNormalSize
+                text: screenMain.scene.mainLang[5]
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormalSize
                 font.bold: true
-                color: fontColor
+                color: Theme.fontColor
             }
         }
 
         Text {
             x: 16
             y: 30 + 12
-            text: mainLang[6]
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            text: screenMain.scene.mainLang[6]
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
 
         Row {
@@ -630,7 +684,7 @@ Item {
                 objectName: "resetCancel"
                 width: 88
                 height: 25
-                text: mainLang[7]
+                text: screenMain.scene.mainLang[7]
                 onClicked: {
                     resetDialog.visible = false;
                     mask.visible = false;
@@ -640,20 +694,20 @@ Item {
                 objectName: "resetOk"
                 width: 88
                 height: 25
-                text: mainLang[8]
+                text: screenMain.scene.mainLang[8]
                 onClicked: {
-                    mainIten.controlUIEnable(false);
+                    screenMain.scene.controlUIEnable(false);
                     resetDialog.visible = false;
                     mask.visible = false;
                     keyMatrixMain.isSave = false;
                     dpiSettingMain.isSave = false;
                     lightControlMain.isSave = false;
-                    ui_View.resetProfile(profileMain.profileNo);
+                    Native.bridge.resetProfile(profileMain.profileNo);
                     d.sendCurrentProfile();
-                    ui_View.mouseSetCurrentDPI(2);
+                    Native.bridge.mouseSetCurrentDPI(2);
                     dpiSettingMain.currentDPI = 1;
                     gunControlMain.resetData();
-                    mainIten.controlUIEnable(true);
+                    screenMain.scene.controlUIEnable(true);
                 }
             }
         }
@@ -664,12 +718,12 @@ Item {
     Rectangle {
         id: helpMenu
         objectName: "helpMenu"
-        x: mainIten.width - 300
+        x: screenMain.width - 300
         y: 30
         width: 200
         height: 24 * helpModel.count
-        color: colorGray0
-        border.color: colorGray1
+        color: Theme.colorGray0
+        border.color: Theme.colorGray1
         visible: false
 
         ListModel {
@@ -688,8 +742,8 @@ Item {
                     objectName: "helpEntry" + index
                     width: helpMenu.width
                     height: 24
-                    color: helpArea.containsMouse ? colorOrange : "transparent"
-                    border.color: colorGray1
+                    color: helpArea.containsMouse ? Theme.colorOrange : "transparent"
+                    border.color: Theme.colorGray1
 
                     Text {
                         x: 8
@@ -697,9 +751,9 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         elide: Text.ElideRight
                         text: helpRow.textValue
-                        font.family: fontFamily
-                        font.pixelSize: fontNormalSize
-                        color: fontColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormalSize
+                        color: Theme.fontColor
                     }
                     MouseArea {
                         id: helpArea
@@ -707,7 +761,7 @@ Item {
                         hoverEnabled: true
                         onClicked: {
                             if (helpRow.index === 0)
-                                Qt.openUrlExternally(mainIten.url);
+                                Qt.openUrlExternally(screenMain.scene.url);
                             helpMenu.visible = false;
                         }
                     }
@@ -728,16 +782,16 @@ Item {
 
         width: 216
         height: 24
-        color: area.containsMouse ? colorOrange : normalColor
+        color: area.containsMouse ? Theme.colorOrange : normalColor
 
         Text {
             id: label
             x: 8
             anchors.verticalCenter: parent.verticalCenter
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
             font.bold: entry.bold
-            color: fontColor
+            color: Theme.fontColor
         }
         MouseArea {
             id: area
@@ -756,14 +810,14 @@ Item {
 
         width: 64
         height: 24
-        color: hovered ? colorOrange : colorBlue
+        color: hovered ? Theme.colorOrange : Theme.colorBlue
 
         Text {
             id: label
             anchors.centerIn: parent
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         MouseArea {
             id: area

@@ -1,53 +1,17 @@
 import QtQuick
+import "common"
 import "basic"
-import "Vx"
 
-// The root of the scene: the palette every page and control looks up by name, the functions the
-// native side calls, the start-up logo and the busy indicator. The screen itself (MainScreen.qml)
-// is built in the background while the logo shows, so the window appears at once; calls that need
-// it before it is ready are carried out when it is.
+// The root of the scene: the model's flags and the main texts, the functions the native side
+// calls, the start-up logo and the busy indicator. The screen itself (MainScreen.qml) is built in
+// the background while the logo shows, so the window appears at once; calls that need it before it
+// is ready are carried out when it is. The palette, fonts and images are the Theme's.
 Item {
     id: mainIten
     objectName: "mainIten"
     width: 1024
     height: 640
     visible: false
-
-    // ---- Palette, fonts, images -------------------------------------------------------------
-    property int skin_No: 1
-    function skinImage(page, name) {
-        return "qrc:/" + page + "/modules/img/skin" + skin_No + "/" + page + "/" + name + ".png";
-    }
-    property string fontFamily: "微软雅黑"
-    property int fontNormalSize: 12
-    property int fontMiddleSize: 14
-    property int fontMinSize: 10
-    property color fontColor: "#ffffff"
-    property color colorGray0: "#1a1a1a"
-    property color colorGray1: "#3c3c3c"
-    property color colorGray2: "#969696"
-    property color colorGray3: "#d1d1d1"
-    property color colorBlue: "#09347f"
-    property color colorOrange: "#cf3e00"
-    property color colorBlack: Qt.rgba(0, 0, 0, 1)
-    property string sourceBackground: "qrc:/modules/img/background.png"
-    property string sourceBackgroundTop: "qrc:/modules/img/backgroundTop.png"
-    property string sourceBackgroundBottom: "qrc:/modules/img/backgroundBottom.png"
-    property string sourceTitleBar: "qrc:/modules/img/titleBar.png"
-    property string sourceTitleLogo: "qrc:/modules/img/titleLogo.png"
-    property string sourcePowerOn: skinImage("index", "powerOn")
-    property string sourceSlide: skinImage("index", "slide")
-    property string sourceDropBtn: skinImage("index", "dropBtn")
-    property string sourceDropBtnU: skinImage("index", "dropBtnU")
-    property string sourceCheckBtn: skinImage("index", "checkBtn")
-    property string sourceAsk: skinImage("index", "ask")
-    property string sourceAskH: skinImage("index", "askH")
-    property string sourceMinBtn: skinImage("index", "minBtn")
-    property string sourceMinBtnH: skinImage("index", "minBtnH")
-    property string sourceCloseBtn: skinImage("index", "closeBtn")
-    property string sourceCloseBtnH: skinImage("index", "closeBtnH")
-    property string sourceBack: skinImage("index", "back")
-    property string sourceBackH: skinImage("index", "backH")
 
     // ---- Model and state --------------------------------------------------------------------
     property var mainLang: ["Editor", "Macro Editor", "Gun Editor", "Report Rate", "Config", "Reset",
@@ -58,8 +22,9 @@ Item {
     property bool isGun: true
     property string icType: "553-24"
     property bool isPownOn: false
-    // The screen, once built; null before.
-    readonly property Item screen: screenLoader.status === Loader.Ready ? screenLoader.item : null
+    // The screen, once built; null before. Untyped: naming its type here would make this file load
+    // the whole screen before it shows anything.
+    readonly property var screen: screenLoader.status === Loader.Ready ? screenLoader.item : null
     readonly property bool isUnsaved: screen ? screen.isUnsaved : false
     // The first busy period has ended: the logo gives way to the screen.
     property bool startupDone: false
@@ -79,7 +44,7 @@ Item {
         function enableIfIdle() {
             if (sequenceBusy || busyTimer.running)
                 return;
-            ui_View.setEnabled(true);
+            Native.bridge.setEnabled(true);
             busy.setBusy(false);
         }
     }
@@ -100,7 +65,7 @@ Item {
 
     function setProtectUI(interval) {
         busy.setBusy(true);
-        ui_View.setEnabled(false);
+        Native.bridge.setEnabled(false);
         busyTimer.interval = Math.max(0, Number(interval) || 0);
         busyTimer.restart();
     }
@@ -127,7 +92,7 @@ Item {
         if (!isEnable) {
             d.sequenceBusy = true;
             busy.setBusy(true);
-            ui_View.setEnabled(false);
+            Native.bridge.setEnabled(false);
         } else {
             d.sequenceBusy = false;
             d.enableIfIdle();
@@ -157,17 +122,13 @@ Item {
         }
     }
 
-    KeyCodeString {
-        id: _KeyCodeString
-    }
-
     // ---- Window -----------------------------------------------------------------------------
 
     Image {
         id: powerOn
         objectName: "powerOn"
         anchors.centerIn: parent
-        source: sourcePowerOn
+        source: Theme.sourcePowerOn
     }
 
     Loader {
@@ -176,11 +137,12 @@ Item {
         anchors.fill: parent
         asynchronous: true
         visible: mainIten.startupDone
-        source: "MainScreen.qml"
+        // The screen reaches the root through the property it is given, not by name.
+        Component.onCompleted: setSource("MainScreen.qml", { scene: mainIten })
         onLoaded: {
             if (d.initPending) {
                 d.initPending = false;
-                item.initPages();
+                mainIten.screen.initPages();
             }
             if (d.startupLate) {
                 d.startupLate = false;

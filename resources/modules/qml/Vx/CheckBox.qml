@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 
 // Label followed by a 12 × 12 box. A click announces btnClick(index) before toggling, so a
 // handler still sees the old isSelect.
@@ -10,7 +11,7 @@ Item {
     property int index: -1
     property real gapValue: 8
     property color bgColor: "transparent"
-    property color borderColor: colorGray2
+    property color borderColor: Theme.colorGray2
 
     signal btnClick(int index)
 
@@ -21,9 +22,9 @@ Item {
         id: label
         anchors.verticalCenter: parent.verticalCenter
         text: root.textValue
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
-        color: fontColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
+        color: Theme.fontColor
     }
 
     Rectangle {
@@ -43,7 +44,7 @@ Item {
         objectName: "check"
         x: box.x + 3
         y: box.y - 3
-        source: sourceCheckBtn
+        source: Theme.sourceCheckBtn
         visible: root.isSelect
     }
 

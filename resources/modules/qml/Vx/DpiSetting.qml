@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 import Meridax.Pages
 
 // The DPI page: one upright slider per stage in use with its value under it, the stage-count list
@@ -22,9 +25,12 @@ Rectangle {
     // The value shown under each slider.
     property var shownValues: [2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000]
 
+    // A press on the page that closes what is open on the screen.
+    signal mainFocusRequested()
+
     width: 232
     height: 248
-    color: colorBlack
+    color: Theme.colorBlack
 
     QtObject {
         id: d
@@ -51,29 +57,29 @@ Rectangle {
         // Reads the model's limits; a value that makes no sense keeps the one before. More than
         // eight stages the mouse has not: such a count is no count.
         function readLimits() {
-            const count = d.integer(ui_View.getData("mouse/dpiCount", false));
+            const count = d.integer(Native.bridge.getData("mouse/dpiCount", false));
             if (count >= 1 && count <= d.stageCount)
                 dpiPage.dpiCount = count;
-            const current = d.integer(ui_View.getData("mouse/currentDpiCount", false));
+            const current = d.integer(Native.bridge.getData("mouse/currentDpiCount", false));
             if (!isNaN(current))
                 dpiPage.currentDpiCount = current;
-            const minimum = d.integer(ui_View.getGlobalData("mouse/minDPI"));
-            const maximum = d.integer(ui_View.getGlobalData("mouse/maxDPI"));
+            const minimum = d.integer(Native.bridge.getGlobalData("mouse/minDPI"));
+            const maximum = d.integer(Native.bridge.getGlobalData("mouse/maxDPI"));
             if (minimum > 0 && maximum > minimum) {
                 dpiPage.minDPI = minimum;
                 dpiPage.maxDPI = maximum;
             }
-            const sensor = ui_View.getGlobalData("mouse/sensorType");
+            const sensor = Native.bridge.getGlobalData("mouse/sensorType");
             if (sensor !== undefined && sensor !== null && String(sensor) !== "")
                 dpiPage.sensorType = String(sensor);
-            const base = d.integer(ui_View.getGlobalData("mouse/dpiBase"));
+            const base = d.integer(Native.bridge.getGlobalData("mouse/dpiBase"));
             if (base >= 1)
                 dpiPage.dpiBase = base;
         }
 
         // The stored stage values over the ones before: an absent list or entry keeps its value.
         function readValues(isRecovery) {
-            const stored = ui_View.getDataList("mouse/dpiValueArray", isRecovery) || [];
+            const stored = Native.bridge.getDataList("mouse/dpiValueArray", isRecovery) || [];
             const values = dpiPage.dpiValueArray.slice(0, d.stageCount);
             for (let i = 0; i < d.stageCount && i < stored.length; ++i) {
                 const v = d.integer(stored[i]);
@@ -104,10 +110,10 @@ Rectangle {
 
     function saveData(isSendData) {
         const values = shownValues.map((v) => Math.trunc(Number(v)));
-        ui_View.setDataList("mouse/dpiValueArray", values);
-        ui_View.setData("mouse/currentDpiCount", currentDpiCount);
+        Native.bridge.setDataList("mouse/dpiValueArray", values);
+        Native.bridge.setData("mouse/currentDpiCount", currentDpiCount);
         if (isSendData)
-            ui_View.mouseSetDpi(currentDpiCount, sensorType, values);
+            Native.bridge.mouseSetDpi(currentDpiCount, sensorType, values);
     }
 
     function dpiValueProc(index, dpiValue, isSendData) {
@@ -122,10 +128,10 @@ Rectangle {
         height: 24
         verticalAlignment: Text.AlignVCenter
         text: dpiPage.dpiSettingLang[0]
-        font.family: fontFamily
-        font.pixelSize: fontMiddleSize
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontMiddleSize
         font.bold: true
-        color: fontColor
+        color: Theme.fontColor
     }
 
     Image {
@@ -133,15 +139,15 @@ Rectangle {
         objectName: "dpiReset"
         x: parent.width - 16 - width
         y: 16
-        source: resetArea.containsMouse ? skinImage("dpiSetting", "backH")
-                                        : skinImage("dpiSetting", "back")
+        source: resetArea.containsMouse ? Theme.skinImage("dpiSetting", "backH")
+                                        : Theme.skinImage("dpiSetting", "back")
         MouseArea {
             id: resetArea
             anchors.fill: parent
             anchors.margins: -4
             hoverEnabled: true
             onClicked: {
-                mainIten.mainFocus();
+                dpiPage.mainFocusRequested();
                 dpiPage.init(false, true);
                 dpiPage.isSave = true;
             }
@@ -178,8 +184,8 @@ Rectangle {
                     x: stage.width / 2 - width / 2
                     y: d.sliderLength / 2 - height / 2
                     rotation: -90
-                    colorS: stage.isCurrent ? colorOrange : colorBlue
-                    onBtnClick: mainIten.mainFocus()
+                    colorS: stage.isCurrent ? Theme.colorOrange : Theme.colorBlue
+                    onBtnClick: dpiPage.mainFocusRequested()
                     onValueChange: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue, false)
                     onValueChangeDelay: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue,
                                                                            true)
@@ -190,9 +196,9 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: d.sliderLength + 4
                     text: dpiPage.shownValues[stage.index]
-                    font.family: fontFamily
-                    font.pixelSize: fontMinSize
-                    color: stage.isCurrent ? colorOrange : fontColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontMinSize
+                    color: stage.isCurrent ? Theme.colorOrange : Theme.fontColor
                 }
             }
         }
@@ -217,7 +223,7 @@ Rectangle {
             ListElement { textValue: "7" }
             ListElement { textValue: "8" }
         }
-        onBtnClick: mainIten.mainFocus()
+        onBtnClick: dpiPage.mainFocusRequested()
         onValueChange: (index) => {
             dpiPage.currentDpiCount = index + 1;
             dpiPage.isSave = true;

@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 
 // Drop-down grid: a head like the drop-down list's; its items open below it in three columns,
 // each cell as wide as the head. Choosing a cell emits btnClick(); the page then reads
@@ -10,8 +13,8 @@ Item {
     property var mdItems: ListModel {}
     property int currentSelect: 0
     property string textValue: d.itemText(currentSelect, d.revision)
-    property color borderColor: colorGray1
-    property color bgColor: colorGray0
+    property color borderColor: Theme.colorGray1
+    property color bgColor: Theme.colorGray0
     property real horizontalOffset: 0
 
     signal btnClick()
@@ -89,9 +92,9 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.horizontalCenterOffset: root.horizontalOffset
             text: root.textValue
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
 
         Image {
@@ -99,7 +102,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            source: root.isDrop ? sourceDropBtnU : sourceDropBtn
+            source: root.isDrop ? Theme.sourceDropBtnU : Theme.sourceDropBtn
         }
 
         MouseArea {
@@ -140,7 +143,7 @@ Item {
                         width: root.width
                         height: d.rowHeight
                         color: index === root.currentSelect || cellArea.containsMouse
-                               ? colorOrange : root.bgColor
+                               ? Theme.colorOrange : root.bgColor
                         border.color: root.borderColor
                         border.width: 1
 
@@ -149,9 +152,9 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.horizontalCenterOffset: root.horizontalOffset
                             text: cell.model.textValue !== undefined ? cell.model.textValue : ""
-                            font.family: fontFamily
-                            font.pixelSize: fontNormalSize
-                            color: fontColor
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontNormalSize
+                            color: Theme.fontColor
                         }
 
                         MouseArea {

@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 
 // Drop-down list: a 24-pixel head showing the chosen item, and a list that slides open below it
 // (at most 10 rows, a scroll bar beyond that).
@@ -10,8 +13,8 @@ Item {
     property var mdItems: ListModel {}
     property int currentSelect: 2
     property string textValue: d.itemText(currentSelect, d.revision)
-    property color borderColor: colorGray1
-    property color bgColor: colorGray0
+    property color borderColor: Theme.colorGray1
+    property color bgColor: Theme.colorGray0
     property real horizontalOffset: 0
 
     signal btnClick()
@@ -104,9 +107,9 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.horizontalCenterOffset: root.horizontalOffset
             text: root.textValue
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
 
         Image {
@@ -114,7 +117,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            source: root.isDrop ? sourceDropBtnU : sourceDropBtn
+            source: root.isDrop ? Theme.sourceDropBtnU : Theme.sourceDropBtn
         }
 
         MouseArea {
@@ -159,16 +162,16 @@ Item {
                     width: list.width
                     height: d.rowHeight
                     color: index === root.currentSelect || rowArea.containsMouse
-                           ? colorOrange : root.bgColor
+                           ? Theme.colorOrange : root.bgColor
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.horizontalCenterOffset: root.horizontalOffset
                         text: row.model.textValue !== undefined ? row.model.textValue : ""
-                        font.family: fontFamily
-                        font.pixelSize: fontNormalSize
-                        color: fontColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormalSize
+                        color: Theme.fontColor
                     }
 
                     // The rightmost 15 pixels belong to the scroll bar.
@@ -199,7 +202,7 @@ Item {
                 y: list.contentHeight > list.height
                    ? (parent.height - height) * list.contentY / (list.contentHeight - list.height) : 0
                 color: "#ffffff"
-                border.color: colorGray3
+                border.color: Theme.colorGray3
                 border.width: 1
 
                 MouseArea {

@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 
 // Drop-down slider: a head like the drop-down list's; below it opens a 24-pixel panel holding a
 // slider 16 pixels narrower than the control.
@@ -7,10 +8,10 @@ Item {
 
     property bool isDrop: false
     property string textValue: ""
-    property color borderColor: colorGray1
-    property color bgColor: colorGray0
-    property color sliderBgColor: colorGray0
-    property color sliderbarBg: colorGray1
+    property color borderColor: Theme.colorGray1
+    property color bgColor: Theme.colorGray0
+    property color sliderBgColor: Theme.colorGray0
+    property color sliderbarBg: Theme.colorGray1
     property alias sliderControl: slider
     property real horizontalOffset: 0
 
@@ -66,9 +67,9 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.horizontalCenterOffset: root.horizontalOffset
             text: root.textValue
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
 
         Image {
@@ -76,7 +77,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            source: root.isDrop ? sourceDropBtnU : sourceDropBtn
+            source: root.isDrop ? Theme.sourceDropBtnU : Theme.sourceDropBtn
         }
 
         MouseArea {

@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 import Meridax.Pages
 
 // The gun editor: six guns, the three gun slots of the mouse, and the chosen gun's vertical
@@ -18,10 +21,13 @@ Rectangle {
     // The pictures are loaded when the editor is first opened: most sessions never open it.
     property bool pictures: false
 
+    // The close icon was clicked.
+    signal closed()
+
     width: 640
     height: 448
-    color: colorGray0
-    border.color: colorGray1
+    color: Theme.colorGray0
+    border.color: Theme.colorGray1
 
     QtObject {
         id: d
@@ -60,7 +66,7 @@ Rectangle {
 
         // A row from the gun file: entries that are absent or out of range keep the row's value.
         function readRow(index) {
-            const data = ui_View.getGunData(index) || [];
+            const data = Native.bridge.getGunData(index) || [];
             if (data.length > 0 && String(data[0]).trim() !== "")
                 guns.setProperty(index, "gunName", String(data[0]));
             if (data.length > 1 && String(data[1]).trim() !== "")
@@ -90,7 +96,7 @@ Rectangle {
             slotModel.setProperty(slot, "textValue", gunControlLang[1] + (slot + 1));
         for (let i = 0; i < guns.count; ++i)
             d.readRow(i);
-        const stored = ui_View.getGlobalData("mouse/selectGun");
+        const stored = Native.bridge.getGlobalData("mouse/selectGun");
         if (stored && stored.length >= 3) {
             for (let slot = 0; slot < 3; ++slot) {
                 const n = d.integer(stored[slot]);
@@ -120,15 +126,15 @@ Rectangle {
         isSave = true;
         if (all) {
             for (let i = 0; i < guns.count; ++i)
-                ui_View.mouseSaveGundata(i, d.rowValues(i));
+                Native.bridge.mouseSaveGundata(i, d.rowValues(i));
         } else {
-            ui_View.mouseSaveGundata(index, d.rowValues(index));
+            Native.bridge.mouseSaveGundata(index, d.rowValues(index));
         }
     }
 
     function sendData(slot) {
         const g = guns.get(d.slots()[slot]);
-        ui_View.mouseSendGundata(slot + 1, [d.integer(g.gunTimes) || 0, d.integer(g.gunX) || 0,
+        Native.bridge.mouseSendGundata(slot + 1, [d.integer(g.gunTimes) || 0, d.integer(g.gunX) || 0,
                                             d.integer(g.gunY) || 0]);
     }
 
@@ -136,7 +142,7 @@ Rectangle {
         selectGun1 = 0;
         selectGun2 = 1;
         selectGun3 = 2;
-        ui_View.setGlobalData("mouse/selectGun", [0, 1, 2]);
+        Native.bridge.setGlobalData("mouse/selectGun", [0, 1, 2]);
         const offsets = [5, 7, 8];
         for (let i = 0; i < 3; ++i) {
             guns.setProperty(i, "gunY", String(offsets[i]));
@@ -176,8 +182,8 @@ Rectangle {
         drag.smoothed: false
         drag.minimumX: 0
         drag.minimumY: 0
-        drag.maximumX: mainIten.width - gunPage.width
-        drag.maximumY: mainIten.height - gunPage.height
+        drag.maximumX: gunPage.parent.width - gunPage.width
+        drag.maximumY: gunPage.parent.height - gunPage.height
         onPressed: gunPage.gunControlFocus()
     }
 
@@ -186,21 +192,22 @@ Rectangle {
     Rectangle {
         width: parent.width
         height: 40
-        color: colorBlack
+        color: Theme.colorBlack
         Text {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
             text: gunPage.gunControlLang[0]
-            font.family: fontFamily
-            font.pixelSize: fontMiddleSize
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontMiddleSize
             font.bold: true
-            color: fontColor
+            color: Theme.fontColor
         }
         Image {
             objectName: "gunControlClose"
             x: parent.width - 16 - width
             anchors.verticalCenter: parent.verticalCenter
-            source: closeArea.containsMouse ? skinImage("gun", "closeH") : skinImage("gun", "close")
+            source: closeArea.containsMouse ? Theme.skinImage("gun", "closeH")
+                                            : Theme.skinImage("gun", "close")
             MouseArea {
                 id: closeArea
                 anchors.fill: parent
@@ -210,7 +217,7 @@ Rectangle {
                     // A field still being edited is taken first, so its change goes out too.
                     gunPage.gunControlFocus();
                     gunPage.visible = false;
-                    mask.visible = false;
+                    gunPage.closed();
                     if (gunPage.isSave) {
                         gunPage.isSave = false;
                         for (let slot = 0; slot < 3; ++slot)
@@ -223,7 +230,7 @@ Rectangle {
             y: parent.height
             width: parent.width
             height: 1
-            color: colorOrange
+            color: Theme.colorOrange
         }
     }
 
@@ -262,20 +269,21 @@ Rectangle {
             objectName: "gunRow" + index
             width: ListView.view.width
             height: 58
-            color: ListView.isCurrentItem || rowArea.containsMouse ? colorOrange : colorBlack
+            color: ListView.isCurrentItem || rowArea.containsMouse ? Theme.colorOrange
+                                                                   : Theme.colorBlack
 
             Image {
                 anchors.centerIn: parent
-                source: gunPage.pictures ? skinImage("gun", row.gunImage) : ""
+                source: gunPage.pictures ? Theme.skinImage("gun", row.gunImage) : ""
             }
             Text {
                 x: 8
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 4
                 text: row.gunName
-                font.family: fontFamily
-                font.pixelSize: fontMinSize
-                color: fontColor
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontMinSize
+                color: Theme.fontColor
             }
             MouseArea {
                 id: rowArea
@@ -293,7 +301,7 @@ Rectangle {
         const slot = slotList.currentSelect;
         if (d.slots()[slot] !== index) {
             d.assign(slot, index);
-            ui_View.setGlobalData("mouse/selectGun", d.slots());
+            Native.bridge.setGlobalData("mouse/selectGun", d.slots());
             isSave = true;
         }
         loadGunData(index);
@@ -314,7 +322,7 @@ Rectangle {
         y: 120
         width: 186
         height: 196
-        source: gunPage.pictures ? skinImage("xySetting", "target") : ""
+        source: gunPage.pictures ? Theme.skinImage("xySetting", "target") : ""
 
         Image {
             id: dot
@@ -323,7 +331,7 @@ Rectangle {
             y: 89
             width: 8
             height: 8
-            source: gunPage.pictures ? skinImage("xySetting", "dot") : ""
+            source: gunPage.pictures ? Theme.skinImage("xySetting", "dot") : ""
             MouseArea {
                 objectName: "dotArea"
                 anchors.fill: parent
@@ -504,16 +512,16 @@ Rectangle {
     }
 
     component Label: Text {
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
-        color: fontColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
+        color: Theme.fontColor
     }
 
     // A dark box with a border behind a field.
     component Framed: Rectangle {
         width: 48
         height: 20
-        color: colorBlack
-        border.color: colorGray1
+        color: Theme.colorBlack
+        border.color: Theme.colorGray1
     }
 }

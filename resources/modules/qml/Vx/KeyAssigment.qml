@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 
 // The key assignment dialog: edits the assignment of one button. Fixed choices (mouse buttons,
 // media, DPI, Windows functions, shortcuts, guns), a captured fire key with its rate and count, a
@@ -46,11 +49,27 @@ Rectangle {
     property alias macroList: macroListBox
     property alias contentView: flick
 
+    // The key names, the working key matrix the dialog edits and its factory copy.
+    required property KeyCodeString keyNames
+    required property ListModel keys
+    required property ListModel factoryKeys
+    // The gun choices are shown for a mouse with the gun feature.
+    property bool isGun: true
+
+    // The dialog was closed; a changed entry is in keys by now.
+    signal closed()
+    // An entry of keys changed and waits for the main screen's Save.
+    signal matrixEdited()
+    // A macro was assigned to slot: it goes to the mouse at once.
+    signal macroChosen(int slot, string name)
+    // The Macro Editor button.
+    signal macroEditorRequested()
+
     width: 416
     height: 404
-    y: Math.round((mainIten.height - height) / 2)
-    color: colorGray0
-    border.color: colorGray1
+    y: parent ? Math.round((parent.height - height) / 2) : 0
+    color: Theme.colorGray0
+    border.color: Theme.colorGray1
 
     // Fixed choices: [language index, entry as 8 hexadecimal digits].
     readonly property var mouseChoices: [[2, "0000F000"], [3, "0000F200"], [4, "0000F100"],
@@ -84,23 +103,23 @@ Rectangle {
             return d.text(mouse !== undefined ? mouse : 7);
         }
         case 0x01:
-            return _KeyCodeString.keycodeTostr(code1);
+            return dialog.keyNames.keycodeTostr(code1);
         case 0x02: {
             const names = [];
             for (let bit = 0; bit < 8; ++bit) {
                 if (code1 & (1 << bit))
-                    names.push(_KeyCodeString.keycodeTostr(0xE0 + bit));
+                    names.push(dialog.keyNames.keycodeTostr(0xE0 + bit));
             }
             if (code2 !== 0)
-                names.push(_KeyCodeString.keycodeTostr(code2));
+                names.push(dialog.keyNames.keycodeTostr(code2));
             if (code3 !== 0)
-                names.push(_KeyCodeString.keycodeTostr(code3));
+                names.push(dialog.keyNames.keycodeTostr(code3));
             return names.join("+");
         }
         case 0x03:
             return d.pairText(mediaChoices, code2, code3);
         case 0x04: {
-            const name = ui_View.getData("mouseMacroKey/" + code2, false);
+            const name = Native.bridge.getData("mouseMacroKey/" + code2, false);
             return name === undefined || name === null ? "" : String(name);
         }
         case 0x05:
@@ -118,7 +137,7 @@ Rectangle {
 
     // A captured key: index 0 feeds the fire key, index 1 the combination.
     function detectKeyboard(isDown: bool, usbCode: int, index: int) {
-        const name = _KeyCodeString.keycodeTostr(usbCode);
+        const name = dialog.keyNames.keycodeTostr(usbCode);
         // A code the name table does not know would assign no key.
         if (name === "")
             return;
@@ -208,42 +227,38 @@ Rectangle {
 
     function openMacroEditor() {
         keyAssigmentFocus();
-        mainIten.mainFocus();
-        macroEditorMain.openCentred();
+        macroEditorRequested();
     }
 
     // The close icon: a changed entry goes into the panel; a macro goes to the mouse at once.
     function closeDialog() {
         visible = false;
-        if (!macroEditorMain.visible)
-            mask.visible = false;
-        const keys = keyMatrixMain.modKeys;
-        if (keyIndex >= 0 && keyIndex < keys.count) {
-            const key = keys.get(keyIndex);
+        closed();
+        if (keyIndex >= 0 && keyIndex < dialog.keys.count) {
+            const key = dialog.keys.get(keyIndex);
             const bytesDiffer = key.keyCode0 !== keyCode0 || key.keyCode1 !== keyCode1
                               || key.keyCode2 !== keyCode2 || key.keyCode3 !== keyCode3;
             // Another macro with the same run mode has the same bytes: the name tells them apart.
             const otherMacro = keyCode0 === 0x04 && key.keyText !== keyString;
             if (bytesDiffer || otherMacro) {
-                keys.set(keyIndex, {
+                dialog.keys.set(keyIndex, {
                     keyCode0: keyCode0, keyCode1: keyCode1, keyCode2: keyCode2,
                     keyCode3: keyCode3, keyText: keyString
                 });
-                keyMatrixMain.isSave = true;
+                matrixEdited();
                 if (keyCode0 === 0x04) {
-                    macroEditorMain.sendMacro(keyCode2, keyString);
-                    ui_View.setData("mouseMacroKey/" + keyCode2, keyString);
+                    macroChosen(keyCode2, keyString);
+                    Native.bridge.setData("mouseMacroKey/" + keyCode2, keyString);
                 }
             }
         }
-        mouseMain.selectKey = -1;
         keyAssigmentFocus();
     }
 
     // The restore icon: the button's factory entry, into the dialog and the panel. No macro is
     // sent.
     function restoreFactory() {
-        const factories = keyMatrixMain.modKeys_tmp;
+        const factories = dialog.factoryKeys;
         if (keyIndex < 0 || keyIndex >= factories.count)
             return;
         const factory = factories.get(keyIndex);
@@ -251,11 +266,11 @@ Rectangle {
             return;
         setEntry(factory.keyCode0, factory.keyCode1, factory.keyCode2, factory.keyCode3,
                  factory.keyText);
-        keyMatrixMain.modKeys.set(keyIndex, {
+        dialog.keys.set(keyIndex, {
             keyCode0: factory.keyCode0, keyCode1: factory.keyCode1, keyCode2: factory.keyCode2,
             keyCode3: factory.keyCode3, keyText: factory.keyText
         });
-        keyMatrixMain.isSave = true;
+        matrixEdited();
     }
 
     QtObject {
@@ -293,8 +308,8 @@ Rectangle {
         drag.target: dialog
         drag.minimumX: 0
         drag.minimumY: 0
-        drag.maximumX: mainIten.width - dialog.width
-        drag.maximumY: mainIten.height - dialog.height
+        drag.maximumX: dialog.parent.width - dialog.width
+        drag.maximumY: dialog.parent.height - dialog.height
         onPressed: dialog.keyAssigmentFocus()
     }
 
@@ -302,7 +317,7 @@ Rectangle {
         id: titleBar
         width: parent.width
         height: 40
-        color: colorBlack
+        color: Theme.colorBlack
 
         Text {
             objectName: "keyAssigmentTitle"
@@ -311,18 +326,18 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
             text: d.text(0) + (dialog.keyIndex + 1) + " : " + dialog.keyString
-            font.family: fontFamily
-            font.pixelSize: fontMiddleSize
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontMiddleSize
             font.bold: true
-            color: fontColor
+            color: Theme.fontColor
         }
         Image {
             id: restoreIcon
             objectName: "keyAssigmentRestore"
             x: closeIcon.x - 16 - width
             anchors.verticalCenter: parent.verticalCenter
-            source: restoreArea.containsMouse ? skinImage("mouse", "backH")
-                                              : skinImage("mouse", "back")
+            source: restoreArea.containsMouse ? Theme.skinImage("mouse", "backH")
+                                              : Theme.skinImage("mouse", "back")
             MouseArea {
                 id: restoreArea
                 anchors.fill: parent
@@ -336,8 +351,8 @@ Rectangle {
             objectName: "keyAssigmentClose"
             x: parent.width - 16 - width
             anchors.verticalCenter: parent.verticalCenter
-            source: closeArea.containsMouse ? skinImage("mouse", "closeH")
-                                            : skinImage("mouse", "close")
+            source: closeArea.containsMouse ? Theme.skinImage("mouse", "closeH")
+                                            : Theme.skinImage("mouse", "close")
             MouseArea {
                 id: closeArea
                 anchors.fill: parent
@@ -372,8 +387,8 @@ Rectangle {
                 drag.target: dialog
                 drag.minimumX: 0
                 drag.minimumY: 0
-                drag.maximumX: mainIten.width - dialog.width
-                drag.maximumY: mainIten.height - dialog.height
+                drag.maximumX: dialog.parent.width - dialog.width
+                drag.maximumY: dialog.parent.height - dialog.height
                 onPressed: dialog.keyAssigmentFocus()
             }
 
@@ -423,8 +438,8 @@ Rectangle {
                 y: 200
                 width: 56
                 height: 24
-                color: colorBlack
-                border.color: colorGray1
+                color: Theme.colorBlack
+                border.color: Theme.colorGray1
                 RectInput {
                     id: timesInput
                     objectName: "timesInput"
@@ -599,12 +614,12 @@ Rectangle {
             }
 
             // Gun Function
-            SectionTitle { y: 748; text: d.text(52); visible: mainIten.isGun }
+            SectionTitle { y: 748; text: d.text(52); visible: dialog.isGun }
             ChoiceRadios {
                 objectName: "gunChoice"
                 y: 776
                 columns: 3
-                visible: mainIten.isGun
+                visible: dialog.isGun
                 choices: dialog.gunChoices
             }
         }
@@ -627,7 +642,7 @@ Rectangle {
             height: Math.max(24, parent.height * flick.height / flick.contentHeight)
             y: (parent.height - height) * flick.contentY / scrollTrack.range
             radius: 4
-            color: colorGray2
+            color: Theme.colorGray2
 
             MouseArea {
                 anchors.fill: parent
@@ -664,19 +679,19 @@ Rectangle {
         x: 16
         height: 20
         verticalAlignment: Text.AlignVCenter
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
         font.bold: true
-        color: fontColor
+        color: Theme.fontColor
     }
 
     component FieldLabel: Text {
         x: 32
         height: 24
         verticalAlignment: Text.AlignVCenter
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
-        color: colorGray2
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
+        color: Theme.colorGray2
     }
 
     // A box that starts a key capture; orange while it captures.
@@ -687,8 +702,8 @@ Rectangle {
         signal clicked()
 
         height: 24
-        color: active ? colorOrange : colorBlack
-        border.color: colorGray1
+        color: active ? Theme.colorOrange : Theme.colorBlack
+        border.color: Theme.colorGray1
 
         Text {
             id: label
@@ -697,9 +712,9 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         MouseArea {
             anchors.fill: parent
@@ -714,7 +729,7 @@ Rectangle {
         property string image: ""
         signal clicked()
 
-        source: skinImage(page, iconArea.containsMouse ? image + "H" : image)
+        source: Theme.skinImage(page, iconArea.containsMouse ? image + "H" : image)
         MouseArea {
             id: iconArea
             anchors.fill: parent
@@ -730,14 +745,14 @@ Rectangle {
         signal clicked()
 
         height: 24
-        color: buttonArea.containsMouse ? colorOrange : colorBlue
+        color: buttonArea.containsMouse ? Theme.colorOrange : Theme.colorBlue
 
         Text {
             id: label
             anchors.centerIn: parent
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         MouseArea {
             id: buttonArea
@@ -821,7 +836,8 @@ Rectangle {
                 currentSelect = -1;
                 dialog.closeOthers(grid);
             } else {
-                Qt.callLater(grid.settle);
+                // After the choice's btnClick. (qmllint 6.4 takes Qt.callLater for a property.)
+                Qt.callLater(grid.settle); // qmllint disable type
             }
         }
         onBtnClick: {

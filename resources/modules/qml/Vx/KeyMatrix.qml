@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 
 // The key function panel: one row per button with the text of its assignment, and an icon that
 // restores the factory assignments. It keeps the working key matrix (modKeys), which the key
@@ -11,22 +14,31 @@ Rectangle {
     property alias modKeys: modKeysModel
     property alias modKeys_tmp: modKeysTmpModel
 
+    // The buttons the mouse picture shows, and the one selected there.
+    property int keyCount: 8
+    property int selectKey: -1
+    // The dialog that names the entries, the editor that sends the factory macros and the gun
+    // page whose fire periods go out with the matrix.
+    required property KeyAssigment keyAssigment
+    required property MacroEditor macroEditor
+    required property GunControl gunControl
+
     signal enterBtn(int index)
     signal leaveBtn(int index)
     signal clickBtn(int index)
 
-    readonly property int rows: Math.max(0, Math.min(14, mouseMain.keyCount))
+    readonly property int rows: Math.max(0, Math.min(14, panel.keyCount))
 
     width: 232
     height: 40 + 26 * rows + 6
-    color: colorBlack
+    color: Theme.colorBlack
 
     // Loads the working matrix from the current profile (the factory profile when isRecovery)
     // and the factory copy; sends the working matrix when isSendData.
     function init(isSendData: bool, isRecovery: bool) {
         for (let j = 0; j < 16; ++j) {
-            d.fill(modKeysModel, j, ui_View.mouseGetKeydefine(j, isRecovery));
-            d.fill(modKeysTmpModel, j, ui_View.mouseGetKeydefine(j, true));
+            d.fill(modKeysModel, j, Native.bridge.mouseGetKeydefine(j, isRecovery));
+            d.fill(modKeysTmpModel, j, Native.bridge.mouseGetKeydefine(j, true));
         }
         if (isSendData)
             modKeysModel.saveData();
@@ -39,8 +51,8 @@ Rectangle {
             const factory = modKeysTmpModel.get(j);
             d.copyRecord(factory, j);
             if (factory.keyCode0 === 0x04) {
-                macroEditorMain.sendMacro(factory.keyCode2, factory.keyText);
-                ui_View.setData("mouseMacroKey/" + factory.keyCode2, factory.keyText);
+                panel.macroEditor.sendMacro(factory.keyCode2, factory.keyText);
+                Native.bridge.setData("mouseMacroKey/" + factory.keyCode2, factory.keyText);
             }
         }
         isSave = true;
@@ -66,7 +78,7 @@ Rectangle {
             }
             const record = {
                 keyCode0: c[0], keyCode1: c[1], keyCode2: c[2], keyCode3: c[3],
-                keyText: keyAssigmentMain.keyCodeToString(c[0], c[1], c[2], c[3])
+                keyText: panel.keyAssigment.keyCodeToString(c[0], c[1], c[2], c[3])
             };
             if (index < model.count)
                 model.set(index, record);
@@ -99,13 +111,13 @@ Rectangle {
                 const key = get(n);
                 values.push(key.keyCode0, key.keyCode1, key.keyCode2, key.keyCode3);
             }
-            const guns = gunControlMain.gunNumberModel;
-            const periods = [gunControlMain.selectGun1, gunControlMain.selectGun2,
-                             gunControlMain.selectGun3].map((gun) => {
+            const guns = panel.gunControl.gunNumberModel;
+            const periods = [panel.gunControl.selectGun1, panel.gunControl.selectGun2,
+                             panel.gunControl.selectGun3].map((gun) => {
                 const row = gun >= 0 && gun < guns.count ? guns.get(gun) : null;
                 return row ? (parseInt(row.gunPeriod, 10) || 0) : 0;
             });
-            ui_View.mouseSetKeyMatrix(values, true, periods);
+            Native.bridge.mouseSetKeyMatrix(values, true, periods);
         }
 
         // True when the selected button is the only one assigned the left click.
@@ -119,7 +131,7 @@ Rectangle {
                     leftKey = n;
                 }
             }
-            return lefts === 1 && mouseMain.selectKey === leftKey;
+            return lefts === 1 && panel.selectKey === leftKey;
         }
     }
 
@@ -131,17 +143,18 @@ Rectangle {
         x: 8
         y: 12
         text: panel.keyMatrixLang[1]
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
         font.bold: true
-        color: fontColor
+        color: Theme.fontColor
     }
     Image {
         id: restoreIcon
         objectName: "keyMatrixRestore"
         x: parent.width - 8 - width
         y: 12
-        source: restoreArea.containsMouse ? skinImage("mouse", "backH") : skinImage("mouse", "back")
+        source: restoreArea.containsMouse ? Theme.skinImage("mouse", "backH")
+                                          : Theme.skinImage("mouse", "back")
         MouseArea {
             id: restoreArea
             anchors.fill: parent
@@ -164,16 +177,16 @@ Rectangle {
                 objectName: "keyRow" + index
                 width: 216
                 height: 26
-                color: rowArea.containsMouse || mouseMain.selectKey === index
-                       ? colorOrange : "transparent"
+                color: rowArea.containsMouse || panel.selectKey === index
+                       ? Theme.colorOrange : "transparent"
 
                 Text {
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.index < 8 ? panel.keyMatrixLang[0] + " " + (row.index + 1) : ""
-                    font.family: fontFamily
-                    font.pixelSize: fontNormalSize
-                    color: colorGray2
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormalSize
+                    color: Theme.colorGray2
                 }
                 Text {
                     objectName: "keyText" + row.index
@@ -182,9 +195,9 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     elide: Text.ElideRight
                     text: row.keyText
-                    font.family: fontFamily
-                    font.pixelSize: fontNormalSize
-                    color: fontColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormalSize
+                    color: Theme.fontColor
                 }
                 MouseArea {
                     id: rowArea

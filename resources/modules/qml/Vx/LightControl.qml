@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 import Meridax.Pages
 
 // The lighting page: the effect, its speed and brightness in five steps, and eight colours picked
@@ -17,6 +20,14 @@ Rectangle {
     property int selectedBlock: 0
     // Hue-bar position of each block's marker (only the selected block's is shown).
     property var markerPositions: [0, 0, 0, 0, 0, 0, 0, 0]
+    // The model: a multicolour light, and the screen's pages initialised (false until the first
+    // initUI has run). A single-colour light shows one block per DPI stage.
+    property bool isColorful: false
+    property bool isPownOn: false
+    property int dpiCount: 4
+
+    // A press on the page that closes what is open on the screen.
+    signal mainFocusRequested()
 
     readonly property int effect: effectList.currentSelect
     readonly property bool speedShown: d.rowsOf(effect)[0]
@@ -28,7 +39,7 @@ Rectangle {
     width: 232
     height: d.headHeight + (speedShown ? d.rowHeight : 0) + (brightnessShown ? d.rowHeight : 0)
             + (speedShown || brightnessShown ? d.rowGap : 0) + d.colorHeight
-    color: colorBlack
+    color: Theme.colorBlack
 
     QtObject {
         id: d
@@ -128,7 +139,7 @@ Rectangle {
 
         // The stored effect and steps; an entry that is absent or out of range keeps its value.
         function readEffect(isRecovery) {
-            const stored = ui_View.getDataList("mouse/lightValue", isRecovery) || [];
+            const stored = Native.bridge.getDataList("mouse/lightValue", isRecovery) || [];
             const effect = d.integer(stored[0]);
             if (d.inRange(effect, 0, effects.count - 1))
                 effectList.currentSelect = effect;
@@ -140,7 +151,7 @@ Rectangle {
 
         // The stored colours; a colour that is absent or not three numbers 0 … 255 keeps its value.
         function readColors(isRecovery) {
-            const stored = ui_View.getDataList("mouse/colorValue", isRecovery) || [];
+            const stored = Native.bridge.getDataList("mouse/colorValue", isRecovery) || [];
             const c = lightPage.colors.slice();
             for (let i = 0; i < d.blockCount; ++i) {
                 const rgb = [d.integer(stored[3 * i]), d.integer(stored[3 * i + 1]),
@@ -184,7 +195,8 @@ Rectangle {
         for (let i = 0; i < 4; ++i)
             effects.setProperty(i, "textValue", lightControlLang[i + 1]);
         // The multicolour effects join the list once, at the first initUI.
-        if (isColorful && !isSendData && !isRecovery && !isPownOn && effects.count === 4) {
+        if (lightPage.isColorful && !isSendData && !isRecovery && !lightPage.isPownOn
+                && effects.count === 4) {
             for (let i = 8; i <= 14; ++i)
                 effects.append({ textValue: lightControlLang[i] });
         }
@@ -201,15 +213,15 @@ Rectangle {
                               brightnessRow.slider.segmentValue];
         const colorValues = colors.slice();
         if (isStep === 0 || isStep === 1)
-            ui_View.setDataList("mouse/lightValue", effectValues);
+            Native.bridge.setDataList("mouse/lightValue", effectValues);
         if (isStep === 0 || isStep === 2)
-            ui_View.setDataList("mouse/colorValue", colorValues);
+            Native.bridge.setDataList("mouse/colorValue", colorValues);
         if (!isSendData)
             return;
         if (isStep === 0 || isStep === 1)
-            ui_View.mouseSetRGBEffect(effectValues[0], effectValues[1], effectValues[2]);
+            Native.bridge.mouseSetRGBEffect(effectValues[0], effectValues[1], effectValues[2]);
         if (isStep === 0 || isStep === 2)
-            ui_View.mouseSetRGBColor(isColorful ? 0 : 1, colorValues);
+            Native.bridge.mouseSetRGBColor(lightPage.isColorful ? 0 : 1, colorValues);
     }
 
     function lightControlFocus() {
@@ -227,10 +239,10 @@ Rectangle {
         height: 24
         verticalAlignment: Text.AlignVCenter
         text: lightPage.lightControlLang[0]
-        font.family: fontFamily
-        font.pixelSize: fontMiddleSize
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontMiddleSize
         font.bold: true
-        color: fontColor
+        color: Theme.fontColor
     }
 
     Image {
@@ -238,8 +250,8 @@ Rectangle {
         objectName: "lightReset"
         x: parent.width - 16 - width
         y: 16
-        source: resetArea.containsMouse ? skinImage("lightControl", "backH")
-                                        : skinImage("lightControl", "back")
+        source: resetArea.containsMouse ? Theme.skinImage("lightControl", "backH")
+                                        : Theme.skinImage("lightControl", "back")
         MouseArea {
             id: resetArea
             anchors.fill: parent
@@ -297,9 +309,9 @@ Rectangle {
             x: 16
             y: 4
             text: lightPage.lightControlLang[6]
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
 
         Row {
@@ -313,7 +325,7 @@ Rectangle {
                     id: block
                     required property int index
                     objectName: "colorBlock" + index
-                    visible: isColorful || dpiSettingMain.dpiCount > index
+                    visible: lightPage.isColorful || lightPage.dpiCount > index
                     width: 14
                     height: 30
 
@@ -324,15 +336,16 @@ Rectangle {
                         color: d.blockColor(lightPage.colors, block.index)
                         border.width: 1
                         border.color: lightPage.selectedBlock === block.index ? "#ffffff"
-                                                                              : colorGray1
+                                                                              : Theme.colorGray1
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 16
                         text: block.index + 1
-                        font.family: fontFamily
-                        font.pixelSize: fontMinSize
-                        color: lightPage.selectedBlock === block.index ? fontColor : colorGray2
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontMinSize
+                        color: lightPage.selectedBlock === block.index ? Theme.fontColor
+                                                                       : Theme.colorGray2
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -352,7 +365,7 @@ Rectangle {
             objectName: "hueBar"
             x: Math.floor((parent.width - width) / 2)
             y: 72
-            source: skinImage("lightControl", "hueBar")
+            source: Theme.skinImage("lightControl", "hueBar")
         }
 
         // Each block has its marker on the bar; only the selected block's shows, so one item
@@ -373,7 +386,7 @@ Rectangle {
                 color: d.blockColor(lightPage.colors, lightPage.selectedBlock)
             }
             Image {
-                source: skinImage("lightControl", "marker")
+                source: Theme.skinImage("lightControl", "marker")
             }
         }
 
@@ -419,21 +432,21 @@ Rectangle {
             ColorField {
                 id: redField
                 objectName: "redField"
-                onEntryStarted: mainIten.mainFocus()
+                onEntryStarted: lightPage.mainFocusRequested()
                 onEntryFinished: d.takeFields()
                 label: "R"
             }
             ColorField {
                 id: greenField
                 objectName: "greenField"
-                onEntryStarted: mainIten.mainFocus()
+                onEntryStarted: lightPage.mainFocusRequested()
                 onEntryFinished: d.takeFields()
                 label: "G"
             }
             ColorField {
                 id: blueField
                 objectName: "blueField"
-                onEntryStarted: mainIten.mainFocus()
+                onEntryStarted: lightPage.mainFocusRequested()
                 onEntryFinished: d.takeFields()
                 label: "B"
             }
@@ -469,7 +482,7 @@ Rectangle {
             ListElement { textValue: "Neon" }
             ListElement { textValue: "OFF" }
         }
-        onBtnClick: mainIten.mainFocus()
+        onBtnClick: lightPage.mainFocusRequested()
         onValueChange: (index) => {
             const rows = d.rowsOf(index);
             d.setSteps(rows[2], rows[3]);
@@ -495,9 +508,9 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: stepRow.label
             elide: Text.ElideRight
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         SliderButton {
             id: stepSlider
@@ -513,7 +526,7 @@ Rectangle {
         Image {
             x: stepSlider.x
             y: stepSlider.y + 12
-            source: skinImage("lightControl", "scale")
+            source: Theme.skinImage("lightControl", "scale")
         }
         RectInput {
             id: stepBox
@@ -539,15 +552,15 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: colorField.label
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         Rectangle {
             width: field.width
             height: field.height
-            color: colorGray0
-            border.color: colorGray1
+            color: Theme.colorGray0
+            border.color: Theme.colorGray1
             RectInput {
                 id: field
                 objectName: "field"

@@ -1,10 +1,13 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 
 // The macro editor: the macros by name on the left (New, Delete, rename in place, Import,
 // Export), the actions of the selected macro on the right (record, insert, delete, edit a delay),
 // its repeat count and the switch that records delays. Every change is saved to the macro's file
 // at once and announced, so that the main screen re-sends the macro to the buttons that run it.
-// The bytes of a macro come from the program's one encoder (ui_View.macroDeCode).
+// The bytes of a macro come from the program's one encoder (Native.bridge.macroDeCode).
 Rectangle {
     id: editor
 
@@ -32,16 +35,24 @@ Rectangle {
     readonly property int maxMacros: 100
     readonly property int maxBytes: 126
 
+    // The key names the actions are recorded and encoded with.
+    required property KeyCodeString keyNames
+
     signal deleteMacro(var macroName)
     signal modifyMacroName(var oldMacroName, var newMacroName)
     signal modifyMacroData(var macroName)
+    // The list of macro names, for the key assignment dialog's macro list; isInit when it was read
+    // from the store rather than edited.
+    signal nameListChanged(var list, bool isInit)
+    // The close icon was clicked.
+    signal closed()
 
     width: 640
     height: 448
     // Above the key assignment dialog, from which it can be opened.
     z: 1
-    color: colorGray0
-    border.color: colorGray1
+    color: Theme.colorGray0
+    border.color: Theme.colorGray1
 
     // ---- Functions the main screen and the other pages call ---------------------------------
 
@@ -52,7 +63,7 @@ Rectangle {
     }
 
     function init() {
-        const stored = ui_View.getNameList(0) || [];
+        const stored = Native.bridge.getNameList(0) || [];
         const list = [];
         for (let i = 0; i < stored.length; ++i)
             list.push(String(stored[i]));
@@ -63,29 +74,29 @@ Rectangle {
             names.append({ textValue: name });
         currentMacro = -1;
         actionModel.clear();
-        keyAssigmentMain.macroList.addData(list, true);
+        nameListChanged(list, true);
     }
 
     // Loads a macro, encodes it and sends it to the mouse as the macro of slot index. A macro
     // whose file is missing is not sent.
     function sendMacro(index: int, macroName: string) {
-        const stored = ui_View.loadMacroIni(macroName) || [];
+        const stored = Native.bridge.loadMacroIni(macroName) || [];
         if (stored.length === 0)
             return;
         const records = [];
         for (let i = 0; i < stored.length - 1; ++i)
             records.push(String(stored[i]));
-        const bytes = ui_View.macroDeCode(records, stored[stored.length - 1],
-                                          _KeyCodeString.keyCodeStr);
-        ui_View.mouseSendMacroData(bytes, index);
+        const bytes = Native.bridge.macroDeCode(records, stored[stored.length - 1],
+                                          editor.keyNames.keyCodeStr);
+        Native.bridge.mouseSendMacroData(bytes, index);
     }
 
     // The bytes of an action list (a list model or an array of {type, info}); the repeat count is
     // the Times shown unless given.
     function deCode(actionList: var, repeat: var): var {
-        return ui_View.macroDeCode(d.plainActions(actionList),
+        return Native.bridge.macroDeCode(d.plainActions(actionList),
                                    repeat === undefined ? d.times() : repeat,
-                                   _KeyCodeString.keyCodeStr);
+                                   editor.keyNames.keyCodeStr);
     }
 
     // The encoded length of the current actions in bytes.
@@ -97,7 +108,7 @@ Rectangle {
     function detectKeyboard(isDown: bool, usbCode: int) {
         if (!isInputting)
             return;
-        const name = _KeyCodeString.keycodeTostr(usbCode);
+        const name = editor.keyNames.keycodeTostr(usbCode);
         // A code without a name would be sent as no key.
         if (name === "")
             return;
@@ -129,7 +140,7 @@ Rectangle {
     function detectInput(isDown: bool, usbCode: int) {
         if (!isInsertting || usbCode >= 0xF0)
             return;
-        const name = _KeyCodeString.keycodeTostr(usbCode);
+        const name = editor.keyNames.keycodeTostr(usbCode);
         if (name !== "")
             insertName = name;
     }
@@ -154,16 +165,10 @@ Rectangle {
         }
         const repeat = d.times();
         // A file removed behind the editor's back is written again rather than losing the edit.
-        if (!ui_View.saveMacroIni(name, records, repeat) && ui_View.createMacroIni(name, 0))
-            ui_View.saveMacroIni(name, records, repeat);
+        const bridge = Native.bridge;
+        if (!bridge.saveMacroIni(name, records, repeat) && bridge.createMacroIni(name, 0))
+            bridge.saveMacroIni(name, records, repeat);
         modifyMacroData(name);
-    }
-
-    function openCentred() {
-        x = Math.floor((mainIten.width - width) / 2);
-        y = Math.floor((mainIten.height - height) / 2);
-        visible = true;
-        mask.visible = true;
     }
 
     // ---- The macro list ---------------------------------------------------------------------
@@ -181,7 +186,7 @@ Rectangle {
         currentAction = -1;
         if (currentMacro < 0)
             return;
-        const stored = ui_View.loadMacroIni(currentName()) || [];
+        const stored = Native.bridge.loadMacroIni(currentName()) || [];
         // A missing file: no actions, and Times stays as it is.
         if (stored.length === 0)
             return;
@@ -200,8 +205,8 @@ Rectangle {
         const list = [];
         for (let i = 0; i < names.count; ++i)
             list.push(String(names.get(i).textValue));
-        ui_View.updataNameList(0, list);
-        keyAssigmentMain.macroList.addData(list, false);
+        Native.bridge.updataNameList(0, list);
+        nameListChanged(list, false);
     }
 
     function newMacro() {
@@ -212,7 +217,7 @@ Rectangle {
         stopRecord();
         names.append({ textValue: name });
         currentMacro = names.count - 1;
-        ui_View.createMacroIni(name, 0);
+        Native.bridge.createMacroIni(name, 0);
         loadActions();
         writeNames();
     }
@@ -224,7 +229,7 @@ Rectangle {
         stopRecord();
         const position = currentMacro;
         const name = currentName();
-        ui_View.deleteMacroIni(name);
+        Native.bridge.deleteMacroIni(name);
         actionModel.clear();
         deleteMacro(name);
         names.remove(position);
@@ -242,8 +247,8 @@ Rectangle {
         const position = currentMacro >= 0 ? currentMacro : names.count;
         names.insert(position, { textValue: name });
         // Cancelled: an empty macro of that name.
-        if (!ui_View.loadMacroFile(name))
-            ui_View.createMacroIni(name, 0);
+        if (!Native.bridge.loadMacroFile(name))
+            Native.bridge.createMacroIni(name, 0);
         currentMacro = position;
         loadActions();
         writeNames();
@@ -252,7 +257,7 @@ Rectangle {
     function exportMacro() {
         macroEditorFocus();
         if (currentMacro >= 0)
-            ui_View.saveMacroFile(currentName());
+            Native.bridge.saveMacroFile(currentName());
     }
 
     function macroMenuCmd(cmd: int) {
@@ -284,7 +289,7 @@ Rectangle {
         nameEditor.focus = false;
         if (position >= names.count || d.hasName(text) || !d.isValidName(text))
             return;
-        if ((ui_View.loadMacroIni(text) || []).length > 0)
+        if ((Native.bridge.loadMacroIni(text) || []).length > 0)
             return;
         const old = String(names.get(position).textValue);
         modifyMacroName(old, text);
@@ -338,7 +343,7 @@ Rectangle {
             isInsertting = true;
         } else if (cmd >= 3 && cmd <= 5) {
             // Left, middle, right: codes 0xF0, 0xF2, 0xF1.
-            const name = _KeyCodeString.keycodeTostr([0xF0, 0xF2, 0xF1][cmd - 3]);
+            const name = editor.keyNames.keycodeTostr([0xF0, 0xF2, 0xF1][cmd - 3]);
             const at = d.appendsAtEnd() ? actionModel.count : currentAction + 1;
             actionModel.insert(at, { type: 3, info: name });
             actionModel.insert(at + 1, { type: 4, info: name });
@@ -390,10 +395,8 @@ Rectangle {
     function closePanel() {
         stopRecord();
         visible = false;
-        if (!keyAssigmentMain.visible)
-            mask.visible = false;
         macroEditorFocus();
-        keyAssigmentMain.macroList.closeMenu();
+        closed();
     }
 
     QtObject {
@@ -499,8 +502,8 @@ Rectangle {
         drag.target: editor
         drag.minimumX: 0
         drag.minimumY: 0
-        drag.maximumX: mainIten.width - editor.width
-        drag.maximumY: mainIten.height - editor.height
+        drag.maximumX: editor.parent.width - editor.width
+        drag.maximumY: editor.parent.height - editor.height
         onPressed: editor.macroEditorFocus()
     }
 
@@ -508,23 +511,23 @@ Rectangle {
         id: titleBar
         width: parent.width
         height: 40
-        color: colorBlack
+        color: Theme.colorBlack
 
         Text {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
             text: editor.macroEditorLang[0]
-            font.family: fontFamily
-            font.pixelSize: fontMiddleSize
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontMiddleSize
             font.bold: true
-            color: fontColor
+            color: Theme.fontColor
         }
         Image {
             objectName: "macroEditorClose"
             x: parent.width - 16 - width
             anchors.verticalCenter: parent.verticalCenter
-            source: closeArea.containsMouse ? skinImage("macros", "closeH")
-                                            : skinImage("macros", "close")
+            source: closeArea.containsMouse ? Theme.skinImage("macros", "closeH")
+                                            : Theme.skinImage("macros", "close")
             MouseArea {
                 id: closeArea
                 anchors.fill: parent
@@ -550,7 +553,7 @@ Rectangle {
         y: 76
         width: 200
         height: 27 * 12
-        color: colorBlack
+        color: Theme.colorBlack
 
         // The empty part of the list: a right click opens the macro menu for importing.
         MouseArea {
@@ -579,7 +582,7 @@ Rectangle {
                 width: ListView.view.width
                 height: 27
                 color: index === editor.currentMacro || nameArea.containsMouse
-                       ? colorOrange : "transparent"
+                       ? Theme.colorOrange : "transparent"
 
                 Text {
                     x: 16
@@ -588,9 +591,9 @@ Rectangle {
                     visible: editor.editName !== nameRow.index
                     elide: Text.ElideRight
                     text: nameRow.textValue
-                    font.family: fontFamily
-                    font.pixelSize: fontNormalSize
-                    color: fontColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormalSize
+                    color: Theme.fontColor
                 }
                 MouseArea {
                     id: nameArea
@@ -628,11 +631,11 @@ Rectangle {
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
             clip: true
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
-            selectionColor: colorGray1
-            selectedTextColor: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
+            selectionColor: Theme.colorGray1
+            selectedTextColor: Theme.fontColor
             Keys.onReturnPressed: editor.endNameEdit()
             Keys.onEnterPressed: editor.endNameEdit()
             // Focus going anywhere else ends the edit too.
@@ -674,7 +677,7 @@ Rectangle {
         y: 76
         width: 392
         height: 27 * 12
-        color: colorBlack
+        color: Theme.colorBlack
 
         MouseArea {
             anchors.fill: parent
@@ -705,21 +708,21 @@ Rectangle {
                 width: ListView.view.width
                 height: 27
                 color: index === editor.currentAction || actionArea.containsMouse
-                       ? colorOrange : "transparent"
+                       ? Theme.colorOrange : "transparent"
 
                 Text {
                     x: 16
                     width: 40
                     anchors.verticalCenter: parent.verticalCenter
                     text: actionRow.index
-                    font.family: fontFamily
-                    font.pixelSize: fontNormalSize
-                    color: colorGray2
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormalSize
+                    color: Theme.colorGray2
                 }
                 Image {
                     x: 64
                     anchors.verticalCenter: parent.verticalCenter
-                    source: skinImage("macros", ["delay", "keyDown", "keyUp", "mouseDown",
+                    source: Theme.skinImage("macros", ["delay", "keyDown", "keyUp", "mouseDown",
                                                  "mouseUp"][actionRow.type] || "delay")
                 }
                 Text {
@@ -728,9 +731,9 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: editor.editDelay !== actionRow.index
                     text: actionRow.type === 0 ? actionRow.info + " ms" : actionRow.info
-                    font.family: fontFamily
-                    font.pixelSize: fontNormalSize
-                    color: fontColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormalSize
+                    color: Theme.fontColor
                 }
                 MouseArea {
                     id: actionArea
@@ -771,11 +774,11 @@ Rectangle {
             }
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
-            selectionColor: colorGray1
-            selectedTextColor: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
+            selectionColor: Theme.colorGray1
+            selectedTextColor: Theme.fontColor
             Keys.onReturnPressed: editor.endDelayEdit()
             Keys.onEnterPressed: editor.endDelayEdit()
             onActiveFocusChanged: {
@@ -801,15 +804,15 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: editor.macroEditorLang[6]
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         Rectangle {
             width: 56
             height: 24
-            color: colorBlack
-            border.color: colorGray1
+            color: Theme.colorBlack
+            border.color: Theme.colorGray1
             RectInput {
                 id: timesInput
                 objectName: "macroTimes"
@@ -869,21 +872,21 @@ Rectangle {
             anchors.centerIn: parent
             width: 240
             height: 80
-            color: colorGray0
-            border.color: colorGray1
+            color: Theme.colorGray0
+            border.color: Theme.colorGray1
 
             Rectangle {
                 width: parent.width
                 height: 24
-                color: colorBlack
+                color: Theme.colorBlack
                 Text {
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: editor.macroEditorLang[14]
-                    font.family: fontFamily
-                    font.pixelSize: fontNormalSize
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormalSize
                     font.bold: true
-                    color: fontColor
+                    color: Theme.fontColor
                 }
             }
             Rectangle {
@@ -891,15 +894,15 @@ Rectangle {
                 y: 40
                 width: 120
                 height: 24
-                color: colorBlack
-                border.color: colorOrange
+                color: Theme.colorBlack
+                border.color: Theme.colorOrange
                 Text {
                     objectName: "insertKeyName"
                     anchors.centerIn: parent
                     text: editor.insertName
-                    font.family: fontFamily
-                    font.pixelSize: fontNormalSize
-                    color: fontColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormalSize
+                    color: Theme.fontColor
                 }
             }
             PanelButton {
@@ -917,9 +920,9 @@ Rectangle {
     component Heading: Text {
         height: 20
         verticalAlignment: Text.AlignVCenter
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
-        color: colorGray2
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
+        color: Theme.colorGray2
     }
 
     component PanelButton: Rectangle {
@@ -930,14 +933,14 @@ Rectangle {
 
         width: 64
         height: 24
-        color: highlighted || buttonArea.containsMouse ? colorOrange : colorBlue
+        color: highlighted || buttonArea.containsMouse ? Theme.colorOrange : Theme.colorBlue
 
         Text {
             id: label
             anchors.centerIn: parent
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         MouseArea {
             id: buttonArea
@@ -955,8 +958,8 @@ Rectangle {
 
         height: 24 * texts.length
         z: 2
-        color: colorGray0
-        border.color: colorGray1
+        color: Theme.colorGray0
+        border.color: Theme.colorGray1
         visible: false
 
         Column {
@@ -969,15 +972,15 @@ Rectangle {
                     objectName: menu.objectName + index
                     width: menu.width
                     height: 24
-                    color: entryArea.containsMouse ? colorOrange : "transparent"
+                    color: entryArea.containsMouse ? Theme.colorOrange : "transparent"
 
                     Text {
                         x: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData
-                        font.family: fontFamily
-                        font.pixelSize: fontNormalSize
-                        color: fontColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormalSize
+                        color: Theme.fontColor
                     }
                     MouseArea {
                         id: entryArea
@@ -1010,7 +1013,7 @@ Rectangle {
             y: bar.range > 0 && bar.view ? (bar.height - height) * bar.view.contentY / bar.range
                                          : 0
             radius: 4
-            color: colorGray2
+            color: Theme.colorGray2
 
             MouseArea {
                 anchors.fill: parent

@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 
 // The mouse picture: the mouse with a numbered label at each of its first keyCount buttons. The
 // selected button and the button under the pointer are lit. A label selects its button and opens
@@ -13,6 +16,8 @@ Item {
     property int hoverKey: -1
 
     signal btnClick()
+    // A label was clicked: the key assignment dialog opens for that button.
+    signal keyClicked(int index)
 
     width: 1024
     height: 640
@@ -32,7 +37,7 @@ Item {
         asynchronous: true
         x: picture.pictureOrigin.x
         y: picture.pictureOrigin.y
-        source: skinImage("mouse", "mouse")
+        source: Theme.skinImage("mouse", "mouse")
     }
 
     Repeater {
@@ -48,7 +53,7 @@ Item {
             // Loaded when first lit, kept afterwards.
             property bool wanted: false
             onVisibleChanged: if (visible) wanted = true
-            source: wanted || visible ? skinImage("mouse", "key" + index + "H") : ""
+            source: wanted || visible ? Theme.skinImage("mouse", "key" + index + "H") : ""
         }
     }
 
@@ -64,15 +69,15 @@ Item {
             visible: index < picture.keyCount
             x: picture.labelCentres[index][0] - 10
             y: picture.labelCentres[index][1] - 10
-            source: picture.isLit(index) ? skinImage("mouse", "keyLabelH")
-                                         : skinImage("mouse", "keyLabel")
+            source: picture.isLit(index) ? Theme.skinImage("mouse", "keyLabelH")
+                                         : Theme.skinImage("mouse", "keyLabel")
 
             Text {
                 anchors.centerIn: parent
                 text: label.index + 1
-                font.family: fontFamily
-                font.pixelSize: fontNormalSize
-                color: fontColor
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormalSize
+                color: Theme.fontColor
             }
             MouseArea {
                 id: labelArea
@@ -87,8 +92,7 @@ Item {
                 onClicked: {
                     picture.selectKey = label.index;
                     picture.btnClick();
-                    mask.visible = true;
-                    keyAssigmentMain.show(label.index);
+                    picture.keyClicked(label.index);
                 }
             }
         }

@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import "../common"
 
 // The profile page: the user's profiles by name, with New, Import, rename, delete and export.
 // Its list is also the title-bar drop-down's list.
@@ -20,17 +23,22 @@ Rectangle {
     property int editIndex: -1
     readonly property int currentIndex: list.currentIndex
 
+    // The title bar's drop-down, which shows this list and the active profile.
+    required property DropDownList profileList
+
     signal changeProfile(int tmpProfileNo)
     signal listViewFocus()
+    // The close icon was clicked.
+    signal closed()
 
     width: 415
     height: 288
-    color: colorGray0
+    color: Theme.colorGray0
 
     // ---- The list and its file --------------------------------------------------------------
 
     function init() {
-        const stored = ui_View.getNameList(2) || [];
+        const stored = Native.bridge.getNameList(2) || [];
         let entries = [];
         for (let i = 0; i < stored.length; ++i)
             entries.push(String(stored[i]));
@@ -59,7 +67,7 @@ Rectangle {
         if (profileDataModel0.count === 0)
             profileDataModel0.append({ textValue: "", profileNo: 0 });
         selectPosition(remembered);
-        profileDataModel0.setProperty(0, "textValue", String(profileLang[5]));
+        profileDataModel0.setProperty(0, "textValue", String(page.profileLang[5]));
         writeNameList();
     }
 
@@ -69,7 +77,7 @@ Rectangle {
             const entry = profileDataModel0.get(i);
             names.push(entry.textValue + entry.profileNo);
         }
-        ui_View.updataNameList(2, names);
+        Native.bridge.updataNameList(2, names);
     }
 
     // The slot of the entry at a position; −1 when there is no such entry.
@@ -131,7 +139,7 @@ Rectangle {
         const number = freeNumber();
         if (!addEntry(freeName(), number))
             return;
-        ui_View.resetProfile(number);
+        Native.bridge.resetProfile(number);
     }
 
     function importProfile() {
@@ -142,21 +150,21 @@ Rectangle {
             return;
         // A cancelled import must not leave the new entry on whatever an earlier, deleted
         // profile left in that file.
-        if (!ui_View.loadProfile(number) && added)
-            ui_View.resetProfile(number);
+        if (!Native.bridge.loadProfile(number) && added)
+            Native.bridge.resetProfile(number);
     }
 
     function deleteSelected() {
         const position = list.currentIndex;
         if (position <= 0 || position >= profileDataModel0.count)
             return;
-        if (position === upItem.profileBtn.currentSelect || numberAt(position) === profileNo)
+        if (position === page.profileList.currentSelect || numberAt(position) === profileNo)
             return;
         profileDataModel0.remove(position);
         // The drop-down shows its entry by position: keep it on the active profile.
         const active = positionOf(profileNo);
         if (active >= 0)
-            upItem.profileBtn.currentSelect = active;
+            page.profileList.currentSelect = active;
         selectPosition(Math.min(position, profileDataModel0.count - 1));
         writeNameList();
     }
@@ -166,7 +174,7 @@ Rectangle {
         if (cmd === 0)
             deleteSelected();
         else if (cmd === 1)
-            ui_View.saveProfile(profileNo);
+            Native.bridge.saveProfile(profileNo);
         else if (cmd === 2)
             importProfile();
     }
@@ -207,8 +215,8 @@ Rectangle {
         drag.target: page
         drag.minimumX: 0
         drag.minimumY: 0
-        drag.maximumX: mainIten.width - page.width
-        drag.maximumY: mainIten.height - page.height
+        drag.maximumX: page.parent.width - page.width
+        drag.maximumY: page.parent.height - page.height
         onPressed: page.profileFocus()
     }
 
@@ -216,33 +224,33 @@ Rectangle {
         id: titleBar
         width: parent.width
         height: 40
-        color: colorBlack
+        color: Theme.colorBlack
 
         Text {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: profileLang[0]
-            font.family: fontFamily
-            font.pixelSize: fontMiddleSize
+            text: page.profileLang[0]
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontMiddleSize
             font.bold: true
-            color: fontColor
+            color: Theme.fontColor
         }
 
         Image {
             objectName: "profileClose"
             x: parent.width - 16 - width
             anchors.verticalCenter: parent.verticalCenter
-            source: closeArea.containsMouse ? skinImage("profile", "closeH")
-                                            : skinImage("profile", "close")
+            source: closeArea.containsMouse ? Theme.skinImage("profile", "closeH")
+                                            : Theme.skinImage("profile", "close")
             MouseArea {
                 id: closeArea
                 anchors.fill: parent
                 hoverEnabled: true
                 onClicked: {
                     page.visible = false;
-                    mask.visible = false;
+                    page.closed();
                     page.profileFocus();
-                    upItem.profileBtn.closeMenu();
+                    page.profileList.closeMenu();
                 }
             }
         }
@@ -255,7 +263,7 @@ Rectangle {
         y: titleBar.height + 16
         width: 384
         height: 180
-        color: colorBlack
+        color: Theme.colorBlack
 
         MouseArea {
             anchors.fill: parent
@@ -279,16 +287,17 @@ Rectangle {
                 objectName: "profileRow" + index
                 width: ListView.view.width
                 height: 27
-                color: ListView.isCurrentItem || rowArea.containsMouse ? colorOrange : "transparent"
+                color: ListView.isCurrentItem || rowArea.containsMouse ? Theme.colorOrange
+                                                                       : "transparent"
 
                 Text {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     visible: page.editIndex !== row.index
                     text: row.textValue
-                    font.family: fontFamily
-                    font.pixelSize: fontNormalSize
-                    color: fontColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormalSize
+                    color: Theme.fontColor
                 }
 
                 MouseArea {
@@ -326,11 +335,11 @@ Rectangle {
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
             clip: true
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
-            selectionColor: colorOrange
-            selectedTextColor: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
+            selectionColor: Theme.colorOrange
+            selectedTextColor: Theme.fontColor
             Keys.onReturnPressed: page.endEdit()
             Keys.onEnterPressed: page.endEdit()
         }
@@ -343,12 +352,12 @@ Rectangle {
 
         PageButton {
             objectName: "profileNew"
-            text: profileLang[1]
+            text: page.profileLang[1]
             onClicked: page.newProfile()
         }
         PageButton {
             objectName: "profileImport"
-            text: profileLang[2]
+            text: page.profileLang[2]
             onClicked: page.importProfile()
         }
     }
@@ -359,13 +368,13 @@ Rectangle {
         objectName: "profileMenu"
         width: 100
         height: 48
-        color: colorGray0
-        border.color: colorGray1
+        color: Theme.colorGray0
+        border.color: Theme.colorGray1
         visible: false
 
         Column {
             Repeater {
-                model: [profileLang[3], profileLang[4]]
+                model: [page.profileLang[3], page.profileLang[4]]
                 delegate: Rectangle {
                     id: menuRow
                     required property int index
@@ -373,15 +382,15 @@ Rectangle {
                     objectName: "profileMenu" + index
                     width: contextMenu.width
                     height: 24
-                    color: menuArea.containsMouse ? colorOrange : "transparent"
+                    color: menuArea.containsMouse ? Theme.colorOrange : "transparent"
 
                     Text {
                         x: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: menuRow.modelData
-                        font.family: fontFamily
-                        font.pixelSize: fontNormalSize
-                        color: fontColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormalSize
+                        color: Theme.fontColor
                     }
                     MouseArea {
                         id: menuArea
@@ -401,15 +410,15 @@ Rectangle {
 
         width: 64
         height: 24
-        color: area.containsMouse ? colorOrange : colorGray0
-        border.color: colorGray1
+        color: area.containsMouse ? Theme.colorOrange : Theme.colorGray0
+        border.color: Theme.colorGray1
 
         Text {
             id: label
             anchors.centerIn: parent
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         MouseArea {
             id: area

@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 
 // 10 × 10 mark with an orange dot while selected, label to its right. A click selects first
 // and then announces btnClick(index); it never deselects — the page clears the other buttons
@@ -23,7 +24,7 @@ Item {
         width: 10
         height: 10
         radius: 4
-        color: colorGray3
+        color: Theme.colorGray3
 
         Rectangle {
             objectName: "dot"
@@ -31,7 +32,7 @@ Item {
             width: 6
             height: 6
             radius: 2
-            color: colorOrange
+            color: Theme.colorOrange
             visible: root.isSelect
         }
     }
@@ -41,9 +42,9 @@ Item {
         x: mark.width + root.gapValue
         anchors.verticalCenter: parent.verticalCenter
         text: root.textValue
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
-        color: fontColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
+        color: Theme.fontColor
     }
 
     MouseArea {

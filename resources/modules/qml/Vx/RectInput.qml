@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 
 // Numeric entry of 48 × 20: whole numbers from minValue to maxValue, at most four characters.
 // Leaving it empty (or below 1) shows "0".
@@ -36,11 +37,11 @@ Item {
         clip: true
         horizontalAlignment: TextInput.AlignHCenter
         verticalAlignment: TextInput.AlignVCenter
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
-        color: fontColor
-        selectionColor: colorOrange
-        selectedTextColor: fontColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
+        color: Theme.fontColor
+        selectionColor: Theme.colorOrange
+        selectedTextColor: Theme.fontColor
 
         // The validator only marks a number above the top as unfinished and lets it stand;
         // refuse the keystroke instead, so that the field never holds more than maxValue.

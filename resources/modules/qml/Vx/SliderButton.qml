@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 
 // Horizontal slider: a 6-pixel track filled up to the middle of the knob. Positions are the
 // knob's left edge in pixels, between w/4 and width − w − w/4 (w = knob width); the signals
@@ -9,9 +10,9 @@ Item {
     property int segment: 10
     property int segmentValue: 0
     property bool isScale: false
-    property color colorS: colorOrange
+    property color colorS: Theme.colorOrange
     // colour of the unfilled track
-    property color colorBg: colorGray1
+    property color colorBg: Theme.colorGray1
     readonly property real position: knob.x
 
     signal valueChange(real tmpValue)
@@ -120,7 +121,7 @@ Item {
         objectName: "knob"
         x: d.minPos
         y: -d.knobWidth / 4
-        source: sourceSlide
+        source: Theme.sourceSlide
 
         MouseArea {
             id: knobArea

@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 import Meridax.Pages
 
 // The system settings page: the desktop's pointer speed, double-click speed and wheel lines. Each
@@ -9,10 +10,15 @@ Rectangle {
     property var systemSettingLang: ["System Setting", "Mouse Speed", "Double Click Speed", "Slow",
         "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen", "", "", "", "", "", "", ""]
 
+    // The close icon was clicked.
+    signal closed()
+    // The rows field took the focus: what is open on the screen closes.
+    signal mainFocusRequested()
+
     width: 416
     height: 312
-    color: colorGray0
-    border.color: colorGray1
+    color: Theme.colorGray0
+    border.color: Theme.colorGray1
 
     QtObject {
         id: d
@@ -57,9 +63,9 @@ Rectangle {
     }
 
     function init(isSendData, isRecovery) {
-        d.placeKnob(speedSlider, ui_View.getData("mouse/mouseRate", isRecovery));
-        d.placeKnob(doubleSlider, ui_View.getData("mouse/doubleRate", isRecovery));
-        const scroll = d.integer(ui_View.getData("mouse/scrollRate", isRecovery));
+        d.placeKnob(speedSlider, Native.bridge.getData("mouse/mouseRate", isRecovery));
+        d.placeKnob(doubleSlider, Native.bridge.getData("mouse/doubleRate", isRecovery));
+        const scroll = d.integer(Native.bridge.getData("mouse/scrollRate", isRecovery));
         if (scroll > d.maxRows) {
             d.selectRows(false);
         } else if (scroll >= 1) {
@@ -75,17 +81,17 @@ Rectangle {
         const mouseRate = Math.round(speedSlider.position);
         const doubleRate = Math.round(doubleSlider.position);
         const scroll = d.scrollValue();
-        ui_View.setData("mouse/mouseRate", mouseRate);
-        ui_View.setData("mouse/doubleRate", doubleRate);
-        ui_View.setData("mouse/scrollRate", scroll);
+        Native.bridge.setData("mouse/mouseRate", mouseRate);
+        Native.bridge.setData("mouse/doubleRate", doubleRate);
+        Native.bridge.setData("mouse/scrollRate", scroll);
         if (!isSendData)
             return;
         if (isStep === 0 || isStep === 1)
-            ui_View.mouseSetCursorSpeed(step(mouseRate));
+            Native.bridge.mouseSetCursorSpeed(step(mouseRate));
         if (isStep === 0 || isStep === 2)
-            ui_View.mouseSetDoubleClickSpeed(step(doubleRate));
+            Native.bridge.mouseSetDoubleClickSpeed(step(doubleRate));
         if (isStep === 0 || isStep === 3)
-            ui_View.mouseSetVerticalScrollLines(scroll);
+            Native.bridge.mouseSetVerticalScrollLines(scroll);
     }
 
     function systemSettingFocus() {
@@ -100,8 +106,8 @@ Rectangle {
         drag.smoothed: false
         drag.minimumX: 0
         drag.minimumY: 0
-        drag.maximumX: mainIten.width - systemPage.width
-        drag.maximumY: mainIten.height - systemPage.height
+        drag.maximumX: systemPage.parent.width - systemPage.width
+        drag.maximumY: systemPage.parent.height - systemPage.height
         onPressed: systemPage.systemSettingFocus()
     }
 
@@ -110,22 +116,22 @@ Rectangle {
     Rectangle {
         width: parent.width
         height: 40
-        color: colorBlack
+        color: Theme.colorBlack
         Text {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
             text: systemPage.systemSettingLang[0]
-            font.family: fontFamily
-            font.pixelSize: fontMiddleSize
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontMiddleSize
             font.bold: true
-            color: fontColor
+            color: Theme.fontColor
         }
         Image {
             objectName: "systemSettingReset"
             x: closeIcon.x - 16 - width
             anchors.verticalCenter: parent.verticalCenter
-            source: resetArea.containsMouse ? skinImage("mouseRate", "backH")
-                                            : skinImage("mouseRate", "back")
+            source: resetArea.containsMouse ? Theme.skinImage("mouseRate", "backH")
+                                            : Theme.skinImage("mouseRate", "back")
             MouseArea {
                 id: resetArea
                 anchors.fill: parent
@@ -142,8 +148,8 @@ Rectangle {
             objectName: "systemSettingClose"
             x: parent.width - 16 - width
             anchors.verticalCenter: parent.verticalCenter
-            source: closeArea.containsMouse ? skinImage("mouseRate", "closeH")
-                                            : skinImage("mouseRate", "close")
+            source: closeArea.containsMouse ? Theme.skinImage("mouseRate", "closeH")
+                                            : Theme.skinImage("mouseRate", "close")
             MouseArea {
                 id: closeArea
                 anchors.fill: parent
@@ -152,7 +158,7 @@ Rectangle {
                 onClicked: {
                     systemPage.systemSettingFocus();
                     systemPage.visible = false;
-                    mask.visible = false;
+                    systemPage.closed();
                 }
             }
         }
@@ -160,7 +166,7 @@ Rectangle {
             y: parent.height
             width: parent.width
             height: 1
-            color: colorOrange
+            color: Theme.colorOrange
         }
     }
 
@@ -202,9 +208,9 @@ Rectangle {
         x: 32
         y: 204
         text: systemPage.systemSettingLang[5]
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
-        color: fontColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
+        color: Theme.fontColor
     }
 
     Row {
@@ -225,8 +231,8 @@ Rectangle {
         Rectangle {
             width: rowsField.width
             height: rowsField.height
-            color: colorBlack
-            border.color: colorGray1
+            color: Theme.colorBlack
+            border.color: Theme.colorGray1
             RectInput {
                 id: rowsField
                 objectName: "rowsField"
@@ -234,7 +240,7 @@ Rectangle {
                 maxValue: 100
                 textValue: "1"
                 txtInput.maximumLength: 3
-                onInputSignal: mainIten.mainFocus()
+                onInputSignal: systemPage.mainFocusRequested()
                 onEndInputSignal: {
                     const rows = Number(rowsField.textValue);
                     if (rowsField.textValue === "" || !(rows >= 1))
@@ -269,24 +275,24 @@ Rectangle {
 
         Text {
             text: speedRow.label
-            font.family: fontFamily
-            font.pixelSize: fontNormalSize
-            color: fontColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormalSize
+            color: Theme.fontColor
         }
         Text {
             y: 44
             text: speedRow.slow
-            font.family: fontFamily
-            font.pixelSize: fontMinSize
-            color: colorGray2
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontMinSize
+            color: Theme.colorGray2
         }
         Text {
             anchors.right: parent.right
             y: 44
             text: speedRow.fast
-            font.family: fontFamily
-            font.pixelSize: fontMinSize
-            color: colorGray2
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontMinSize
+            color: Theme.colorGray2
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 
 // "LOADING ......" pulsing while the scene is busy.
 Item {
@@ -18,9 +19,9 @@ Item {
         id: label
         anchors.centerIn: parent
         text: "LOADING ......"
-        font.family: fontFamily
-        font.pixelSize: fontNormalSize
-        color: fontColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormalSize
+        color: Theme.fontColor
 
         SequentialAnimation on opacity {
             objectName: "pulse"

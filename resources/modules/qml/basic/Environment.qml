@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 
 // Window background: picture, title bar over it, title logo at the top left. The picture is an
 // opaque body between two thin strips that carry the rounded corners: the large part then decodes
@@ -15,31 +16,31 @@ Item {
         Image {
             asynchronous: true
             objectName: "backgroundTop"
-            source: sourceBackgroundTop
+            source: Theme.sourceBackgroundTop
         }
         Image {
             asynchronous: true
             objectName: "backgroundBody"
             y: 8
-            source: sourceBackground
+            source: Theme.sourceBackground
         }
         Image {
             asynchronous: true
             objectName: "backgroundBottom"
             y: 632
-            source: sourceBackgroundBottom
+            source: Theme.sourceBackgroundBottom
         }
     }
     Image {
         asynchronous: true
         objectName: "titleBar"
-        source: sourceTitleBar
+        source: Theme.sourceTitleBar
     }
     Image {
         asynchronous: true
         objectName: "titleLogo"
         x: 52
         y: 0
-        source: sourceTitleLogo
+        source: Theme.sourceTitleLogo
     }
 }

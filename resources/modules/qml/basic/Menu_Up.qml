@@ -1,4 +1,5 @@
 import QtQuick
+import "../common"
 import "../Vx"
 
 // Title-bar controls: help, minimise and close buttons with the profile drop-down left of them.
@@ -44,20 +45,20 @@ Item {
 
         TitleButton {
             objectName: "helpButton"
-            normalSource: sourceAsk
-            hoverSource: sourceAskH
+            normalSource: Theme.sourceAsk
+            hoverSource: Theme.sourceAskH
             onClicked: root.btnClicked(2)
         }
         TitleButton {
             objectName: "minimizeButton"
-            normalSource: sourceMinBtn
-            hoverSource: sourceMinBtnH
+            normalSource: Theme.sourceMinBtn
+            hoverSource: Theme.sourceMinBtnH
             onClicked: root.btnClicked(0)
         }
         TitleButton {
             objectName: "closeButton"
-            normalSource: sourceCloseBtn
-            hoverSource: sourceCloseBtnH
+            normalSource: Theme.sourceCloseBtn
+            hoverSource: Theme.sourceCloseBtnH
             onClicked: root.btnClicked(1)
         }
     }
