@@ -1,5 +1,6 @@
 // The program: a single instance that lives in the tray, watches for the mouse and hosts the
 // scene. `--virtual-mouse[=553|560]` attaches it to the virtual mouse instead of hardware.
+#include "displayplatform.h"
 #include "inputcapture.h"
 #include "virtualmousedemo.h"
 #include "widget.h"
@@ -8,7 +9,6 @@
 #include "platform/copydatachannel.h"
 #include "platform/devicechangesource.h"
 #include "platform/singleinstance.h"
-#include "platform/x11inputsource.h"
 #include "store/settingsstore.h"
 
 #include <QApplication>
@@ -45,6 +45,8 @@ void copyDataCallback(const CopyDataRecord& record, void* userData)
 
 int main(int argc, char* argv[])
 {
+    // XWayland on a Wayland session where there is one; must precede the application object.
+    chooseDisplayPlatform(argc, argv);
     // A handful of threads (scene loader, report listener, X and D-Bus queues) each got a malloc
     // arena of their own; one shared arena keeps the program's footprint smaller.
     mallopt(M_ARENA_MAX, 1);
@@ -96,8 +98,8 @@ int main(int argc, char* argv[])
 
     auto* window = new Widget(widgetOptions);
 
-    X11InputSource inputSource;
-    InputCapture capture(&inputSource);
+    const std::unique_ptr<InputSource> inputSource = createInputSource();
+    InputCapture capture(inputSource.get());
     capture.registerKeyboardCallback(keyboardCallback, window);
     capture.registerMouseCallback(mouseCallback, window);
 
