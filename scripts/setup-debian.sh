@@ -11,9 +11,14 @@ packages=(
   qml6-module-qttest qml6-module-qtqml
   # the type description of ListModel, for qmllint
   qml6-module-qtqml-models
-  libhidapi-dev libudev-dev libx11-dev libxi-dev libglib2.0-dev gsettings-desktop-schemas
+  libhidapi-dev libudev-dev libx11-dev libxi-dev libwayland-dev libglib2.0-dev
+  gsettings-desktop-schemas
+  # running natively on Wayland
+  qt6-wayland
   # running and testing under a virtual display
   xvfb xauth xdotool x11-utils imagemagick trayer librsvg2-bin
+  # and under a private Wayland compositor, with and without XWayland
+  weston xwayland
   # a private session bus for the KDE pointer-settings tests
   dbus-daemon
   fonts-dejavu-core fonts-wqy-microhei

@@ -2,6 +2,7 @@
 // scene. `--virtual-mouse[=553|560]` attaches it to the virtual mouse instead of hardware,
 // `--hidden` starts it in the tray (commandline.h).
 #include "commandline.h"
+#include "displayplatform.h"
 #include "inputcapture.h"
 #include "programinfo.h"
 #include "virtualmousedemo.h"
@@ -12,7 +13,6 @@
 #include "platform/devicechangesource.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
-#include "platform/x11inputsource.h"
 #include "store/settingsstore.h"
 
 #include <QApplication>
@@ -53,6 +53,8 @@ int main(int argc, char* argv[])
     // --help and --version need no display.
     if (const std::optional<int> status = answerBeforeStart(argc, argv))
         return *status;
+    // XWayland on a Wayland session where there is one; must precede the application object.
+    chooseDisplayPlatform(argc, argv);
     // A handful of threads (scene loader, report listener, X and D-Bus queues) each got a malloc
     // arena of their own; one shared arena keeps the program's footprint smaller.
     mallopt(M_ARENA_MAX, 1);
@@ -99,8 +101,8 @@ int main(int argc, char* argv[])
         QIcon(widgetOptions.seams.modulesDir + QStringLiteral("/img/logo.ico")));
     auto* window = new Widget(widgetOptions);
 
-    X11InputSource inputSource;
-    InputCapture capture(&inputSource);
+    const std::unique_ptr<InputSource> inputSource = createInputSource();
+    InputCapture capture(inputSource.get());
     capture.registerKeyboardCallback(keyboardCallback, window);
     capture.registerMouseCallback(mouseCallback, window);
 

@@ -1,10 +1,14 @@
 #include "ui_controler.h"
 
+#include "displayplatform.h"
+
 #include "device/hid_thread.h"
 
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 Ui_Controler::Ui_Controler(QObject* parent) : QObject(parent) {}
 
@@ -54,14 +58,24 @@ void Ui_Controler::onClose()
 
 void Ui_Controler::onXChanged(int x)
 {
-    if (window_)
+    if (window_ && !(x != 0 && handOverDrag()))
         window_->move(window_->x() + x, window_->y());
 }
 
 void Ui_Controler::onYChanged(int y)
 {
-    if (window_)
+    if (window_ && !(y != 0 && handOverDrag()))
         window_->move(window_->x(), window_->y() + y);
+}
+
+bool Ui_Controler::handOverDrag()
+{
+    // A Wayland program cannot place its window: the compositor follows the pointer from here
+    // until the button is released, and the scene sees no more of this drag. A second request
+    // during that move is ignored by the compositor.
+    QWindow* handle = window_->windowHandle();
+    return handle && compositorPlacesWindows(QGuiApplication::platformName()) &&
+           handle->startSystemMove();
 }
 
 void Ui_Controler::setBusy(int busyTime)

@@ -28,13 +28,17 @@ public:
 public slots:
     void onMinimize();
     void onClose();
-    // Offsets, not positions: the scene reports how far the pointer moved since the press.
+    // Offsets, not positions: the scene reports how far the pointer moved since the press. On
+    // Wayland the first one hands the drag to the compositor, which moves the window.
     void onXChanged(int x);
     void onYChanged(int y);
     void setBusy(int busyTime);
     void setBusy();
 
 private:
+    // True when the window system took the drag over.
+    bool handOverDrag();
+
     QWidget* window_ = nullptr;
     myQQuickView* view_ = nullptr;
     std::function<void()> closeHandler_;

@@ -9,7 +9,8 @@ class Xvfb {
 public:
     ~Xvfb() { stop(); }
 
-    bool start()
+    // screen: width x height x depth.
+    bool start(const QString& screen = QStringLiteral("1280x800x24"))
     {
         const QString exe = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (exe.isEmpty())
@@ -21,7 +22,7 @@ public:
         m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
                                 QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
                                 QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                QStringLiteral("0"), QStringLiteral("1280x800x24")});
+                                QStringLiteral("0"), screen});
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start();
         if (!m_process.waitForStarted(10000))
