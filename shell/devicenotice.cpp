@@ -88,13 +88,13 @@ QString DeviceNotice::title(const DeviceStatus& status) const
 {
     switch (status.state) {
     case DeviceStatus::State::NoMouse:
+    case DeviceStatus::State::Removed:
         return texts_[NoMouseTitle];
     case DeviceStatus::State::NotOpenable:
         return texts_[NotOpenableTitle];
     case DeviceStatus::State::NoAnswer:
         return texts_[NoAnswerTitle];
     case DeviceStatus::State::Connected:
-    case DeviceStatus::State::Removed:
         break;
     }
     return {};
@@ -105,6 +105,7 @@ QString DeviceNotice::body(const DeviceStatus& status) const
     QString text;
     switch (status.state) {
     case DeviceStatus::State::NoMouse:
+    case DeviceStatus::State::Removed:
         return texts_[NoMouseBody];
     case DeviceStatus::State::NotOpenable:
         text = texts_[NotOpenableBody];
@@ -113,7 +114,6 @@ QString DeviceNotice::body(const DeviceStatus& status) const
         text = texts_[NoAnswerBody];
         break;
     case DeviceStatus::State::Connected:
-    case DeviceStatus::State::Removed:
         return {};
     }
     // A reason the system did not give leaves no empty brackets behind.

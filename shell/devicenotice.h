@@ -33,8 +33,8 @@ public:
 
     // The texts of the user's language; missing or empty ones stay English.
     void setTexts(const QStringList& texts);
-    // Shown for every state in which no mouse is in use, hidden for a connected one (and for one
-    // that just went away, until the next device check says more).
+    // Shown for every state in which no mouse is in use (one that went away counts as none),
+    // hidden for a connected one.
     void showStatus(const DeviceStatus& status);
 
     // What the notice says for status: a title (empty when there is nothing to say) and the text.

@@ -109,3 +109,22 @@ click 400 306 0.5
 xdotool mousemove 600 600
 sleep 0.2
 shot keyassignment
+
+# The dialog closed and the changes saved: the window goes on drawing, "LOADING" pulsing, while
+# the mouse is written.
+click 696 137 0.3
+click 966 619 1.0
+shot saving
+sleep 4
+
+# The mouse pulled out: no tray on this display, so the window stays and says so.
+send() { "$build/bin/meridax-mouse-send" --program "$work/meridax-mouse" --virtual "$1"; }
+send unplug
+sleep 4
+shot nomouse
+
+# Plugged in again where this user may not open it.
+send "refuse Permission denied"
+send plug
+sleep 4
+shot noaccess

@@ -5,6 +5,7 @@
 // is also forwarded to widgets and to the scene's own window.
 #include "platform/windowinputsource.h"
 #include "shell/inputcapture.h"
+#include "tests/support/capturerecorder.h"
 
 #include <QGuiApplication>
 #include <QQuickWidget>
@@ -18,29 +19,11 @@
 
 namespace {
 
-struct Report {
-    int code;
-    bool isDown;
-    int x = 0;
-    int y = 0;
-    bool operator==(const Report&) const = default;
-};
+using Report = CaptureReport;
 
 constexpr int kXkbOffset = 8;
 
 } // namespace
-
-namespace QTest {
-template<> char* toString(const Report& r)
-{
-    return qstrdup(QByteArrayLiteral("(%1, %2, %3, %4)")
-                       .replace("%1", QByteArray::number(r.code, 16))
-                       .replace("%2", r.isDown ? "down" : "up")
-                       .replace("%3", QByteArray::number(r.x))
-                       .replace("%4", QByteArray::number(r.y))
-                       .constData());
-}
-} // namespace QTest
 
 class TestWindowInputSource : public QObject {
     Q_OBJECT

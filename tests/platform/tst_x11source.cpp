@@ -1,54 +1,15 @@
 // The X11 input source against a real X server (a private Xvfb), driven by xdotool.
 #include "platform/x11inputsource.h"
 #include "shell/inputcapture.h"
+#include "tests/support/capturerecorder.h"
 #include "xvfb.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-struct Report {
-    int code;
-    bool isDown;
-    int x = 0;
-    int y = 0;
-    bool operator==(const Report&) const = default;
-};
-
-struct Recorder {
-    QList<Report> keys;
-    QList<Report> buttons;
-
-    void attach(InputCapture& capture)
-    {
-        capture.registerKeyboardCallback(
-            [](uint8_t usage, bool isDown, void* self) {
-                static_cast<Recorder*>(self)->keys.append({usage, isDown});
-            },
-            this);
-        capture.registerMouseCallback(
-            [](uint8_t button, bool isDown, int x, int y, void* self) {
-                static_cast<Recorder*>(self)->buttons.append({button, isDown, x, y});
-            },
-            this);
-    }
-};
-
-} // namespace
-
-namespace QTest {
-template<> char* toString(const Report& r)
-{
-    return qstrdup(QByteArrayLiteral("(%1, %2, %3, %4)")
-                       .replace("%1", QByteArray::number(r.code, 16))
-                       .replace("%2", r.isDown ? "down" : "up")
-                       .replace("%3", QByteArray::number(r.x))
-                       .replace("%4", QByteArray::number(r.y))
-                       .constData());
-}
-} // namespace QTest
+using Report = CaptureReport;
+using Recorder = CaptureRecorder;
 
 class TestX11Source : public QObject {
     Q_OBJECT

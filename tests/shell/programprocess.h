@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -29,10 +31,21 @@ inline bool copyTree(const QString& from, const QString& to)
     return ok;
 }
 
-// One installation of the program in a folder of its own, run on a given display.
+// The display variables of an X11 session on display.
+inline QProcessEnvironment x11Session(const QByteArray& display)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+// One installation of the program in a folder of its own, run in a given session (the display
+// variables it sees; nothing of the test's own display leaks in).
 class Program {
 public:
-    Program(const QByteArray& display) : display_(display)
+    explicit Program(const QByteArray& display) : Program(x11Session(display)) {}
+    explicit Program(const QProcessEnvironment& session) : session_(session)
     {
         folder_ = dir_.filePath(QStringLiteral("program"));
         runtime_ = dir_.filePath(QStringLiteral("runtime"));
@@ -68,13 +81,16 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "QT_IM_MODULE"})
+            env.remove(QLatin1String(name));
+        env.insert(session_);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_LOGGING_RULES"),
-                   QStringLiteral("mouse.scene.debug=true;mouse.wire.debug=true"));
+                   QStringLiteral("mouse.scene.debug=true;mouse.wire.debug=true;"
+                                  "mouse.platform.debug=true"));
         return env;
     }
 
@@ -116,6 +132,21 @@ public:
     }
 
     QProcess& process() { return process_; }
+    bool isRunning() const { return process_.state() == QProcess::Running; }
+
+    // Where the reported presses (isDown true) or releases of the left button were.
+    QList<QPoint> leftButton(bool isDown)
+    {
+        static const QRegularExpression re(
+            QStringLiteral("^mouse.scene: detectMouse\\((true|false), 240, (-?\\d+), (-?\\d+)\\)"));
+        QList<QPoint> at;
+        for (const QString& l : lines()) {
+            const auto m = re.match(l);
+            if (m.hasMatch() && (m.captured(1) == QLatin1String("true")) == isDown)
+                at << QPoint(m.captured(2).toInt(), m.captured(3).toInt());
+        }
+        return at;
+    }
 
     void stop()
     {
@@ -131,7 +162,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString folder_, runtime_;
-    QByteArray display_;
+    QProcessEnvironment session_;
     QProcess process_;
     QString output_;
     bool ok_ = false;

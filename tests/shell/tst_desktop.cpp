@@ -116,7 +116,7 @@ void TestDesktop::noMouseAndNoTray()
     QVERIFY(p.ok());
     QVERIFY(p.start({})); // the system's HID devices: no such mouse here
     QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.link: no supported mouse found")), 20000);
-    QVERIFY(p.saw(QStringLiteral("Device DisConnect")));
+    QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("Device DisConnect")), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(windowVisible(), 10000);
     QCOMPARE(p.secondStart({}), 1);
     QVERIFY(p.process().state() == QProcess::Running);
@@ -165,7 +165,7 @@ void TestDesktop::mouseThatCannotBeOpenedIsShown()
         p.saw(QStringLiteral("mouse.link: a supported mouse at virtual:demo:cmd cannot be "
                              "opened: Permission denied")),
         20000);
-    QVERIFY(p.saw(QStringLiteral("Device DisConnect")));
+    QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("Device DisConnect")), 10000);
     QVERIFY(!p.saw(QStringLiteral("mouse.link: no supported mouse found")));
     QVERIFY(windowVisible());
 

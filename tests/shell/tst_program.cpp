@@ -141,7 +141,7 @@ void TestProgram::mouseThatCannotBeOpened()
     const QString refused = QStringLiteral(
         "mouse.link: a supported mouse at virtual:demo:cmd cannot be opened: Permission denied");
     QTRY_VERIFY_WITH_TIMEOUT(p.saw(refused), 20000);
-    QVERIFY(p.saw(QStringLiteral("Device DisConnect")));
+    QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("Device DisConnect")), 10000);
     QVERIFY(!p.saw(QStringLiteral("mouse.link: no supported mouse found")));
 
     QVERIFY(p.send(QStringLiteral("accept")));

@@ -6,6 +6,7 @@
 // XWayland (xdotool's XTEST keys). The native cases run Weston nested in a private Xvfb instead:
 // there its seat is driven by the X server's events, and the keys and clicks xdotool sends arrive
 // at the program as real Wayland keyboard and pointer events.
+#include "programprocess.h"
 #include "tests/platform/xvfb.h"
 #include "weston.h"
 
@@ -16,25 +17,9 @@
 #include <algorithm>
 #include <memory>
 
+using namespace programprocess;
+
 namespace {
-
-QString exe(const char* name)
-{
-    return QStringLiteral(MOUSE_BIN_DIR "/") + QLatin1String(name);
-}
-
-bool copyTree(const QString& from, const QString& to)
-{
-    const QDir source(from);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    bool ok = true;
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + source.relativeFilePath(file);
-        ok = QDir().mkpath(QFileInfo(target).path()) && QFile::copy(file, target) && ok;
-    }
-    return ok;
-}
 
 // The display variables of a Wayland session on `weston`, with XWayland's display if given.
 QProcessEnvironment waylandSession(const Weston& weston, const QByteArray& xDisplay = {})
@@ -46,90 +31,6 @@ QProcessEnvironment waylandSession(const Weston& weston, const QByteArray& xDisp
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xDisplay));
     return env;
 }
-
-// One installation of the program in a folder of its own, started in a given session.
-class Program {
-public:
-    explicit Program(const QProcessEnvironment& session) : session_(session)
-    {
-        folder_ = dir_.filePath(QStringLiteral("program"));
-        runtime_ = dir_.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime_);
-        QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir().mkpath(folder_ + QStringLiteral("/modules/macro"));
-        ok_ = QFile::copy(exe("meridax-mouse"), path()) &&
-              copyTree(QStringLiteral(MOUSE_DATA_DIR), folder_ + QStringLiteral("/modules"));
-    }
-    ~Program() { stop(); }
-
-    bool ok() const { return ok_; }
-    QString path() const { return folder_ + QStringLiteral("/meridax-mouse"); }
-    QString file(const QString& relative) const
-    {
-        return folder_ + QStringLiteral("/modules/") + relative;
-    }
-
-    bool start()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Nothing of the test's own display (the suite runs offscreen) leaks in.
-        for (const char* name :
-             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "QT_IM_MODULE"})
-            env.remove(QLatin1String(name));
-        env.insert(session_);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"),
-                   QStringLiteral("mouse.scene.debug=true;mouse.platform.debug=true"));
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(path(), {QStringLiteral("--virtual-mouse")});
-        return process_.waitForStarted(10000);
-    }
-
-    QStringList lines()
-    {
-        output_ += QString::fromUtf8(process_.readAll());
-        return output_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    bool saw(const QString& line) { return lines().contains(line); }
-    int countOf(const QString& line) { return int(lines().count(line)); }
-    bool isRunning() const { return process_.state() == QProcess::Running; }
-
-    // Where the reported presses (isDown true) or releases of the left button were.
-    QList<QPoint> leftButton(bool isDown)
-    {
-        static const QRegularExpression re(
-            QStringLiteral("^mouse.scene: detectMouse\\((true|false), 240, (-?\\d+), (-?\\d+)\\)"));
-        QList<QPoint> at;
-        for (const QString& l : lines()) {
-            const auto m = re.match(l);
-            if (m.hasMatch() && (m.captured(1) == QLatin1String("true")) == isDown)
-                at << QPoint(m.captured(2).toInt(), m.captured(3).toInt());
-        }
-        return at;
-    }
-
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString folder_, runtime_;
-    QProcessEnvironment session_;
-    QProcess process_;
-    QString output_;
-    bool ok_ = false;
-};
 
 bool xdotool(const QByteArray& display, const QStringList& arguments)
 {

@@ -461,6 +461,8 @@ void TestWidget::removalAndReconnection()
     QVERIFY(!w.hid().listening());
     QVERIFY(w.isVisible());
     QVERIFY(w.deviceConnected());
+    // The window says where the mouse went rather than showing a dead screen.
+    QCOMPARE(w.notice()->shownTitle(), QStringLiteral("No mouse found"));
 
     // Plugged back in: a burst of messages starts the single-shot 2048 ms timer (each one starts
     // it over) and gives one check. Nothing runs between the messages, so the timer cannot fire
@@ -476,6 +478,7 @@ void TestWidget::removalAndReconnection()
     QCOMPARE(messages.filter(QStringLiteral("Device Connect")).size(), 2);
     QTRY_VERIFY(w.view()->isEnabled()); // after the scene's busy period
     QVERIFY(w.hid().listening());
+    QCOMPARE(w.notice()->shownTitle(), QString());
 }
 
 void TestWidget::floodOfDeviceChanges()
