@@ -234,12 +234,13 @@ QVariantList myQQuickView::getNameList(QVariant type)
 
 QStringList myQQuickView::getLangStrings(QString typeStr, QString langCode)
 {
-    const QStringList texts = langStrings_->getLangStrings(typeStr, langCode);
-    // Besides returning it, the scene's load of this group is what sets the texts the window
-    // announces DPI-button changes with.
-    if (NotificationTexts::isSourceGroup(typeStr))
-        notificationTexts_.load(texts);
-    return texts;
+    return langStrings_->getLangStrings(typeStr, langCode);
+}
+
+void myQQuickView::loadNotificationTexts(const QString& langCode)
+{
+    notificationTexts_.load(
+        langStrings_->getLangStrings(QString::fromLatin1(NotificationTexts::kGroup), langCode));
 }
 
 // ---- Macros -------------------------------------------------------------------------------------

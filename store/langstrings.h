@@ -27,8 +27,6 @@ public:
     static constexpr const char* kGroup = "other";
     static constexpr int kCount = 8;
 
-    static bool isSourceGroup(const QString& typeStr) { return typeStr == QLatin1String(kGroup); }
-
     // Takes the first eight texts of the group; with fewer, the others keep their value.
     void load(const QStringList& groupTexts);
     QString dpiSwitch(int stage) const;

@@ -359,10 +359,11 @@ void TestWidget::dpiButtonBalloon()
     VirtualMouse& mouse = backend.addMouse(mouseConfig());
     ProgramFixture p(backend);
     RecordingWidget& w = p.start();
+    QCOMPARE(w.view()->notificationTexts().dpiSwitch(2), QStringLiteral("DPI Switch to"));
     w.checkDevice();
-    const QStringList texts =
-        w.view()->getLangStrings(QStringLiteral("other"), QStringLiteral("English"));
-    QCOMPARE(texts.value(1), QStringLiteral("DPI Switch to 2"));
+    // The scene's first initUI, once its screen is built, loads them explicitly.
+    QTRY_COMPARE_WITH_TIMEOUT(w.view()->notificationTexts().dpiSwitch(2),
+                              QStringLiteral("DPI Switch to 2"), 30000);
     QTRY_VERIFY(mouse.blockedReaders() > 0); // the listener waits for a report
 
     mouse.pressDpiButton(2);

@@ -135,7 +135,7 @@ Item {
             profileMain.profileLang = d.loadLang("profile", profileMain.profileLang);
             _KeyCodeString.keyCodeStr = d.loadLang("keyCode", _KeyCodeString.keyCodeStr);
             // Kept by the native side for its DPI notifications.
-            bridge.getLangStrings("other", scene.language);
+            bridge.loadNotificationTexts(scene.language);
 
             reportRate.init(false);
             profileMain.init();
