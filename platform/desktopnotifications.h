@@ -3,13 +3,16 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <optional>
+
 // Messages for the user through the desktop's notification service (org.freedesktop.Notifications
 // on the session bus): where there is no tray to show a balloon, they still reach the user.
 class DesktopNotifications {
 public:
-    // icon: the program's icon name (its desktop id).
+    // icon: the program's icon name (its desktop id). Without a bus, the session bus, connected
+    // at the first notification (a desktop with a tray never needs it).
     explicit DesktopNotifications(const QString& icon,
-                                  const QDBusConnection& bus = QDBusConnection::sessionBus());
+                                  std::optional<QDBusConnection> bus = std::nullopt);
 
     // Sends one notification without waiting for an answer; msecs is how long it stays. False
     // when there is no session bus, or no notification service on it.
@@ -17,5 +20,5 @@ public:
 
 private:
     QString icon_;
-    QDBusConnection bus_;
+    std::optional<QDBusConnection> bus_;
 };

@@ -463,7 +463,7 @@ void TestWidget::removalAndReconnection()
     QVERIFY(w.isVisible());
     QVERIFY(w.deviceConnected());
     // The window says where the mouse went rather than showing a dead screen.
-    QCOMPARE(w.notice()->shownTitle(), QStringLiteral("No mouse found"));
+    QTRY_COMPARE(w.notice()->shownTitle(), QStringLiteral("No mouse found"));
 
     // Plugged back in: a burst of messages starts the single-shot 2048 ms timer (each one starts
     // it over) and gives one check. Nothing runs between the messages, so the timer cannot fire
