@@ -55,8 +55,10 @@ Rectangle {
         property var applies: [0, 0, 0]
 
         function readApplies() {
-            if (Native.bridge)
-                d.applies = [0, 1, 2].map(setting => Native.bridge.pointerSettingApplies(setting));
+            const bridge = Native.bridge;
+            if (bridge)
+                d.applies = [bridge.pointerSettingApplies(0), bridge.pointerSettingApplies(1),
+                             bridge.pointerSettingApplies(2)];
         }
 
         // The line under a row: nothing when the setting applies at once.
