@@ -63,9 +63,10 @@ X11PointerDevices::X11PointerDevices(const QByteArray& displayName, QObject* par
         xcb_input_event_mask_t head;
         uint32_t bits;
     } mask{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
+    // Waited for: a device plugged in once this constructor returns is heard of.
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_input_xi_select_events(c, screen->root, 1, &mask.head);
-    xcb_flush(c);
+    std::free(
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, screen->root, 1, &mask.head)));
 
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11PointerDevices::readEvents);
