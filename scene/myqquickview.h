@@ -126,6 +126,10 @@ public:
     Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
+    // When the desktop takes a setting of the system settings page (0 pointer speed, 1 double-click
+    // time, 2 wheel lines): 0 now, 1 at the next login, 2 never; 2 for any other number. The page
+    // says so under the setting's row.
+    Q_INVOKABLE int pointerSettingApplies(int setting);
 
     // Calls a function of the scene's root item: queued (runs from the event loop, once no device
     // command is under way; from any thread) or direct (runs before this returns; GUI thread
