@@ -3,8 +3,8 @@
 #include "buttons/variantbytes.h"
 
 #include "device/hid_thread.h"
-#include "sensor/mousecontext.h"
-#include "sensor/profileblocks.h"
+#include "model/mousecontext.h"
+#include "model/profileblocks.h"
 #include "store/settingsstore.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "buttons/variantbytes.h"
 
 #include "device/hid_thread.h"
-#include "sensor/mousecontext.h"
+#include "model/mousecontext.h"
 
 #include <algorithm>
 #include <array>

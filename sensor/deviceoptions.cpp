@@ -1,8 +1,7 @@
 #include "deviceoptions.h"
 
-#include "mousecontext.h"
-
 #include "device/hid_thread.h"
+#include "model/mousecontext.h"
 
 #include <functional>
 #include <iterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profileblocks.h"
+#include "model/profileblocks.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,10 +1,10 @@
 #include "gundata.h"
 
-#include "mousecontext.h"
-#include "profileblocks.h"
 #include "scenevalues.h"
 
 #include "device/hid_thread.h"
+#include "model/mousecontext.h"
+#include "model/profileblocks.h"
 #include "store/inifiles.h"
 #include "store/settingsstore.h"
 

@@ -1,4 +1,4 @@
-#include "profileblocks.h"
+#include "model/profileblocks.h"
 
 #include "device/hid_thread.h"
 
