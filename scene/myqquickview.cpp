@@ -1,13 +1,20 @@
 #include "myqquickview.h"
 
 #include "scenepagemath.h"
+#include "scenevalues.h"
 
-#include "buttons/macrocode.h"
+#include "buttons/entrytext.h"
 #include "device/hid_thread.h"
 #include "model/mousemodel.h"
 #include "sensor/pointeroptions.h"
 
 #include <QJSValue>
+
+#include <limits>
+
+// The conversions of the slots are the scene's: a name or key is the variant's text, a list type
+// or macro slot its unsigned number (unreadable: none), numbers and byte lists as scenevalues.h
+// reads them. What is stored as the scene gave it stays a variant.
 
 namespace {
 
@@ -16,6 +23,19 @@ namespace {
 QVariant plain(const QVariant& v)
 {
     return v.metaType() == QMetaType::fromType<QJSValue>() ? v.value<QJSValue>().toVariant() : v;
+}
+
+// A name list's type: its unsigned number, or one that names no list.
+uint listType(const QVariant& type)
+{
+    bool ok = false;
+    const uint t = type.toUInt(&ok);
+    return ok ? t : std::numeric_limits<uint>::max();
+}
+
+QVariantList variants(const QStringList& list)
+{
+    return QVariantList(list.cbegin(), list.cend());
 }
 
 } // namespace
@@ -79,32 +99,32 @@ void myQQuickView::resetApconfig()
 
 QVariant myQQuickView::getData(QVariant key, bool isRecovery)
 {
-    return model_.store().getData(key, isRecovery);
+    return model_.store().getData(key.toString(), isRecovery);
 }
 
 QVariant myQQuickView::getGlobalData(QVariant key)
 {
-    return model_.store().getGlobalData(key);
+    return model_.store().getGlobalData(key.toString());
 }
 
 QVariantList myQQuickView::getDataList(QVariant key, bool isRecovery)
 {
-    return model_.store().getDataList(key, isRecovery);
+    return model_.store().getDataList(key.toString(), isRecovery);
 }
 
 void myQQuickView::setData(QVariant key, QVariant value)
 {
-    model_.store().setData(key, value);
+    model_.store().setData(key.toString(), plain(value));
 }
 
 void myQQuickView::setGlobalData(QVariant key, QVariant tmpdata)
 {
-    model_.store().setGlobalData(key, plain(tmpdata));
+    model_.store().setGlobalData(key.toString(), plain(tmpdata));
 }
 
 void myQQuickView::setDataList(QVariant key, QVariantList datalist)
 {
-    model_.store().setDataList(key, datalist);
+    model_.store().setDataList(key.toString(), datalist);
 }
 
 void myQQuickView::setCurrentProfile(int profile)
@@ -134,12 +154,18 @@ void myQQuickView::copyProfile(int destprofile, int srcprofile)
 
 QVariant myQQuickView::updataNameList(QVariant type, QStringList nameList)
 {
-    return model_.nameLists().updataNameList(type, nameList);
+    model_.nameLists().updataNameList(listType(type), nameList);
+    return true;
 }
 
 QVariantList myQQuickView::getNameList(QVariant type)
 {
-    return model_.nameLists().getNameList(type);
+    return variants(model_.nameLists().getNameList(listType(type)));
+}
+
+QStringList myQQuickView::nameList(uint type) const
+{
+    return model_.nameLists().names(type);
 }
 
 QStringList myQQuickView::getLangStrings(QString typeStr, QString langCode)
@@ -156,47 +182,52 @@ void myQQuickView::loadNotificationTexts(const QString& langCode)
 
 bool myQQuickView::loadMacroFile(QVariant macroFileName)
 {
-    return model_.macroFiles().loadMacroFile(macroFileName);
+    return model_.macroFiles().loadMacroFile(macroFileName.toString());
 }
 
 void myQQuickView::saveMacroFile(QVariant macroFileName)
 {
-    model_.macroFiles().saveMacroFile(macroFileName);
+    model_.macroFiles().saveMacroFile(macroFileName.toString());
 }
 
 QVariant myQQuickView::createMacroIni(QVariant name, QVariant macroIndex)
 {
-    return model_.macroFiles().createMacroIni(name, macroIndex);
+    return model_.macroFiles().createMacroIni(name.toString(), macroIndex.toUInt());
 }
 
 QVariant myQQuickView::modifyMacroNameUpdateProfile(QVariant oldname, QVariant newname)
 {
-    return model_.macroFiles().modifyMacroNameUpdateProfile(oldname, newname);
+    return model_.macroFiles().modifyMacroNameUpdateProfile(oldname.toString(), newname.toString());
 }
 
 void myQQuickView::deleteMacroUpdateProfile(QVariant macroName)
 {
-    model_.macroFiles().deleteMacroUpdateProfile(macroName);
+    model_.macroFiles().deleteMacroUpdateProfile(macroName.toString());
 }
 
 QVariant myQQuickView::deleteMacroIni(QVariant name)
 {
-    return model_.macroFiles().deleteMacroIni(name);
+    return model_.macroFiles().deleteMacroIni(name.toString());
 }
 
 QVariant myQQuickView::saveMacroIni(QVariant name, QStringList macros, QVariant repeat)
 {
-    return model_.macroFiles().saveMacroIni(name, macros, repeat);
+    return model_.macroFiles().saveMacroIni(name.toString(), macros, repeat);
 }
 
 QStringList myQQuickView::loadMacroIni(QVariant name)
 {
-    return model_.macroFiles().loadMacroIni(name);
+    return model_.macroFiles().loadMacroIni(name.toString());
 }
 
 QVariant myQQuickView::mouseSendMacroData(QVariantList macroData, QVariant macroIndex)
 {
-    return model_.macroTransfer().mouseSendMacroData(macroData, macroIndex);
+    // The whole number names the slot, not its low byte; an unreadable one names none.
+    bool ok = false;
+    const qulonglong slot = macroIndex.toULongLong(&ok);
+    if (ok)
+        model_.macroTransfer().mouseSendMacroData(scenevalues::lowBytes(macroData), slot);
+    return true;
 }
 
 QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVariant& repeat,
@@ -206,14 +237,17 @@ QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVaria
     plainActions.reserve(actions.size());
     for (const QVariant& a : actions)
         plainActions << plain(a);
-    return MacroCode::deCode(plainActions, plain(repeat), keyNames);
+    return scenevalues::macroDeCode(plainActions, plain(repeat), keyNames);
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------
 
 void myQQuickView::mouseSetKeyMatrix(QVariantList src64, bool isSendData, QVariantList otherParam)
 {
-    model_.buttons().mouseSetKeyMatrix(src64, isSendData, otherParam);
+    model_.buttons().storeKeyMatrix(src64);
+    if (isSendData)
+        model_.buttons().sendKeyMatrix(scenevalues::lowBytes<keymatrix::kBytes>(src64),
+                                       scenevalues::lowBytes<3>(otherParam));
 }
 
 void myQQuickView::mouseResetKeyMatrix()
@@ -228,29 +262,39 @@ void myQQuickView::mouseSwitchKeyMatrix(int indexNo)
 
 QVariantList myQQuickView::mouseGetKeydefine(QVariant index, bool factory)
 {
-    return model_.buttons().mouseGetKeydefine(index, factory);
+    return model_.buttons().mouseGetKeydefine(index.toString(), factory);
+}
+
+QString myQQuickView::keyCodeToString(int code0, int code1, int code2, int code3,
+                                      const QStringList& texts, const QStringList& keyNames) const
+{
+    const QString macro =
+        code0 == keymatrix::kMacroType ? model_.buttons().macroName(code2) : QString();
+    return entrytext::keyCodeToString({code0, code1, code2, code3}, texts, keyNames, macro);
 }
 
 // ---- Gun data -----------------------------------------------------------------------------------
 
 void myQQuickView::mouseSaveGundata(QVariant index, QVariantList src6)
 {
-    model_.guns().mouseSaveGundata(index, src6);
+    model_.guns().mouseSaveGundata(index.toString(), scenevalues::texts(src6));
 }
 
 void myQQuickView::mouseSendGundata(int slot, QVariantList values)
 {
-    model_.guns().mouseSendGundata(slot, values);
+    if (const auto numbers = scenevalues::integers<gun::kSlotValues>(values))
+        model_.guns().mouseSendGundata(slot, *numbers);
 }
 
 void myQQuickView::modifyGundata(QVariant modifyType, QVariantList src6)
 {
-    model_.guns().modifyGundata(modifyType, src6);
+    if (const auto type = scenevalues::integer(modifyType))
+        model_.guns().modifyGundata(*type, scenevalues::texts(src6));
 }
 
 QVariantList myQQuickView::getGunData(QVariant name)
 {
-    return model_.guns().getGunData(name);
+    return model_.guns().getGunData(name.toString());
 }
 
 QStringList myQQuickView::getGunDataKey()
@@ -260,22 +304,22 @@ QStringList myQQuickView::getGunDataKey()
 
 QVariant myQQuickView::getXYSensitive(QVariant index)
 {
-    return model_.guns().getXYSensitive(index);
+    return model_.guns().getXYSensitive(index.toString());
 }
 
 QVariant myQQuickView::getselectGun(QVariant index)
 {
-    return model_.guns().getselectGun(index);
+    return model_.guns().getselectGun(index.toString());
 }
 
 void myQQuickView::setXYSensitive(QVariant index, QVariant xyData)
 {
-    model_.guns().setXYSensitive(index, plain(xyData));
+    model_.guns().setXYSensitive(index.toString(), plain(xyData));
 }
 
 void myQQuickView::setSelectGun(QVariant index, QVariant xyData)
 {
-    model_.guns().setSelectGun(index, plain(xyData));
+    model_.guns().setSelectGun(index.toString(), plain(xyData));
 }
 
 // ---- Sensor, rate, options, lighting ------------------------------------------------------------
@@ -287,7 +331,8 @@ void myQQuickView::mouseSetKeyboardoption(uchar byte1, uchar byte2, uchar byte3,
 
 QVariantList myQQuickView::GetKeyboardoption()
 {
-    return model_.options().GetKeyboardoption();
+    const std::array<uint8_t, 4> bytes = model_.options().GetKeyboardoption();
+    return {int(bytes[0]), int(bytes[1]), int(bytes[2]), int(bytes[3])};
 }
 
 void myQQuickView::mouseSetReportRate(uchar rate)
@@ -307,7 +352,8 @@ QVariant myQQuickView::mouseGetCurrentDPI()
 
 void myQQuickView::mouseSetDpi(int dpiCount, QString sensorType, QVariantList dpiValueArray)
 {
-    model_.dpi().mouseSetDpi(dpiCount, sensorType, dpiValueArray);
+    if (const auto values = scenevalues::integers<dpi::kStageCount>(dpiValueArray))
+        model_.dpi().mouseSetDpi(dpiCount, sensorType, *values);
 }
 
 void myQQuickView::mouseSetRGBEffect(uchar effect, uchar option1, uchar option2)
@@ -317,7 +363,8 @@ void myQQuickView::mouseSetRGBEffect(uchar effect, uchar option1, uchar option2)
 
 void myQQuickView::mouseSetRGBColor(uchar type, QVariantList src24)
 {
-    model_.lighting().mouseSetRGBColor(type, src24);
+    if (const auto colours = scenevalues::integers<lighting::kColourValues>(src24))
+        model_.lighting().mouseSetRGBColor(type, *colours);
 }
 
 // ---- Profile blocks of the 560 family -----------------------------------------------------------
@@ -337,7 +384,7 @@ void myQQuickView::mouseReadProfile(uint profileNo)
 QVariant myQQuickView::mouseReadCurrentProfile()
 {
     Hid_Thread* l = link();
-    return l ? ProfileBlocks::mouseReadCurrentProfile(*l) : QVariant(0);
+    return l ? ProfileBlocks::mouseReadCurrentProfile(*l) : 0;
 }
 
 // ---- Desktop pointer settings -------------------------------------------------------------------

@@ -82,15 +82,25 @@ public slots:
     void setCurrentDPI(int dpiValue);
 
 public:
+    // Not slots, for the slots are the specified bridge; the scene calls these as well.
+
     // Loads the texts the window announces DPI-button changes with (language group "other") in
-    // the scene's language. Not a slot: the slots are the specified bridge, and the scene calls
-    // this once its language is known.
+    // the scene's language, once its language is known.
     Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
     // The macro encoder for the scene's deCode and recordCount: the bytes of an action list
     // (records with "type" and "info", or stored records "<type>,<info>") with a repeat count, the
-    // key names being the scene's current ones. Not a slot either.
+    // key names being the scene's current ones.
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
+    // The names of a name list (getNameList's types), without the filler a list of one name is
+    // stored with.
+    Q_INVOKABLE QStringList nameList(uint type) const;
+    // The text of a key-matrix entry (entrytext::keyCodeToString): texts are the key assignment
+    // dialog's language texts, keyNames the current language's key names; a macro entry shows the
+    // name the current profile stores for its slot.
+    Q_INVOKABLE QString keyCodeToString(int code0, int code1, int code2, int code3,
+                                        const QStringList& texts,
+                                        const QStringList& keyNames) const;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
