@@ -1,6 +1,7 @@
 #include "pointersettings.h"
 
 #include "kdepointersettings.h"
+#include "logging.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -24,8 +25,8 @@ std::unique_ptr<PointerSettings> gnomePointerSettings()
     using Create = PointerSettings* (*)();
     if (auto create = reinterpret_cast<Create>(module.resolve("meridax_create_pointer_settings")))
         return std::unique_ptr<PointerSettings>(create());
-    qInfo("Pointer settings: %s, so they are not applied on this desktop",
-          qPrintable(module.errorString()));
+    qCInfo(lcPlatform, "Pointer settings: %s, so they are not applied on this desktop",
+           qPrintable(module.errorString()));
     return std::make_unique<UnavailablePointerSettings>();
 }
 
@@ -64,9 +65,10 @@ std::unique_ptr<PointerSettings> createPointerSettings(const QString& currentDes
     case PointerDesktop::Other:
         break;
     }
-    qInfo("Pointer settings: the desktop \"%s\" is not one whose pointer settings this program "
-          "knows (GNOME, KDE Plasma); pointer speed, double-click time and wheel lines are kept "
-          "with the profile but not applied",
-          qPrintable(currentDesktop.isEmpty() ? QStringLiteral("(none)") : currentDesktop));
+    qCInfo(lcPlatform,
+           "Pointer settings: the desktop \"%s\" is not one whose pointer settings this program "
+           "knows (GNOME, KDE Plasma); pointer speed, double-click time and wheel lines are kept "
+           "with the profile but not applied",
+           qPrintable(currentDesktop.isEmpty() ? QStringLiteral("(none)") : currentDesktop));
     return std::make_unique<UnavailablePointerSettings>();
 }

@@ -13,8 +13,8 @@
 // Owns the global file ("setting/apConfig.bin"), the factory profile ("setting/pD.bin", only read)
 // and the ten profile files ("setting/p1.bin" … "p10.bin", slots 0 … 9), each opened once; the
 // current profile is the slot every per-profile read and write goes to. No operation reports an
-// error: an absent key reads as an invalid variant or an
-// empty list, a write to a missing file creates it.
+// error: an absent key reads as an invalid variant or an empty list, a write to a missing file
+// creates it.
 //
 // Writes are buffered by QSettings and reach the disk when control returns to the event loop or
 // when the store is destroyed. Every path is relative to the modules folder given at construction.
