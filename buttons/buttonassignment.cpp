@@ -3,8 +3,9 @@
 #include "buttons/variantbytes.h"
 
 #include "device/hid_thread.h"
-#include "sensor/mousecontext.h"
-#include "sensor/profileblocks.h"
+#include "model/mousecontext.h"
+#include "model/profileblocks.h"
+#include "store/inifiles.h"
 #include "store/settingsstore.h"
 
 #include <functional>
@@ -48,29 +49,27 @@ void ButtonAssignment::activate(uchar index)
     std::invoke(ctx_.ops().activateKeyMatrix, *ctx_.link, index);
 }
 
-void ButtonAssignment::mouseSetKeyMatrix(const QVariantList& src64, bool isSendData,
-                                         const QVariantList& otherParam)
+void ButtonAssignment::storeKeyMatrix(const QVariantList& src64)
 {
     // The profile keeps the assignments even when the mouse cannot be reached. A partial entry is
     // not stored: it would leave the button with fewer than four values.
-    if (ctx_.store) {
-        for (int n = 0; n < kEntries && 4 * n + 4 <= src64.size(); ++n)
-            ctx_.store->setDataList(matrixKey(n), src64.mid(4 * n, 4));
-    }
-    if (!isSendData || !ctx_.link)
+    if (!ctx_.store)
         return;
+    for (int n = 0; n < kEntries && 4 * n + 4 <= src64.size(); ++n)
+        ctx_.store->setDataList(matrixKey(n), src64.mid(4 * n, 4));
+}
 
-    Matrix a = toDeviceMatrix(matrixFromValues(src64));
+void ButtonAssignment::sendKeyMatrix(const Matrix& scene, const std::array<uint8_t, 3>& periods)
+{
+    if (!ctx_.link)
+        return;
+    Matrix a = toDeviceMatrix(scene);
     if (!hasGunEntry(a)) {
         sendMatrix(a, 1);
         return;
     }
 
-    std::array<uint8_t, 3> periods{};
-    for (qsizetype k = 0; k < qMin<qsizetype>(otherParam.size(), 3); ++k)
-        periods[size_t(k)] = variantbytes::lowByte(otherParam[k]);
     GunMatrices gun = buildGunMatrices(ctx_.family, a, fwKeyMatrix(), periods);
-
     if (ctx_.usesBlocks() && ctx_.blocks) {
         if (gun.gunSlotMask)
             ctx_.blocks->block(0)[blockmap::kGunSlotMask] = *gun.gunSlotMask;
@@ -96,11 +95,18 @@ void ButtonAssignment::mouseSwitchKeyMatrix(int indexNo)
         activate(uchar(indexNo));
 }
 
-QVariantList ButtonAssignment::mouseGetKeydefine(const QVariant& index, bool isRecovery) const
+QString ButtonAssignment::macroName(int slot) const
+{
+    if (!ctx_.store)
+        return {};
+    return IniFiles::text(ctx_.store->getData(QStringLiteral("mouseMacroKey/%1").arg(slot), false),
+                          u",");
+}
+
+QVariantList ButtonAssignment::mouseGetKeydefine(const QString& index, bool isRecovery) const
 {
     if (!ctx_.store)
         return {};
     // Not QVariant::toList: Qt 6 would split a plain text value into its characters.
-    return ctx_.store->getDataList(QStringLiteral("mouseKeyMatrix/") + index.toString(),
-                                   isRecovery);
+    return ctx_.store->getDataList(QStringLiteral("mouseKeyMatrix/") + index, isRecovery);
 }

@@ -2,8 +2,11 @@
 
 #include "buttons/keymatrix.h"
 
-#include <QVariant>
+#include <QString>
 #include <QVariantList>
+
+#include <array>
+#include <cstdint>
 
 struct MouseContext;
 
@@ -16,18 +19,24 @@ class ButtonAssignment {
 public:
     explicit ButtonAssignment(MouseContext& context) : ctx_(context) {}
 
-    // src64: the 16 entries in scene form, entry n at 4n … 4n + 3; otherParam: fire periods of gun
-    // slots 1 … 3. Only complete entries are stored; missing bytes are sent as 0, values past 64
-    // are ignored, and a missing period is 0.
-    void mouseSetKeyMatrix(const QVariantList& src64, bool isSendData,
-                           const QVariantList& otherParam);
+    // Stores the scene's key matrix in the current profile: src64 holds the 16 entries in scene
+    // form, entry n at 4n … 4n + 3, each value as the scene gave it. Only complete entries are
+    // stored.
+    void storeKeyMatrix(const QVariantList& src64);
+    // Sends a key matrix in scene form to the mouse: as key matrix 1, or, with a gun-switch entry,
+    // as the four linked matrices of the gun slots, whose fire periods (gun slots 1 … 3) are given.
+    void sendKeyMatrix(const keymatrix::Matrix& scene, const std::array<uint8_t, 3>& periods);
     // Sends the Fw key matrix as key matrices 2, 3 and 4.
     void mouseResetKeyMatrix();
     // Makes key matrix indexNo active (560: the on-board profile); the number goes out as a byte.
     void mouseSwitchKeyMatrix(int indexNo);
     // The stored entry of button index (factory profile when isRecovery); an empty list when the
     // key is absent or holds a plain value rather than a list.
-    QVariantList mouseGetKeydefine(const QVariant& index, bool isRecovery) const;
+    QVariantList mouseGetKeydefine(const QString& index, bool isRecovery) const;
+
+    // The name of the macro the current profile assigns to a macro slot; "" when none is. A list
+    // value (an unquoted name with commas) is joined by commas.
+    QString macroName(int slot) const;
 
     // The Fw key matrix of the current profile; missing keys and values are 0.
     keymatrix::Matrix fwKeyMatrix() const;

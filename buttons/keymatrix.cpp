@@ -1,7 +1,5 @@
 #include "buttons/keymatrix.h"
 
-#include "buttons/variantbytes.h"
-
 namespace keymatrix {
 
 using P = TranslationRow::Params;
@@ -80,15 +78,6 @@ void setEntry(Matrix& m, int n, const Entry& e)
 {
     for (int i = 0; i < 4; ++i)
         m[size_t(4 * n + i)] = e[size_t(i)];
-}
-
-Matrix matrixFromValues(const QVariantList& values)
-{
-    Matrix m{};
-    const qsizetype count = qMin<qsizetype>(values.size(), kBytes);
-    for (qsizetype i = 0; i < count; ++i)
-        m[size_t(i)] = variantbytes::lowByte(values[i]);
-    return m;
 }
 
 Matrix toDeviceMatrix(const Matrix& scene)

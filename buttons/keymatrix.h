@@ -2,8 +2,6 @@
 
 #include "device/family.h"
 
-#include <QVariantList>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -37,6 +35,8 @@ struct TranslationRow {
 // Scene types without a row (0x09 … 0xFE) pass unchanged.
 extern const std::array<TranslationRow, 12> kSceneToDevice;
 
+// Scene types the host looks at: a macro entry runs the macro of the slot in its p2.
+constexpr uint8_t kMacroType = 0x04;
 constexpr uint8_t kGunType = 0x08;
 
 // The gun-switch cycle of a family: the matrices in use are linked by one parameter byte of the
@@ -59,9 +59,6 @@ Entry toDeviceEntry(const Entry& scene);
 Entry entryAt(const Matrix& m, int n);
 void setEntry(Matrix& m, int n, const Entry& e);
 
-// Up to 64 values, each converted to an integer and cut to a byte; missing values are 0 and
-// values past 64 are ignored.
-Matrix matrixFromValues(const QVariantList& values);
 Matrix toDeviceMatrix(const Matrix& scene);
 bool hasGunEntry(const Matrix& device);
 

@@ -62,41 +62,6 @@ void closePair(QByteArray& out, qsizetype pairPos, int type, double sumMs)
     appendWord(out, unsigned(value));
 }
 
-std::optional<Action> actionFrom(const QVariant& v)
-{
-    Action a;
-    QVariant type;
-    switch (v.typeId()) {
-    case QMetaType::QVariantMap: {
-        const QVariantMap m = v.toMap();
-        type = m.value(QStringLiteral("type"));
-        a.info = m.value(QStringLiteral("info")).toString();
-        break;
-    }
-    case QMetaType::QVariantHash: {
-        const QVariantHash m = v.toHash();
-        type = m.value(QStringLiteral("type"));
-        a.info = m.value(QStringLiteral("info")).toString();
-        break;
-    }
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
-        // "<type digit>,<info>": the type is the first character, the info starts at the third.
-        const QString record = v.toString();
-        type = record.left(1);
-        a.info = record.mid(2);
-        break;
-    }
-    default:
-        return std::nullopt;
-    }
-    bool ok = false;
-    a.type = type.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return a;
-}
-
 } // namespace
 
 QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& keyNames)
@@ -136,25 +101,13 @@ QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& k
     return out;
 }
 
-QVariantList deCode(const QVariantList& actions, const QVariant& repeat,
-                    const QStringList& keyNames)
+std::optional<Action> parseRecord(const QString& record)
 {
-    QList<Action> list;
-    list.reserve(actions.size());
-    for (const QVariant& v : actions) {
-        if (const std::optional<Action> a = actionFrom(v))
-            list << *a;
-    }
     bool ok = false;
-    const qlonglong r = repeat.toLongLong(&ok);
-    const int count = ok ? int(std::clamp<qlonglong>(r, 0, 0xFFFF)) : 0;
-
-    const QByteArray bytes = encode(list, count, keyNames);
-    QVariantList result;
-    result.reserve(bytes.size());
-    for (char b : bytes)
-        result << int(uint8_t(b));
-    return result;
+    const int type = record.left(1).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Action{type, record.mid(2)};
 }
 
 std::optional<QByteArray> fitBlock(const QByteArray& encoded)

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
-#include <QVariantList>
 
 #include <array>
 #include <cstdint>
@@ -43,11 +41,9 @@ extern const std::array<DelayScale, 3> kDelayScales;
 QByteArray encode(const QList<Action>& actions, int repeat,
                   const QStringList& keyNames = KeyCodeString::builtInNames());
 
-// The scene's encoder. actions: records with "type" and "info" (maps, as a script passes its
-// objects) or stored records "<type digit>,<info>"; an element whose type is not a number is left
-// out. repeat: the repeat count, number or text (unreadable: 0). Result: the bytes as numbers.
-QVariantList deCode(const QVariantList& actions, const QVariant& repeat,
-                    const QStringList& keyNames = KeyCodeString::builtInNames());
+// An action as the macro files store it, "<type digit>,<info>": the type is the first character,
+// the info starts at the third. Nothing when the first character is no digit.
+std::optional<Action> parseRecord(const QString& record);
 
 // The bytes for the 128-byte block. An encoding that fits is returned as it is. A longer one is
 // cut after the last whole action that still fits with the terminating pair and a release of every

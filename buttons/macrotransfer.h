@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QVariant>
-#include <QVariantList>
+#include <QByteArray>
+#include <QtGlobal>
 
 struct MouseContext;
 
-// Sends an encoded macro (MacroCode::deCode) as the 128-byte macro block of a macro slot; the
+// Sends an encoded macro (MacroCode::encode) as the 128-byte macro block of a macro slot; the
 // mouse keeps it under the device macro id slot + 1, in the form of the context's family.
 class MacroTransfer {
 public:
@@ -13,11 +13,11 @@ public:
 
     explicit MacroTransfer(MouseContext& context) : ctx_(context) {}
 
-    // macroData: the encoded bytes (each element's low byte is used); macroIndex: the macro slot.
-    // A slot that is not a number below 12 sends nothing. Bytes beyond the block are never sent:
-    // a longer encoding is cut after its last whole action that fits (MacroCode::fitBlock), and
-    // one that cannot be cut that way is not sent. Always true, as the scene expects.
-    QVariant mouseSendMacroData(const QVariantList& macroData, const QVariant& macroIndex);
+    // macroData: the encoded bytes; macroIndex: the macro slot. A slot of 12 or more sends
+    // nothing. Bytes beyond the block are never sent: a longer encoding is cut after its last
+    // whole action that fits (MacroCode::fitBlock), and one that cannot be cut that way is not
+    // sent.
+    void mouseSendMacroData(const QByteArray& macroData, quint64 macroIndex);
 
 private:
     MouseContext& ctx_;

@@ -1,10 +1,10 @@
 #include "copydatachannel.h"
 
 #include "instancekey.h"
+#include "logging.h"
 
 #include <QDir>
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QtEndian>
 
@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCopyData, "mouse.copydata", QtWarningMsg)
 
 constexpr int kHeaderBytes = 8;
 // Connections the system may hold for us between two turns of the event loop; every one of them
@@ -77,7 +75,7 @@ QString CopyDataServer::serverNameFor(const QString& executablePath)
 bool CopyDataServer::listen(const QString& path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
-        qCWarning(lcCopyData).noquote()
+        qCWarning(lcPlatform).noquote()
             << "No copy-data channel: no private folder for its socket" << path;
         return false;
     }
@@ -115,7 +113,7 @@ void CopyDataServer::acceptPending()
         c.deadline = new QTimer(socket);
         c.deadline->setSingleShot(true);
         connect(c.deadline, &QTimer::timeout, this, [this, socket] {
-            qCInfo(lcCopyData) << "copy-data message not complete in time; connection dropped";
+            qCDebug(lcPlatform) << "copy-data message not complete in time; connection dropped";
             drop(socket);
         });
         beginMessage(c);
@@ -142,7 +140,7 @@ void CopyDataServer::evictLongestWaiting()
         if (it->second.waitingSince < victim->second.waitingSince)
             victim = it;
     }
-    qCInfo(lcCopyData) << "all copy-data connections taken; the longest waiting one is dropped";
+    qCDebug(lcPlatform) << "all copy-data connections taken; the longest waiting one is dropped";
     drop(victim->first);
 }
 
@@ -163,7 +161,7 @@ void CopyDataServer::readFrom(QLocalSocket* socket)
             c.tag = qFromLittleEndian<uint32_t>(c.header.constData());
             c.count = qFromLittleEndian<uint32_t>(c.header.constData() + 4);
             if (c.count > kMaxMessageBytes) {
-                qCWarning(lcCopyData)
+                qCWarning(lcPlatform)
                     << "copy-data message too large:" << c.count << "bytes; dropped";
                 drop(socket);
                 return;

@@ -1,6 +1,7 @@
 #include "kdepointersettings.h"
 
 #include "kdeconfig.h"
+#include "logging.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -57,8 +58,9 @@ bool KdePointerSettings::setMouseSpeed(int speed)
         return *applied;
     if (!x11Noted_) {
         x11Noted_ = true;
-        qInfo("Pointer speed: KWin offers no input devices (Plasma on X11); the speed is kept in "
-              "kcminputrc and Plasma applies it at the next login");
+        qCInfo(lcPlatform,
+               "Pointer speed: KWin offers no input devices (Plasma on X11); the speed is kept in "
+               "kcminputrc and Plasma applies it at the next login");
     }
     return writeEntry(kInput, QStringLiteral("Mouse"), QStringLiteral("XLbInptPointerAcceleration"),
                       QString::number(*acceleration));

@@ -2,6 +2,7 @@
 
 #include "kdepointersettings.h"
 #include "libinputpointersettings.h"
+#include "logging.h"
 #include "lxqtpointersettings.h"
 #include "x11pointerdevices.h"
 #include "xfcepointersettings.h"
@@ -54,8 +55,8 @@ std::unique_ptr<PointerSettings> gsettingsPointerSettings(PointerDesktop desktop
         if (PointerSettings* settings = create(int(desktop)))
             return std::unique_ptr<PointerSettings>(settings);
     }
-    qInfo("Pointer settings: %s, so they are not applied on this desktop",
-          qPrintable(module.errorString()));
+    qCInfo(lcPlatform, "Pointer settings: %s, so they are not applied on this desktop",
+           qPrintable(module.errorString()));
     return std::make_unique<UnavailablePointerSettings>();
 }
 
@@ -105,16 +106,18 @@ std::unique_ptr<PointerSettings> createPointerSettings(const QString& currentDes
     }
     auto devices = std::make_unique<X11PointerDevices>();
     if (devices->isConnected()) {
-        qInfo("Pointer settings: the desktop \"%s\" keeps none this program knows; the pointer "
-              "speed goes to the X server's mice, double-click time and wheel lines are kept with "
-              "the profile but not applied",
-              qPrintable(currentDesktop.isEmpty() ? QStringLiteral("(none)") : currentDesktop));
+        qCInfo(lcPlatform,
+               "Pointer settings: the desktop \"%s\" keeps none this program knows; the pointer "
+               "speed goes to the X server's mice, double-click time and wheel lines are kept with "
+               "the profile but not applied",
+               qPrintable(currentDesktop.isEmpty() ? QStringLiteral("(none)") : currentDesktop));
         return std::make_unique<LibinputPointerSettings>(std::move(devices));
     }
-    qInfo("Pointer settings: the desktop \"%s\" is not one whose pointer settings this program "
-          "knows (GNOME, KDE Plasma, MATE, Cinnamon, Xfce, LXQt) and there is no X server; "
-          "pointer speed, double-click time and wheel lines are kept with the profile but not "
-          "applied",
-          qPrintable(currentDesktop.isEmpty() ? QStringLiteral("(none)") : currentDesktop));
+    qCInfo(lcPlatform,
+           "Pointer settings: the desktop \"%s\" is not one whose pointer settings this program "
+           "knows (GNOME, KDE Plasma, MATE, Cinnamon, Xfce, LXQt) and there is no X server; "
+           "pointer speed, double-click time and wheel lines are kept with the profile but not "
+           "applied",
+           qPrintable(currentDesktop.isEmpty() ? QStringLiteral("(none)") : currentDesktop));
     return std::make_unique<UnavailablePointerSettings>();
 }

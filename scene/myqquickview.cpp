@@ -1,30 +1,20 @@
 #include "myqquickview.h"
 
-#include "qtfiledialogs.h"
 #include "scenepagemath.h"
+#include "scenevalues.h"
 
-#include "buttons/buttonassignment.h"
-#include "buttons/macrocode.h"
-#include "buttons/macrotransfer.h"
+#include "buttons/entrytext.h"
 #include "device/hid_thread.h"
-#include "platform/pointersettings.h"
-#include "sensor/deviceoptions.h"
-#include "sensor/dpistages.h"
-#include "sensor/gundata.h"
-#include "sensor/lighting.h"
+#include "model/mousemodel.h"
 #include "sensor/pointeroptions.h"
-#include "store/langstrings.h"
-#include "store/macrofiles.h"
-#include "store/namelists.h"
-#include "store/profiles.h"
 
 #include <QJSValue>
-#include <QLoggingCategory>
-#include <QQuickItem>
 
-#include <array>
+#include <limits>
 
-Q_LOGGING_CATEGORY(lcScene, "mouse.scene", QtWarningMsg)
+// The conversions of the slots are the scene's: a name or key is the variant's text, a list type
+// or macro slot its unsigned number (unreadable: none), numbers and byte lists as scenevalues.h
+// reads them. What is stored as the scene gave it stays a variant.
 
 namespace {
 
@@ -35,92 +25,32 @@ QVariant plain(const QVariant& v)
     return v.metaType() == QMetaType::fromType<QJSValue>() ? v.value<QJSValue>().toVariant() : v;
 }
 
+// A name list's type: its unsigned number, or one that names no list.
+uint listType(const QVariant& type)
+{
+    bool ok = false;
+    const uint t = type.toUInt(&ok);
+    return ok ? t : std::numeric_limits<uint>::max();
+}
+
+QVariantList variants(const QStringList& list)
+{
+    return QVariantList(list.cbegin(), list.cend());
+}
+
 } // namespace
 
-myQQuickView::myQQuickView(QWidget* parent) : myQQuickView(Seams{}, parent) {}
-
-myQQuickView::myQQuickView(const Seams& seams, QWidget* parent)
-    : QQuickWidget(parent), store_(seams.modulesDir)
+myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
+    : QQuickWidget(parent), model_(model), root_(*this, model)
 {
     ScenePageMath::registerType();
-    ctx_.store = &store_;
-    ctx_.blocks = &blocks_;
-    ctx_.isColorful = store_.isColorful();
-    ctx_.isGun = store_.isGun();
-    ctx_.family = familyOf(store_.icType());
-
-    FileDialogs* dialogs = seams.dialogs;
-    if (!dialogs) {
-        ownDialogs_ = std::make_unique<QtFileDialogs>(this);
-        dialogs = ownDialogs_.get();
-    }
-    pointerSettings_ = seams.pointerSettings;
-    profiles_ = std::make_unique<Profiles>(store_, *dialogs);
-    nameLists_ = std::make_unique<NameLists>(seams.modulesDir);
-    langStrings_ = std::make_unique<LangStrings>(seams.modulesDir);
-    macroFiles_ = std::make_unique<MacroFiles>(store_, *dialogs);
-    buttons_ = std::make_unique<ButtonAssignment>(ctx_);
-    macroTransfer_ = std::make_unique<MacroTransfer>(ctx_);
-    dpi_ = std::make_unique<DpiStages>(ctx_);
-    options_ = std::make_unique<DeviceOptions>(ctx_);
-    lighting_ = std::make_unique<Lighting>(ctx_);
-    guns_ = std::make_unique<GunData>(ctx_);
 }
 
 myQQuickView::~myQQuickView() = default;
 
-void myQQuickView::setDeviceLink(Hid_Thread* link)
+Hid_Thread* myQQuickView::link() const
 {
-    ctx_.link = link;
-}
-
-bool myQQuickView::invokeRoot(const char* function, Qt::ConnectionType type,
-                              const QVariantList& args)
-{
-    QQuickItem* root = rootObject();
-    if (lcScene().isDebugEnabled()) {
-        QStringList shown;
-        for (const QVariant& a : args)
-            shown << a.toString();
-        qCDebug(lcScene).noquote()
-            << QStringLiteral("%1(%2) %3")
-                   .arg(QLatin1String(function), shown.join(QLatin1String(", ")),
-                        type == Qt::QueuedConnection ? QLatin1String("queued")
-                                                     : QLatin1String("direct"));
-    }
-    if (!root)
-        return false;
-    if (args.size() > kMaxRootArgs) {
-        qCWarning(lcScene) << function << "not called: more than" << kMaxRootArgs << "arguments";
-        return false;
-    }
-    if (type != Qt::QueuedConnection)
-        return callRoot(root, function, args);
-    // From the event loop, and only between device commands: a scene function may send one.
-    QMetaObject::invokeMethod(
-        this,
-        [this, name = QByteArray(function), args] {
-            const auto call = [this, name, args] {
-                if (QQuickItem* r = rootObject())
-                    callRoot(r, name.constData(), args);
-            };
-            if (ctx_.link)
-                ctx_.link->afterTransfer(call);
-            else
-                call();
-        },
-        Qt::QueuedConnection);
-    return true;
-}
-
-bool myQQuickView::callRoot(QQuickItem* root, const char* function, const QVariantList& args)
-{
-    // Scene functions take their arguments as variants; unused places stay empty.
-    std::array<QGenericArgument, kMaxRootArgs> a{};
-    for (qsizetype i = 0; i < args.size(); ++i)
-        a[size_t(i)] = Q_ARG(QVariant, args[i]);
-    return QMetaObject::invokeMethod(root, function, Qt::DirectConnection, a[0], a[1], a[2], a[3],
-                                     a[4], a[5], a[6], a[7], a[8], a[9]);
+    return model_.deviceLink();
 }
 
 void myQQuickView::focusInEvent(QFocusEvent* event)
@@ -134,160 +64,170 @@ void myQQuickView::focusInEvent(QFocusEvent* event)
 
 void myQQuickView::clearHidBusy()
 {
-    if (ctx_.link)
-        ctx_.link->setLinkFree(true);
+    if (Hid_Thread* l = link())
+        l->setLinkFree(true);
 }
 
 void myQQuickView::initUI()
 {
-    invokeRoot("initUI", Qt::QueuedConnection);
+    root_.initUI();
 }
 
 void myQQuickView::runUI()
 {
-    invokeRoot("run", Qt::QueuedConnection);
+    root_.run();
 }
 
 void myQQuickView::openUpdateExe() {}
 
 void myQQuickView::setBusy(int busyTime)
 {
-    invokeRoot("setProtectUI", Qt::DirectConnection, {busyTime});
+    root_.setProtectUI(busyTime);
 }
 
 void myQQuickView::setCurrentDPI(int dpiValue)
 {
-    invokeRoot("setCurrentDPI", Qt::DirectConnection, {dpiValue});
+    root_.setCurrentDPI(dpiValue);
 }
 
 // ---- Settings store -----------------------------------------------------------------------------
 
 void myQQuickView::resetApconfig()
 {
-    store_.resetApconfig();
+    model_.store().resetApconfig();
 }
 
 QVariant myQQuickView::getData(QVariant key, bool isRecovery)
 {
-    return store_.getData(key, isRecovery);
+    return model_.store().getData(key.toString(), isRecovery);
 }
 
 QVariant myQQuickView::getGlobalData(QVariant key)
 {
-    return store_.getGlobalData(key);
+    return model_.store().getGlobalData(key.toString());
 }
 
 QVariantList myQQuickView::getDataList(QVariant key, bool isRecovery)
 {
-    return store_.getDataList(key, isRecovery);
+    return model_.store().getDataList(key.toString(), isRecovery);
 }
 
 void myQQuickView::setData(QVariant key, QVariant value)
 {
-    store_.setData(key, value);
+    model_.store().setData(key.toString(), plain(value));
 }
 
 void myQQuickView::setGlobalData(QVariant key, QVariant tmpdata)
 {
-    store_.setGlobalData(key, plain(tmpdata));
+    model_.store().setGlobalData(key.toString(), plain(tmpdata));
 }
 
 void myQQuickView::setDataList(QVariant key, QVariantList datalist)
 {
-    store_.setDataList(key, datalist);
+    model_.store().setDataList(key.toString(), datalist);
 }
 
 void myQQuickView::setCurrentProfile(int profile)
 {
-    store_.setCurrentProfile(profile);
+    model_.store().setCurrentProfile(profile);
 }
 
 bool myQQuickView::loadProfile(int profile)
 {
-    return profiles_->loadProfile(profile);
+    return model_.profiles().loadProfile(profile);
 }
 
 void myQQuickView::saveProfile(int profile)
 {
-    profiles_->saveProfile(profile);
+    model_.profiles().saveProfile(profile);
 }
 
 void myQQuickView::resetProfile(int profile)
 {
-    profiles_->resetProfile(profile);
+    model_.profiles().resetProfile(profile);
 }
 
 void myQQuickView::copyProfile(int destprofile, int srcprofile)
 {
-    profiles_->copyProfile(destprofile, srcprofile);
+    model_.profiles().copyProfile(destprofile, srcprofile);
 }
 
 QVariant myQQuickView::updataNameList(QVariant type, QStringList nameList)
 {
-    return nameLists_->updataNameList(type, nameList);
+    model_.nameLists().updataNameList(listType(type), nameList);
+    return true;
 }
 
 QVariantList myQQuickView::getNameList(QVariant type)
 {
-    return nameLists_->getNameList(type);
+    return variants(model_.nameLists().getNameList(listType(type)));
+}
+
+QStringList myQQuickView::nameList(uint type) const
+{
+    return model_.nameLists().names(type);
 }
 
 QStringList myQQuickView::getLangStrings(QString typeStr, QString langCode)
 {
-    return langStrings_->getLangStrings(typeStr, langCode);
+    return model_.langStrings().getLangStrings(typeStr, langCode);
 }
 
 void myQQuickView::loadNotificationTexts(const QString& langCode)
 {
-    notificationTexts_.load(
-        langStrings_->getLangStrings(QString::fromLatin1(NotificationTexts::kGroup), langCode));
+    model_.loadNotificationTexts(langCode);
 }
 
 // ---- Macros -------------------------------------------------------------------------------------
 
 bool myQQuickView::loadMacroFile(QVariant macroFileName)
 {
-    return macroFiles_->loadMacroFile(macroFileName);
+    return model_.macroFiles().loadMacroFile(macroFileName.toString());
 }
 
 void myQQuickView::saveMacroFile(QVariant macroFileName)
 {
-    macroFiles_->saveMacroFile(macroFileName);
+    model_.macroFiles().saveMacroFile(macroFileName.toString());
 }
 
 QVariant myQQuickView::createMacroIni(QVariant name, QVariant macroIndex)
 {
-    return macroFiles_->createMacroIni(name, macroIndex);
+    return model_.macroFiles().createMacroIni(name.toString(), macroIndex.toUInt());
 }
 
 QVariant myQQuickView::modifyMacroNameUpdateProfile(QVariant oldname, QVariant newname)
 {
-    return macroFiles_->modifyMacroNameUpdateProfile(oldname, newname);
+    return model_.macroFiles().modifyMacroNameUpdateProfile(oldname.toString(), newname.toString());
 }
 
 void myQQuickView::deleteMacroUpdateProfile(QVariant macroName)
 {
-    macroFiles_->deleteMacroUpdateProfile(macroName);
+    model_.macroFiles().deleteMacroUpdateProfile(macroName.toString());
 }
 
 QVariant myQQuickView::deleteMacroIni(QVariant name)
 {
-    return macroFiles_->deleteMacroIni(name);
+    return model_.macroFiles().deleteMacroIni(name.toString());
 }
 
 QVariant myQQuickView::saveMacroIni(QVariant name, QStringList macros, QVariant repeat)
 {
-    return macroFiles_->saveMacroIni(name, macros, repeat);
+    return model_.macroFiles().saveMacroIni(name.toString(), macros, repeat);
 }
 
 QStringList myQQuickView::loadMacroIni(QVariant name)
 {
-    return macroFiles_->loadMacroIni(name);
+    return model_.macroFiles().loadMacroIni(name.toString());
 }
 
 QVariant myQQuickView::mouseSendMacroData(QVariantList macroData, QVariant macroIndex)
 {
-    return macroTransfer_->mouseSendMacroData(macroData, macroIndex);
+    // The whole number names the slot, not its low byte; an unreadable one names none.
+    bool ok = false;
+    const qulonglong slot = macroIndex.toULongLong(&ok);
+    if (ok)
+        model_.macroTransfer().mouseSendMacroData(scenevalues::lowBytes(macroData), slot);
+    return true;
 }
 
 QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVariant& repeat,
@@ -297,154 +237,157 @@ QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVaria
     plainActions.reserve(actions.size());
     for (const QVariant& a : actions)
         plainActions << plain(a);
-    return MacroCode::deCode(plainActions, plain(repeat), keyNames);
+    return scenevalues::macroDeCode(plainActions, plain(repeat), keyNames);
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------
 
 void myQQuickView::mouseSetKeyMatrix(QVariantList src64, bool isSendData, QVariantList otherParam)
 {
-    buttons_->mouseSetKeyMatrix(src64, isSendData, otherParam);
+    model_.buttons().storeKeyMatrix(src64);
+    if (isSendData)
+        model_.buttons().sendKeyMatrix(scenevalues::lowBytes<keymatrix::kBytes>(src64),
+                                       scenevalues::lowBytes<3>(otherParam));
 }
 
 void myQQuickView::mouseResetKeyMatrix()
 {
-    buttons_->mouseResetKeyMatrix();
+    model_.buttons().mouseResetKeyMatrix();
 }
 
 void myQQuickView::mouseSwitchKeyMatrix(int indexNo)
 {
-    buttons_->mouseSwitchKeyMatrix(indexNo);
+    model_.buttons().mouseSwitchKeyMatrix(indexNo);
 }
 
 QVariantList myQQuickView::mouseGetKeydefine(QVariant index, bool factory)
 {
-    return buttons_->mouseGetKeydefine(index, factory);
+    return model_.buttons().mouseGetKeydefine(index.toString(), factory);
+}
+
+QString myQQuickView::keyCodeToString(int code0, int code1, int code2, int code3,
+                                      const QStringList& texts, const QStringList& keyNames) const
+{
+    const QString macro =
+        code0 == keymatrix::kMacroType ? model_.buttons().macroName(code2) : QString();
+    return entrytext::keyCodeToString({code0, code1, code2, code3}, texts, keyNames, macro);
 }
 
 // ---- Gun data -----------------------------------------------------------------------------------
 
 void myQQuickView::mouseSaveGundata(QVariant index, QVariantList src6)
 {
-    guns_->mouseSaveGundata(index, src6);
+    model_.guns().mouseSaveGundata(index.toString(), scenevalues::texts(src6));
 }
 
 void myQQuickView::mouseSendGundata(int slot, QVariantList values)
 {
-    guns_->mouseSendGundata(slot, values);
+    if (const auto numbers = scenevalues::integers<gun::kSlotValues>(values))
+        model_.guns().mouseSendGundata(slot, *numbers);
 }
 
 void myQQuickView::modifyGundata(QVariant modifyType, QVariantList src6)
 {
-    guns_->modifyGundata(modifyType, src6);
+    if (const auto type = scenevalues::integer(modifyType))
+        model_.guns().modifyGundata(*type, scenevalues::texts(src6));
 }
 
 QVariantList myQQuickView::getGunData(QVariant name)
 {
-    return guns_->getGunData(name);
+    return model_.guns().getGunData(name.toString());
 }
 
 QStringList myQQuickView::getGunDataKey()
 {
-    return guns_->getGunDataKey();
+    return model_.guns().getGunDataKey();
 }
 
 QVariant myQQuickView::getXYSensitive(QVariant index)
 {
-    return guns_->getXYSensitive(index);
+    return model_.guns().getXYSensitive(index.toString());
 }
 
 QVariant myQQuickView::getselectGun(QVariant index)
 {
-    return guns_->getselectGun(index);
+    return model_.guns().getselectGun(index.toString());
 }
 
 void myQQuickView::setXYSensitive(QVariant index, QVariant xyData)
 {
-    guns_->setXYSensitive(index, plain(xyData));
+    model_.guns().setXYSensitive(index.toString(), plain(xyData));
 }
 
 void myQQuickView::setSelectGun(QVariant index, QVariant xyData)
 {
-    guns_->setSelectGun(index, plain(xyData));
+    model_.guns().setSelectGun(index.toString(), plain(xyData));
 }
 
 // ---- Sensor, rate, options, lighting ------------------------------------------------------------
 
 void myQQuickView::mouseSetKeyboardoption(uchar byte1, uchar byte2, uchar byte3, uchar byte4)
 {
-    options_->mouseSetKeyboardoption(byte1, byte2, byte3, byte4);
+    model_.options().mouseSetKeyboardoption(byte1, byte2, byte3, byte4);
 }
 
 QVariantList myQQuickView::GetKeyboardoption()
 {
-    return options_->GetKeyboardoption();
+    const std::array<uint8_t, 4> bytes = model_.options().GetKeyboardoption();
+    return {int(bytes[0]), int(bytes[1]), int(bytes[2]), int(bytes[3])};
 }
 
 void myQQuickView::mouseSetReportRate(uchar rate)
 {
-    options_->mouseSetReportRate(rate);
+    model_.options().mouseSetReportRate(rate);
 }
 
 void myQQuickView::mouseSetCurrentDPI(uchar currentDPI)
 {
-    dpi_->mouseSetCurrentDPI(currentDPI);
+    model_.dpi().mouseSetCurrentDPI(currentDPI);
 }
 
 QVariant myQQuickView::mouseGetCurrentDPI()
 {
-    return dpi_->mouseGetCurrentDPI();
+    return model_.dpi().mouseGetCurrentDPI();
 }
 
 void myQQuickView::mouseSetDpi(int dpiCount, QString sensorType, QVariantList dpiValueArray)
 {
-    dpi_->mouseSetDpi(dpiCount, sensorType, dpiValueArray);
+    if (const auto values = scenevalues::integers<dpi::kStageCount>(dpiValueArray))
+        model_.dpi().mouseSetDpi(dpiCount, sensorType, *values);
 }
 
 void myQQuickView::mouseSetRGBEffect(uchar effect, uchar option1, uchar option2)
 {
-    lighting_->mouseSetRGBEffect(effect, option1, option2);
+    model_.lighting().mouseSetRGBEffect(effect, option1, option2);
 }
 
 void myQQuickView::mouseSetRGBColor(uchar type, QVariantList src24)
 {
-    lighting_->mouseSetRGBColor(type, src24);
+    if (const auto colours = scenevalues::integers<lighting::kColourValues>(src24))
+        model_.lighting().mouseSetRGBColor(type, *colours);
 }
 
 // ---- Profile blocks of the 560 family -----------------------------------------------------------
 
 void myQQuickView::mouseSetProfile(uint profileNo)
 {
-    if (hasLink())
-        blocks_.mouseSetProfile(*ctx_.link, profileNo);
+    if (Hid_Thread* l = link())
+        model_.profileBlocks().mouseSetProfile(*l, profileNo);
 }
 
 void myQQuickView::mouseReadProfile(uint profileNo)
 {
-    if (hasLink())
-        blocks_.mouseReadProfile(*ctx_.link, profileNo);
+    if (Hid_Thread* l = link())
+        model_.profileBlocks().mouseReadProfile(*l, profileNo);
 }
 
 QVariant myQQuickView::mouseReadCurrentProfile()
 {
-    return hasLink() ? ProfileBlocks::mouseReadCurrentProfile(*ctx_.link) : QVariant(0);
+    Hid_Thread* l = link();
+    return l ? ProfileBlocks::mouseReadCurrentProfile(*l) : 0;
 }
 
 // ---- Desktop pointer settings -------------------------------------------------------------------
-
-PointerOptions& myQQuickView::pointer()
-{
-    // The desktop's settings are looked up at the first use, not at start: the system settings
-    // page is rarely opened, and start-up time and memory matter more.
-    if (!pointer_) {
-        if (!pointerSettings_) {
-            ownPointerSettings_ = createPointerSettings();
-            pointerSettings_ = ownPointerSettings_.get();
-        }
-        pointer_ = std::make_unique<PointerOptions>(*pointerSettings_);
-    }
-    return *pointer_;
-}
 
 int myQQuickView::pointerSettingApplies(int setting)
 {
@@ -452,20 +395,20 @@ int myQQuickView::pointerSettingApplies(int setting)
                                   PointerSetting::WheelLines};
     if (setting < 0 || setting >= int(settings.size()))
         return int(PointerApplies::Never);
-    return int(pointer().applies(settings[size_t(setting)]));
+    return int(model_.pointer().applies(settings[size_t(setting)]));
 }
 
 void myQQuickView::mouseSetCursorSpeed(uint cursorSpeed)
 {
-    pointer().mouseSetCursorSpeed(cursorSpeed);
+    model_.pointer().mouseSetCursorSpeed(cursorSpeed);
 }
 
 void myQQuickView::mouseSetVerticalScrollLines(uint lines)
 {
-    pointer().mouseSetVerticalScrollLines(lines);
+    model_.pointer().mouseSetVerticalScrollLines(lines);
 }
 
 void myQQuickView::mouseSetDoubleClickSpeed(uint speed)
 {
-    pointer().mouseSetDoubleClickSpeed(speed);
+    model_.pointer().mouseSetDoubleClickSpeed(speed);
 }

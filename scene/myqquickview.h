@@ -1,62 +1,26 @@
 #pragma once
 
-#include "sensor/mousecontext.h"
-#include "sensor/profileblocks.h"
-#include "store/langstrings.h"
-#include "store/settingsstore.h"
+#include "scene/sceneroot.h"
 
 #include <QQuickWidget>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
-#include <memory>
-
-class ButtonAssignment;
-class QQuickItem;
-class DeviceOptions;
-class DpiStages;
-class FileDialogs;
-class GunData;
 class Hid_Thread;
-class Lighting;
-class MacroFiles;
-class MacroTransfer;
-class NameLists;
-class PointerOptions;
-class PointerSettings;
-class Profiles;
+class MouseModel;
 
 // The scene host and the bridge: a widget that shows the scene and whose slots are the scene's
 // whole API besides the raw device commands. Each slot converts its arguments and hands the work
-// to a plain class of store/, buttons/ or sensor/.
+// to the model (model/mousemodel.h), which the main window owns.
 class myQQuickView : public QQuickWidget {
     Q_OBJECT
 public:
-    // What a test or the demo may put in place of the production pieces. Null members take the
-    // defaults: "./modules", real file dialogs and the desktop's pointer settings.
-    struct Seams {
-        QString modulesDir = QStringLiteral("./modules");
-        FileDialogs* dialogs = nullptr;
-        PointerSettings* pointerSettings = nullptr;
-    };
-
-    explicit myQQuickView(QWidget* parent = nullptr);
-    myQQuickView(const Seams& seams, QWidget* parent);
+    myQQuickView(MouseModel& model, QWidget* parent);
     ~myQQuickView() override;
 
-    // The device link the device operations use; the main window sets it after the set-up.
-    void setDeviceLink(Hid_Thread* link);
-    Hid_Thread* deviceLink() const { return ctx_.link; }
-
-    bool isColorful() const { return ctx_.isColorful; }
-    bool isGun() const { return ctx_.isGun; }
-    QString icType() const { return store_.icType(); }
-    Family family() const { return ctx_.family; }
-    SettingsStore& store() { return store_; }
-    ProfileBlocks& profileBlocks() { return blocks_; }
-    // The tray texts of the native side; the scene's loading of the group "other" sets them.
-    const NotificationTexts& notificationTexts() const { return notificationTexts_; }
+    // The functions of the scene's root item.
+    SceneRoot& sceneRoot() { return root_; }
 
 public slots:
     void clearHidBusy();
@@ -118,12 +82,14 @@ public slots:
     void setCurrentDPI(int dpiValue);
 
 public:
+    // Not slots, for the slots are the specified bridge; the scene calls these as well.
+
+    // Loads the texts the window announces DPI-button changes with (language group "other") in
+    // the scene's language, once its language is known.
+    Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
     // The macro encoder for the scene's deCode and recordCount: the bytes of an action list
     // (records with "type" and "info", or stored records "<type>,<info>") with a repeat count, the
-    // key names being the scene's current ones. Not a slot: the slots are the specified bridge.
-    // Loads the texts the window announces DPI-button changes with (language group "other") in
-    // the scene's language. Not a slot either: the scene calls it once its language is known.
-    Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
+    // key names being the scene's current ones.
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
     // When the desktop takes a setting of the system settings page (0 pointer speed, 1 double-click
@@ -131,37 +97,22 @@ public:
     // says so under the setting's row.
     Q_INVOKABLE int pointerSettingApplies(int setting);
 
-    // Calls a function of the scene's root item: queued (runs from the event loop, once no device
-    // command is under way; from any thread) or direct (runs before this returns; GUI thread
-    // only). At most kMaxRootArgs arguments; false when the call could not be made.
-    static constexpr int kMaxRootArgs = 10;
-    bool invokeRoot(const char* function, Qt::ConnectionType type, const QVariantList& args = {});
+    // The names of a name list (getNameList's types), without the filler a list of one name is
+    // stored with.
+    Q_INVOKABLE QStringList nameList(uint type) const;
+    // The text of a key-matrix entry (entrytext::keyCodeToString): texts are the key assignment
+    // dialog's language texts, keyNames the current language's key names; a macro entry shows the
+    // name the current profile stores for its slot.
+    Q_INVOKABLE QString keyCodeToString(int code0, int code1, int code2, int code3,
+                                        const QStringList& texts,
+                                        const QStringList& keyNames) const;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    bool callRoot(QQuickItem* root, const char* function, const QVariantList& args);
-    // Device operations need the link; without one they store what they store and send nothing.
-    bool hasLink() const { return ctx_.link != nullptr; }
-    PointerOptions& pointer();
+    Hid_Thread* link() const;
 
-    SettingsStore store_;
-    ProfileBlocks blocks_;
-    MouseContext ctx_;
-    NotificationTexts notificationTexts_;
-    std::unique_ptr<FileDialogs> ownDialogs_;
-    PointerSettings* pointerSettings_ = nullptr;
-    std::unique_ptr<PointerSettings> ownPointerSettings_;
-    std::unique_ptr<Profiles> profiles_;
-    std::unique_ptr<NameLists> nameLists_;
-    std::unique_ptr<LangStrings> langStrings_;
-    std::unique_ptr<MacroFiles> macroFiles_;
-    std::unique_ptr<ButtonAssignment> buttons_;
-    std::unique_ptr<MacroTransfer> macroTransfer_;
-    std::unique_ptr<DpiStages> dpi_;
-    std::unique_ptr<DeviceOptions> options_;
-    std::unique_ptr<Lighting> lighting_;
-    std::unique_ptr<GunData> guns_;
-    std::unique_ptr<PointerOptions> pointer_;
+    MouseModel& model_;
+    SceneRoot root_;
 };

@@ -8,6 +8,8 @@ class QWidget;
 class QtFileDialogs : public FileDialogs {
 public:
     explicit QtFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    // The widget the dialogs open over.
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
     QString getOpenFileName(const QString& caption, const QString& filter) override;
     QString getSaveFileName(const QString& caption, const QString& filter) override;
 

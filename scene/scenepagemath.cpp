@@ -1,6 +1,6 @@
 #include "scenepagemath.h"
 
-#include "sensor/pagemath.h"
+#include "scene/pagemath.h"
 
 // Written by the build from the QML_ macros of the class (qt_add_qml_module in CMakeLists.txt).
 void qml_register_types_Meridax_Pages();

@@ -1,8 +1,7 @@
 #include "deviceoptions.h"
 
-#include "mousecontext.h"
-
 #include "device/hid_thread.h"
+#include "model/mousecontext.h"
 
 #include <functional>
 #include <iterator>
@@ -30,10 +29,10 @@ void DeviceOptions::mouseSetKeyboardoption(uchar byte1, uchar byte2, uchar byte3
         ctx_.link->hid553_03H_SetKeyboardoption(byte1, byte2, byte3, byte4);
 }
 
-QVariantList DeviceOptions::GetKeyboardoption()
+std::array<uint8_t, 4> DeviceOptions::GetKeyboardoption()
 {
     uchar b1 = 0, b2 = 0, b3 = 0, b4 = 0;
     if (ctx_.link)
         ctx_.link->hid553_83H_GetKeyboardoption(b1, b2, b3, b4);
-    return {int(b1), int(b2), int(b3), int(b4)};
+    return {b1, b2, b3, b4};
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QVariantList>
+#include <QtGlobal>
 
+#include <array>
 #include <cstdint>
 
 struct MouseContext;
@@ -36,9 +37,8 @@ public:
     void mouseSetReportRate(uchar rate);
     // The four option bytes, always with the 553 command.
     void mouseSetKeyboardoption(uchar byte1, uchar byte2, uchar byte3, uchar byte4);
-    // The four option bytes as ints, read with the 553 command; zeros when the mouse does not
-    // answer.
-    QVariantList GetKeyboardoption();
+    // The four option bytes, read with the 553 command; zeros when the mouse does not answer.
+    std::array<uint8_t, 4> GetKeyboardoption();
 
 private:
     MouseContext& ctx_;

@@ -1,10 +1,8 @@
 #include "dpistages.h"
 
-#include "mousecontext.h"
-#include "profileblocks.h"
-#include "scenevalues.h"
-
 #include "device/hid_thread.h"
+#include "model/mousecontext.h"
+#include "model/profileblocks.h"
 
 #include <algorithm>
 #include <functional>
@@ -64,14 +62,9 @@ uint8_t stageMask(int stageCount)
 } // namespace dpi
 
 void DpiStages::mouseSetDpi(int dpiCount, const QString& sensorType,
-                            const QVariantList& dpiValueArray)
+                            const std::array<qint64, dpi::kStageCount>& dpiValueArray)
 {
-    const auto values = scenevalues::integers(dpiValueArray, dpi::kStageCount);
-    if (!values)
-        return;
-    std::array<qint64, dpi::kStageCount> v{};
-    std::copy(values->begin(), values->end(), v.begin());
-    const dpi::Codes codes = dpi::codes(dpi::ruleFor(sensorType), v);
+    const dpi::Codes codes = dpi::codes(dpi::ruleFor(sensorType), dpiValueArray);
     // A count beyond the eight stages would tell the mouse of stages it has no code for.
     const int stageCount = std::clamp(dpiCount, 0, dpi::kStageCount);
 
@@ -101,7 +94,7 @@ void DpiStages::mouseSetCurrentDPI(uchar currentDPI)
         std::invoke(ctx_.ops().setCurrentDpi, *ctx_.link, currentDPI);
 }
 
-QVariant DpiStages::mouseGetCurrentDPI()
+int DpiStages::mouseGetCurrentDPI()
 {
     return ctx_.link ? int(ctx_.ops().currentDpi(*ctx_.link)) : 0;
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "profileblocks.h"
+#include "model/profileblocks.h"
 
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
 
 #include <array>
 #include <cstdint>
@@ -68,13 +66,13 @@ public:
     explicit DpiStages(MouseContext& context) : ctx_(context) {}
 
     // Encodes the eight stage values for the sensor and sends them. Stage counts outside 0 … 8
-    // count as the nearest of them. A list with fewer than eight numbers changes and sends
-    // nothing; entries after the eighth are ignored.
-    void mouseSetDpi(int dpiCount, const QString& sensorType, const QVariantList& dpiValueArray);
+    // count as the nearest of them.
+    void mouseSetDpi(int dpiCount, const QString& sensorType,
+                     const std::array<qint64, dpi::kStageCount>& dpiValueArray);
     // Makes the 1-based stage the active one; passed on unchanged.
     void mouseSetCurrentDPI(uchar currentDPI);
-    // The mouse's active stage, 1-based, as an int; 0 when it does not answer.
-    QVariant mouseGetCurrentDPI();
+    // The mouse's active stage, 1-based; 0 when it does not answer.
+    int mouseGetCurrentDPI();
 
 private:
     MouseContext& ctx_;

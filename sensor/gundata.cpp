@@ -1,10 +1,8 @@
 #include "gundata.h"
 
-#include "mousecontext.h"
-#include "profileblocks.h"
-#include "scenevalues.h"
-
 #include "device/hid_thread.h"
+#include "model/mousecontext.h"
+#include "model/profileblocks.h"
 #include "store/inifiles.h"
 #include "store/settingsstore.h"
 
@@ -25,20 +23,11 @@ namespace {
 
 // The key of one entry of a group, or an empty string when the name cannot be one: QSettings
 // reads slashes and backslashes as group separators, and an empty name as the group itself.
-QString keyFor(const char* group, const QVariant& name)
+QString keyFor(const char* group, const QString& text)
 {
-    const QString text = name.toString();
     if (text.isEmpty() || text.contains(u'/') || text.contains(u'\\'))
         return {};
     return QLatin1String(group) + u'/' + text;
-}
-
-QStringList texts(const QVariantList& list, int from, int to)
-{
-    QStringList out;
-    for (int i = from; i < to; ++i)
-        out.append(list[i].toString());
-    return out;
 }
 
 } // namespace
@@ -51,40 +40,39 @@ QString GunData::gunFile() const
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-void GunData::mouseSaveGundata(const QVariant& index, const QVariantList& src6)
+void GunData::mouseSaveGundata(const QString& index, const QStringList& src6)
 {
     const QString file = gunFile();
     const QString key = keyFor(gun::kGroup, index);
     if (file.isEmpty() || key.isEmpty() || src6.size() < gun::kEntries)
         return;
     QSettings s(file, QSettings::IniFormat);
-    s.setValue(key, texts(src6, 0, gun::kEntries));
+    s.setValue(key, src6.mid(0, gun::kEntries));
 }
 
-void GunData::modifyGundata(const QVariant& modifyType, const QVariantList& src6)
+void GunData::modifyGundata(qint64 modifyType, const QStringList& src6)
 {
     const QString file = gunFile();
-    const auto type = scenevalues::integer(modifyType);
-    if (file.isEmpty() || !type || src6.isEmpty())
+    if (file.isEmpty() || src6.isEmpty())
         return;
     const QString key = keyFor(gun::kGroup, src6[0]);
     if (key.isEmpty())
         return;
 
-    if (*type == 0) {
+    if (modifyType == 0) {
         QSettings s(file, QSettings::IniFormat);
         s.remove(key);
-    } else if (*type == 1 && src6.size() >= gun::kRenameEntries) {
+    } else if (modifyType == 1 && src6.size() >= gun::kRenameEntries) {
         const QString oldKey = keyFor(gun::kGroup, src6[gun::kRenameEntries - 1]);
         if (oldKey.isEmpty())
             return;
         QSettings s(file, QSettings::IniFormat);
         s.remove(oldKey);
-        s.setValue(key, texts(src6, 1, gun::kEntries));
+        s.setValue(key, src6.mid(1, gun::kEntries - 1));
     }
 }
 
-QVariantList GunData::getGunData(const QVariant& name) const
+QVariantList GunData::getGunData(const QString& name) const
 {
     const QString file = gunFile();
     const QString key = keyFor(gun::kGroup, name);
@@ -104,22 +92,19 @@ QStringList GunData::getGunDataKey() const
     return s.childKeys();
 }
 
-void GunData::mouseSendGundata(int slot, const QVariantList& data)
+void GunData::mouseSendGundata(int slot, const std::array<qint64, gun::kSlotValues>& data)
 {
     if (!ctx_.isGun || slot < gun::kFirstSlot || slot > gun::kLastSlot)
         return;
-    const auto values = scenevalues::integers(data, gun::kSlotValues);
-    if (!values)
-        return;
-    const auto repeat = uint8_t((*values)[0]);
-    const auto horizontal = uint8_t((*values)[1]);
+    const auto repeat = uint8_t(data[0]);
+    const auto horizontal = uint8_t(data[1]);
 
     if (ctx_.usesBlocks()) {
         if (!ctx_.blocks)
             return;
         const auto n = unsigned(slot);
         const uint8_t gunBytes[] = {blockmap::kGunMarkerValue, repeat, horizontal,
-                                    gun::verticalValue((*values)[2], false)};
+                                    gun::verticalValue(data[2], false)};
         ctx_.blocks->write(n, blockmap::kGunMarker, gunBytes);
         const uint8_t flags = ctx_.blocks->block(n)[blockmap::kGunFlags];
         ctx_.blocks->setByte(n, blockmap::kGunFlags, flags & uint8_t(~blockmap::kGunFlagsClear));
@@ -133,32 +118,32 @@ void GunData::mouseSendGundata(int slot, const QVariantList& data)
     uchar option[4] = {};
     ctx_.link->hid553_83H_GetKeyboardoption(option[0], option[1], option[2], option[3]);
     const bool negate = option[gun::kNegateOptionByte - 1] != 0;
-    ctx_.link->hid553_04H_SetGunData(repeat, horizontal, gun::verticalValue((*values)[2], negate),
+    ctx_.link->hid553_04H_SetGunData(repeat, horizontal, gun::verticalValue(data[2], negate),
                                      uchar(slot));
 }
 
-QVariant GunData::getXYSensitive(const QVariant& index) const
+QVariant GunData::getXYSensitive(const QString& index) const
 {
     const QString key = keyFor(gun::kXYSensitiveGroup, index);
     const QVariant v = ctx_.store && !key.isEmpty() ? ctx_.store->getData(key, false) : QVariant();
     return v.isValid() ? v : QVariant(gun::kDefaultXYSensitive);
 }
 
-QVariant GunData::getselectGun(const QVariant& index) const
+QVariant GunData::getselectGun(const QString& index) const
 {
     const QString key = keyFor(gun::kSelectGunGroup, index);
     const QVariant v = ctx_.store && !key.isEmpty() ? ctx_.store->getData(key, false) : QVariant();
     return v.isValid() ? v : QVariant(QString());
 }
 
-void GunData::setXYSensitive(const QVariant& index, const QVariant& xyData)
+void GunData::setXYSensitive(const QString& index, const QVariant& xyData)
 {
     const QString key = keyFor(gun::kXYSensitiveGroup, index);
     if (ctx_.store && !key.isEmpty())
         ctx_.store->setData(key, xyData);
 }
 
-void GunData::setSelectGun(const QVariant& index, const QVariant& xyData)
+void GunData::setSelectGun(const QString& index, const QVariant& xyData)
 {
     const QString key = keyFor(gun::kSelectGunGroup, index);
     if (ctx_.store && !key.isEmpty())

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <array>
 #include <cstdint>
 
 struct MouseContext;
@@ -36,27 +37,29 @@ uint8_t verticalValue(qint64 vertical, bool negate);
 // The gun file, the three gun slots of the mouse and the per-profile XY sensitivity and gun
 // selection. The gun file is shipped, never created: without it every operation does nothing or
 // returns an empty result. Names and indexes that are empty or hold a slash or backslash address
-// no gun (they would reach other keys of the file).
+// no gun (they would reach other keys of the file). Entries are the texts the gun file keeps.
 class GunData {
 public:
     explicit GunData(MouseContext& context) : ctx_(context) {}
 
     // Writes the six entries under the index. Fewer than six change nothing; more are cut to six.
-    void mouseSaveGundata(const QVariant& index, const QVariantList& src6);
+    void mouseSaveGundata(const QString& index, const QStringList& src6);
     // 0: removes the gun named by entry 0. 1: renames the gun named by entry 6 to entry 0 and
-    // writes entries 1 … 5 under the new name. Lists too short for the type change nothing.
-    void modifyGundata(const QVariant& modifyType, const QVariantList& src6);
+    // writes entries 1 … 5 under the new name. Lists too short for the type, and other types,
+    // change nothing.
+    void modifyGundata(qint64 modifyType, const QStringList& src6);
     // The entries stored under the name, as text; empty when absent.
-    QVariantList getGunData(const QVariant& name) const;
+    QVariantList getGunData(const QString& name) const;
     QStringList getGunDataKey() const;
     // Sends gun slot 1 … 3 (repeat count, horizontal, vertical; low 8 bits each) on a gun mouse.
-    // Other slots, or fewer than three numbers, send nothing.
-    void mouseSendGundata(int slot, const QVariantList& data);
+    // Other slots send nothing.
+    void mouseSendGundata(int slot, const std::array<qint64, gun::kSlotValues>& data);
 
-    QVariant getXYSensitive(const QVariant& index) const;
-    QVariant getselectGun(const QVariant& index) const;
-    void setXYSensitive(const QVariant& index, const QVariant& xyData);
-    void setSelectGun(const QVariant& index, const QVariant& xyData);
+    // The stored values of the current profile; 4 and "" where none is stored.
+    QVariant getXYSensitive(const QString& index) const;
+    QVariant getselectGun(const QString& index) const;
+    void setXYSensitive(const QString& index, const QVariant& xyData);
+    void setSelectGun(const QString& index, const QVariant& xyData);
 
 private:
     QString gunFile() const;

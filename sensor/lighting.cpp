@@ -1,10 +1,8 @@
 #include "lighting.h"
 
-#include "mousecontext.h"
-#include "profileblocks.h"
-#include "scenevalues.h"
-
 #include "device/hid_thread.h"
+#include "model/mousecontext.h"
+#include "model/profileblocks.h"
 
 #include <iterator>
 
@@ -74,14 +72,13 @@ void Lighting::mouseSetRGBEffect(uchar effect, uchar option1, uchar option2)
         ctx_.blocks->sendOnBoardProfiles(*ctx_.link, ctx_.isGun);
 }
 
-void Lighting::mouseSetRGBColor(uchar type, const QVariantList& src24)
+void Lighting::mouseSetRGBColor(uchar type,
+                                const std::array<qint64, lighting::kColourValues>& src24)
 {
-    const auto values = scenevalues::integers(src24, blockmap::kColourTableSize);
-    if (!values)
-        return;
+    static_assert(lighting::kColourValues == blockmap::kColourTableSize);
     std::array<uint8_t, blockmap::kColourTableSize> colours{};
     for (size_t i = 0; i < colours.size(); ++i)
-        colours[i] = uint8_t((*values)[i]);
+        colours[i] = uint8_t(src24[i]);
 
     if (!ctx_.usesBlocks()) {
         // Twice in a row with the same bytes: that is how these controllers are sent the table.

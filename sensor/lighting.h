@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QVariantList>
+#include <QtGlobal>
 
 #include <array>
 #include <cstdint>
@@ -85,6 +85,9 @@ inline constexpr Effect kSingleColour[] = {
 };
 inline constexpr Effect kSingleColourOff = {"", 0, kZero, fixed(kSingleP2)};
 
+// The colour table: eight colours, red, green, blue each.
+constexpr int kColourValues = 24;
+
 // option1 is the speed step, option2 the brightness step.
 Setting effectSetting(bool isColorful, uint8_t effect, uint8_t option1, uint8_t option2);
 
@@ -96,10 +99,9 @@ public:
     explicit Lighting(MouseContext& context) : ctx_(context) {}
 
     void mouseSetRGBEffect(uchar effect, uchar option1, uchar option2);
-    // Eight colours, red, green, blue each (low 8 bits of each value). A list with fewer than 24
-    // numbers changes and sends nothing; entries after the 24th are ignored. type is passed
-    // through to the 553 command (0 multicolour, 1 single-colour).
-    void mouseSetRGBColor(uchar type, const QVariantList& src24);
+    // Eight colours, red, green, blue each (low 8 bits of each value). type is passed through to
+    // the 553 command (0 multicolour, 1 single-colour).
+    void mouseSetRGBColor(uchar type, const std::array<qint64, lighting::kColourValues>& src24);
 
 private:
     MouseContext& ctx_;

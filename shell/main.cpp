@@ -27,17 +27,17 @@
 
 namespace {
 
-// Captured input reaches the scene queued, between device commands (invokeRoot).
+// Captured input reaches the scene queued, between device commands (SceneRoot).
 void keyboardCallback(uint8_t usage, bool isDown, void* userData)
 {
     if (auto* w = static_cast<Widget*>(userData))
-        w->view()->invokeRoot("detectKeyboard", Qt::QueuedConnection, {isDown, int(usage)});
+        w->view()->sceneRoot().detectKeyboard(isDown, int(usage));
 }
 
 void mouseCallback(uint8_t buttonCode, bool isDown, int x, int y, void* userData)
 {
     if (auto* w = static_cast<Widget*>(userData))
-        w->view()->invokeRoot("detectMouse", Qt::QueuedConnection, {isDown, int(buttonCode), x, y});
+        w->view()->sceneRoot().detectMouse(isDown, int(buttonCode), x, y);
 }
 
 void copyDataCallback(const CopyDataRecord& record, void* userData)

@@ -3,6 +3,7 @@
 #include "displayplatform.h"
 
 #include "device/hid_thread.h"
+#include "model/mousemodel.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -12,8 +13,7 @@
 
 Ui_Controler::Ui_Controler(QObject* parent) : QObject(parent) {}
 
-myQQuickView* Ui_Controler::setupUi(QWidget* window, Hid_Thread* link,
-                                    const myQQuickView::Seams& seams)
+myQQuickView* Ui_Controler::setupUi(QWidget* window, Hid_Thread* link, MouseModel& model)
 {
     window_ = window;
     if (window->objectName().isEmpty())
@@ -23,7 +23,7 @@ myQQuickView* Ui_Controler::setupUi(QWidget* window, Hid_Thread* link,
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setStyleSheet(QStringLiteral("background:transparent;"));
 
-    view_ = new myQQuickView(seams, window);
+    view_ = new myQQuickView(model, window);
     view_->setObjectName(QStringLiteral("ui_View"));
     // Transparent where the scene draws nothing, like the window around it.
     view_->setAttribute(Qt::WA_AlwaysStackOnTop);
@@ -38,7 +38,7 @@ myQQuickView* Ui_Controler::setupUi(QWidget* window, Hid_Thread* link,
     context->setContextProperty(QStringLiteral("ui_Ctl"), this);
 
     window->resize(view_->size());
-    window->setWindowTitle(view_->store().getGlobalData(QStringLiteral("common/name")).toString());
+    window->setWindowTitle(model.store().getGlobalData(QStringLiteral("common/name")).toString());
     return view_;
 }
 
@@ -81,7 +81,7 @@ bool Ui_Controler::handOverDrag()
 void Ui_Controler::setBusy(int busyTime)
 {
     if (view_)
-        view_->invokeRoot("setProtectUI", Qt::DirectConnection, {busyTime});
+        view_->sceneRoot().setProtectUI(busyTime);
 }
 
 void Ui_Controler::setBusy()

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Hid_Thread;
+class MouseModel;
 class QWidget;
 
 // The scene's hold on the frameless main window: it moves, minimises and hides the window and
@@ -16,9 +17,9 @@ class Ui_Controler : public QObject {
 public:
     explicit Ui_Controler(QObject* parent = nullptr);
 
-    // Frames the main window, creates the scene host as its child, loads the scene and publishes
-    // the three native objects to it. Returns the scene host (also kept as view()).
-    myQQuickView* setupUi(QWidget* window, Hid_Thread* link, const myQQuickView::Seams& seams = {});
+    // Frames the main window, creates the scene host on the model as its child, loads the scene and
+    // publishes the three native objects to it. Returns the scene host (also kept as view()).
+    myQQuickView* setupUi(QWidget* window, Hid_Thread* link, MouseModel& model);
 
     QWidget* window() const { return window_; }
     myQQuickView* view() const { return view_; }

@@ -8,6 +8,7 @@
 
 #include "platform/copydata.h"
 #include "platform/desktopnotifications.h"
+#include "scene/qtfiledialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -46,11 +47,20 @@ Widget::Widget(const Options& options, QWidget* parent)
         notifications_ = ownNotifications_.get();
     }
     hid_.setOwner(this);
+    MouseModel::Seams seams = options.seams;
+    if (!seams.dialogs) {
+        ownDialogs_ = std::make_unique<QtFileDialogs>();
+        seams.dialogs = ownDialogs_.get();
+    }
+    model_ = std::make_unique<MouseModel>(seams);
+    model_->setDeviceLink(&hid_);
     controller_ = new Ui_Controler;
-    controller_->setupUi(this, &hid_, options.seams);
+    controller_->setupUi(this, &hid_, *model_);
     controller_->setCloseHandler([this] { closeWindow(); });
-    view()->setDeviceLink(&hid_);
-    hid_.setModel(view()->family(), view()->isGun());
+    // The dialogs open over the scene.
+    if (ownDialogs_)
+        ownDialogs_->setParentWidget(view());
+    hid_.setModel(model_->family(), model_->isGun());
 
     notice_ = new DeviceNotice(this);
     connect(notice_, &DeviceNotice::closeClicked, this, &Widget::closeWindow);
@@ -70,7 +80,9 @@ Widget::~Widget()
     // The listener ends within one read once the flag is clear; the link must outlive it.
     hid_.setListening(false);
     hid_.waitForListener();
-    // Deleted at once: a deferred deletion posted after the event loop has ended never runs.
+    // Deleted at once: a deferred deletion posted after the event loop has ended never runs. The
+    // scene goes before the model it calls, which goes with the members.
+    delete view();
     delete controller_;
 }
 
@@ -173,7 +185,7 @@ void Widget::checkDevice()
     if (hid_.deferWhileBusy([this] { checkDevice(); }))
         return;
     // The device link says why when no mouse can be used (deviceStatus).
-    if (hid_.findDevice(view()->store().globalPath()).state == DeviceStatus::State::Connected) {
+    if (hid_.findDevice(model_->store().globalPath()).state == DeviceStatus::State::Connected) {
         connectDevice();
         return;
     }
@@ -196,8 +208,7 @@ void Widget::connectDevice()
     deviceConnected_ = true;
     showBalloon(QStringLiteral("Info"), QStringLiteral("Detect Device"), kBalloonMs);
     hid_.startReportListener(unsigned(hid_.currentDevice()));
-    if (familyOps(v->family()).profileBlocks)
-        v->profileBlocks().readAtConnection(hid_, v->isGun());
+    model_->readAtConnection();
     v->setEnabled(true);
     v->initUI();
     QCoreApplication::postEvent(this, new UserEvent);
@@ -229,15 +240,16 @@ void Widget::statusChanged(const DeviceStatus& status)
 void Widget::loadNoticeTexts()
 {
     const QString language =
-        view()->store().getGlobalData(QStringLiteral("common/language")).toString();
-    notice_->setTexts(view()->getLangStrings(QString::fromLatin1(DeviceNotice::kGroup), language));
+        model_->store().getGlobalData(QStringLiteral("common/language")).toString();
+    notice_->setTexts(
+        model_->langStrings().getLangStrings(QString::fromLatin1(DeviceNotice::kGroup), language));
 }
 
 void Widget::dpiStageReported(int stage)
 {
     view()->setCurrentDPI(stage);
     showBalloon(QStringLiteral("Info"),
-                view()->notificationTexts().dpiSwitch(stage) + QLatin1Char(' '), kBalloonMs);
+                model_->notificationTexts().dpiSwitch(stage) + QLatin1Char(' '), kBalloonMs);
 }
 
 void Widget::deviceRemoved()

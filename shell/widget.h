@@ -2,6 +2,7 @@
 
 #include "device/hid_thread.h"
 #include "device/linkowner.h"
+#include "model/mousemodel.h"
 #include "scene/myqquickview.h"
 
 #include <QEvent>
@@ -15,6 +16,7 @@
 class DesktopNotifications;
 class DeviceNotice;
 class QMenu;
+class QtFileDialogs;
 class Sleeper;
 class Ui_Controler;
 class WarningQueue;
@@ -32,15 +34,16 @@ private:
     int payload_;
 };
 
-// The main window: hosts the scene, owns the device link, the window controller, the tray icon
-// and the poll timer of the device watch.
+// The main window: hosts the scene, owns the model, the device link, the window controller, the
+// tray icon and the poll timer of the device watch.
 class Widget : public QWidget, public LinkOwner {
     Q_OBJECT
 public:
     struct Options {
         HidBackend* backend = nullptr; // null: the system's hidapi
         Sleeper* sleeper = nullptr;    // null: real waits
-        myQQuickView::Seams seams;
+        // Null dialogs: the desktop's, over the scene.
+        MouseModel::Seams seams;
         // Whether the desktop shows tray icons now; null: ask Qt.
         std::function<bool()> trayAvailable;
         // Where messages go when there is no tray; null: the session bus's notification service.
@@ -52,6 +55,7 @@ public:
     ~Widget() override;
 
     Hid_Thread& hid() { return hid_; }
+    MouseModel& model() { return *model_; }
     myQQuickView* view() const;
     Ui_Controler* controller() const { return controller_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
@@ -102,6 +106,8 @@ private:
     QTimer pollTimer_;
     Ui_Controler* controller_ = nullptr;
     Hid_Thread hid_;
+    std::unique_ptr<QtFileDialogs> ownDialogs_;
+    std::unique_ptr<MouseModel> model_;
     bool deviceConnected_ = false;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;

@@ -1,5 +1,7 @@
 #include "store/inifiles.h"
 
+#include "store/logging.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -88,7 +90,8 @@ bool replaceFileAtomically(const QString& source, const QString& target)
         return false;
     // The file's bytes reached the disk before the rename; the rename itself lives in the folder.
     if (!syncFolderOf(target))
-        qWarning().noquote() << "The replacement of" << target << "may not survive a power cut";
+        qCWarning(lcStore).noquote()
+            << "The replacement of" << target << "may not survive a power cut";
     return true;
 }
 

@@ -37,14 +37,14 @@ QString MacroFiles::macroPath(const QString& name) const
     return m_store.path(QStringLiteral("macro/")) + name + QStringLiteral(".bin");
 }
 
-QVariant MacroFiles::createMacroIni(const QVariant& name, const QVariant& macroIndex)
+bool MacroFiles::createMacroIni(const QString& name, uint macroIndex)
 {
-    const QString file = macroPath(name.toString());
+    const QString file = macroPath(name);
     if (file.isEmpty())
         return false;
     QSettings macro(file, QSettings::IniFormat);
     macro.beginGroup(QStringLiteral("config"));
-    macro.setValue(QStringLiteral("index"), macroIndex.toUInt());
+    macro.setValue(QStringLiteral("index"), macroIndex);
     macro.setValue(QStringLiteral("total"), 0);
     macro.setValue(QStringLiteral("repeat"), 1);
     macro.setValue(QStringLiteral("did"), -1);
@@ -52,10 +52,10 @@ QVariant MacroFiles::createMacroIni(const QVariant& name, const QVariant& macroI
     return true;
 }
 
-QVariant MacroFiles::saveMacroIni(const QVariant& name, const QStringList& macros,
-                                  const QVariant& repeat)
+bool MacroFiles::saveMacroIni(const QString& name, const QStringList& macros,
+                              const QVariant& repeat)
 {
-    const QString file = macroPath(name.toString());
+    const QString file = macroPath(name);
     if (file.isEmpty() || !QFile::exists(file))
         return false;
     QSettings macro(file, QSettings::IniFormat);
@@ -69,9 +69,9 @@ QVariant MacroFiles::saveMacroIni(const QVariant& name, const QStringList& macro
     return true;
 }
 
-QStringList MacroFiles::loadMacroIni(const QVariant& name) const
+QStringList MacroFiles::loadMacroIni(const QString& name) const
 {
-    const QString file = macroPath(name.toString());
+    const QString file = macroPath(name);
     if (file.isEmpty() || !QFile::exists(file))
         return {};
     const QSettings macro(file, QSettings::IniFormat);
@@ -85,18 +85,16 @@ QStringList MacroFiles::loadMacroIni(const QVariant& name) const
     return out;
 }
 
-QVariant MacroFiles::deleteMacroIni(const QVariant& name)
+bool MacroFiles::deleteMacroIni(const QString& name)
 {
-    const QString file = macroPath(name.toString());
+    const QString file = macroPath(name);
     if (file.isEmpty() || !QFile::exists(file))
         return false;
     return QFile::remove(file);
 }
 
-QVariant MacroFiles::modifyMacroNameUpdateProfile(const QVariant& oldname, const QVariant& newname)
+bool MacroFiles::modifyMacroNameUpdateProfile(const QString& oldName, const QString& newName)
 {
-    const QString oldName = oldname.toString();
-    const QString newName = newname.toString();
     const QString oldFile = macroPath(oldName);
     const QString newFile = macroPath(newName);
     if (oldFile.isEmpty() || newFile.isEmpty() || !QFile::exists(oldFile))
@@ -116,9 +114,8 @@ QVariant MacroFiles::modifyMacroNameUpdateProfile(const QVariant& oldname, const
     return QFile::rename(oldFile, newFile);
 }
 
-void MacroFiles::deleteMacroUpdateProfile(const QVariant& macroName)
+void MacroFiles::deleteMacroUpdateProfile(const QString& name)
 {
-    const QString name = macroName.toString();
     const QSettings& factory = m_store.factoryProfile();
     for (int slot = 0; slot < SlotsInUse; ++slot) {
         QSettings& profile = *m_store.profileSettings(slot);
@@ -139,9 +136,9 @@ void MacroFiles::deleteMacroUpdateProfile(const QVariant& macroName)
     }
 }
 
-bool MacroFiles::loadMacroFile(const QVariant& macroFileName)
+bool MacroFiles::loadMacroFile(const QString& macroFileName)
 {
-    const QString target = macroPath(macroFileName.toString());
+    const QString target = macroPath(macroFileName);
     if (target.isEmpty())
         return false;
     const QString chosen = m_dialogs.getOpenFileName(QStringLiteral("Open File"), macroFilter());
@@ -155,9 +152,9 @@ bool MacroFiles::loadMacroFile(const QVariant& macroFileName)
     return true;
 }
 
-void MacroFiles::saveMacroFile(const QVariant& macroFileName)
+void MacroFiles::saveMacroFile(const QString& macroFileName)
 {
-    const QString source = macroPath(macroFileName.toString());
+    const QString source = macroPath(macroFileName);
     if (source.isEmpty())
         return;
     const QString chosen = m_dialogs.getSaveFileName(QStringLiteral("Save File"), macroFilter());

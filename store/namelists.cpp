@@ -19,20 +19,18 @@ NameLists::NameLists(const QString& modulesDir)
     : m_file(modulesDir + QStringLiteral("/setting/name.bin"))
 {}
 
-QString NameLists::keyOf(const QVariant& type)
+QString NameLists::keyOf(uint type)
 {
-    bool ok = false;
-    const uint t = type.toUInt(&ok);
-    if (!ok || t >= Keys.size())
+    if (type >= Keys.size())
         return {};
-    return Keys[t];
+    return Keys[type];
 }
 
-QVariant NameLists::updataNameList(const QVariant& type, const QStringList& nameList)
+void NameLists::updataNameList(uint type, const QStringList& nameList)
 {
     const QString key = keyOf(type);
     if (key.isEmpty())
-        return true;
+        return;
     QStringList names = nameList;
     if (names.size() == 1)
         names.append(Sentinel);
@@ -41,17 +39,24 @@ QVariant NameLists::updataNameList(const QVariant& type, const QStringList& name
         file.remove(key);
     else
         file.setValue(key, names);
-    return true;
 }
 
-QVariantList NameLists::getNameList(const QVariant& type) const
+QStringList NameLists::getNameList(uint type) const
 {
     const QString key = keyOf(type);
     if (key.isEmpty())
         return {};
     const QSettings file(m_file, QSettings::IniFormat);
-    QVariantList names;
+    QStringList names;
     for (const QVariant& v : IniFiles::list(file.value(key)))
         names.append(v.toString());
     return names;
+}
+
+QStringList NameLists::names(uint type) const
+{
+    QStringList list = getNameList(type);
+    if (list.size() == 2 && list[1] == Sentinel)
+        list.removeLast();
+    return list;
 }

@@ -13,7 +13,7 @@
 //
 // A string list of exactly one entry would be stored as a plain value that does not read back as a
 // list, so the writer appends the sentinel "quillmarker" to it; readers drop a second entry equal
-// to the sentinel.
+// to the sentinel. Types are numbers; any other number is an unknown type.
 class NameLists {
 public:
     static constexpr QLatin1StringView Sentinel{"quillmarker"};
@@ -21,14 +21,16 @@ public:
     explicit NameLists(const QString& modulesDir = QStringLiteral("./modules"));
 
     // Replaces the list of the type (an empty list removes the key); an unknown type writes
-    // nothing. Always true.
-    QVariant updataNameList(const QVariant& type, const QStringList& nameList);
-    // The stored list as strings, sentinel included; empty for an absent key, a value that is not
-    // a list or an unknown type.
-    QVariantList getNameList(const QVariant& type) const;
+    // nothing.
+    void updataNameList(uint type, const QStringList& nameList);
+    // The stored list, sentinel included; empty for an absent key, a value that is not a list or
+    // an unknown type.
+    QStringList getNameList(uint type) const;
+    // The names the list holds: the stored list without the sentinel.
+    QStringList names(uint type) const;
 
     // The settings key of a type; empty for an unknown type.
-    static QString keyOf(const QVariant& type);
+    static QString keyOf(uint type);
 
 private:
     QString m_file;

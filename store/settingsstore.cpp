@@ -80,34 +80,34 @@ const QSettings& SettingsStore::readProfile(bool isRecovery) const
     return isRecovery ? *m_factory : *m_profiles[size_t(m_current)];
 }
 
-QVariant SettingsStore::getData(const QVariant& key, bool isRecovery) const
+QVariant SettingsStore::getData(const QString& key, bool isRecovery) const
 {
-    return readProfile(isRecovery).value(key.toString());
+    return readProfile(isRecovery).value(key);
 }
 
-QVariant SettingsStore::getGlobalData(const QVariant& key) const
+QVariant SettingsStore::getGlobalData(const QString& key) const
 {
-    return m_global->value(key.toString());
+    return m_global->value(key);
 }
 
-QVariantList SettingsStore::getDataList(const QVariant& key, bool isRecovery) const
+QVariantList SettingsStore::getDataList(const QString& key, bool isRecovery) const
 {
-    return IniFiles::list(readProfile(isRecovery).value(key.toString()));
+    return IniFiles::list(readProfile(isRecovery).value(key));
 }
 
-void SettingsStore::setData(const QVariant& key, const QVariant& data)
+void SettingsStore::setData(const QString& key, const QVariant& data)
 {
-    currentProfileSettings().setValue(key.toString(), data);
+    currentProfileSettings().setValue(key, data);
 }
 
-void SettingsStore::setGlobalData(const QVariant& key, const QVariant& tmpdata)
+void SettingsStore::setGlobalData(const QString& key, const QVariant& tmpdata)
 {
-    m_global->setValue(key.toString(), tmpdata);
+    m_global->setValue(key, tmpdata);
 }
 
-void SettingsStore::setDataList(const QVariant& key, const QVariantList& datalist)
+void SettingsStore::setDataList(const QString& key, const QVariantList& datalist)
 {
-    currentProfileSettings().setValue(key.toString(), datalist);
+    currentProfileSettings().setValue(key, datalist);
 }
 
 void SettingsStore::setCurrentProfile(int profile)

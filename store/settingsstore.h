@@ -12,9 +12,9 @@
 //
 // Owns the global file ("setting/apConfig.bin"), the factory profile ("setting/pD.bin", only read)
 // and the ten profile files ("setting/p1.bin" … "p10.bin", slots 0 … 9), each opened once; the
-// current profile is the slot every per-profile read and write goes to. Keys arrive as variants and
-// are used as text. No operation reports an error: an absent key reads as an invalid variant or an
-// empty list, a write to a missing file creates it.
+// current profile is the slot every per-profile read and write goes to. No operation reports an
+// error: an absent key reads as an invalid variant or an empty list, a write to a missing file
+// creates it.
 //
 // Writes are buffered by QSettings and reach the disk when control returns to the event loop or
 // when the store is destroyed. Every path is relative to the modules folder given at construction.
@@ -32,14 +32,14 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Reads the factory profile when isRecovery is true, else the current profile.
-    QVariant getData(const QVariant& key, bool isRecovery) const;
-    QVariant getGlobalData(const QVariant& key) const;
+    QVariant getData(const QString& key, bool isRecovery) const;
+    QVariant getGlobalData(const QString& key) const;
     // The stored value as a list; empty when absent or a single plain value.
-    QVariantList getDataList(const QVariant& key, bool isRecovery) const;
-    void setData(const QVariant& key, const QVariant& data);
-    void setGlobalData(const QVariant& key, const QVariant& tmpdata);
+    QVariantList getDataList(const QString& key, bool isRecovery) const;
+    void setData(const QString& key, const QVariant& data);
+    void setGlobalData(const QString& key, const QVariant& tmpdata);
     // An empty list is stored as Qt's invalid marker and reads back as an empty list.
-    void setDataList(const QVariant& key, const QVariantList& datalist);
+    void setDataList(const QString& key, const QVariantList& datalist);
     // Slots outside 0 … 9 are ignored; the current profile stays.
     void setCurrentProfile(int profile);
     // Replaces the global file by its factory copy "setting/apConfigD.bin". The model traits below

@@ -2,67 +2,16 @@
 // entry type, the gun-switch cycles, the 560 common block, reset and switch of matrices, reading
 // entries back, and what short, long or out-of-range input does.
 #include "buttonsfixture.h"
+#include "keymatrixdata.h"
 
 #include "buttons/buttonassignment.h"
 
 #include <QSettings>
 #include <QTest>
 
+using namespace keymatrixdata;
+
 namespace {
-
-using Overrides = QMap<int, QByteArray>; // button → 4-byte entry
-
-// The shipped assignments in scene form, and the shipped Fw key matrix (device form).
-const QByteArray kScene = QByteArray::fromHex("0000f000"
-                                              "0000f100"
-                                              "0000f200"
-                                              "0000f400"
-                                              "0000f300"
-                                              "05000100"
-                                              "05000200"
-                                              "00f01e02"
-                                              "00000000000000000000000000000000"
-                                              "0000000000000000"
-                                              "ff000100"
-                                              "ff000200");
-const QByteArray kFw = QByteArray::fromHex("0100f000"
-                                           "0100f100"
-                                           "0100f200"
-                                           "0100f400"
-                                           "0100f300"
-                                           "07000100"
-                                           "07000200"
-                                           "0af01e02"
-                                           "01000000010000000100000001000000"
-                                           "0100000001000000"
-                                           "04000100"
-                                           "04000200");
-
-QByteArray with(QByteArray m, const Overrides& entries)
-{
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        m.replace(4 * it.key(), 4, it.value());
-    return m;
-}
-
-QVariantList values(const QByteArray& bytes)
-{
-    QVariantList list;
-    for (char b : bytes)
-        list << int(uint8_t(b));
-    return list;
-}
-
-QByteArray e(const char* hex)
-{
-    return QByteArray::fromHex(hex);
-}
-
-// The block a 560 mouse keeps for a key matrix: 64 bytes and 64 zeros.
-QByteArray kept(const QByteArray& m, bool is560)
-{
-    return is560 ? m + QByteArray(64, '\0') : m;
-}
 
 QStringList matrixCommand(bool is560, int k, const QByteArray& m)
 {
@@ -93,12 +42,13 @@ void seed(ButtonsFixture& f, bool is560)
     f.mouse->setMemory(m);
 }
 
-QMap<int, QByteArray> keptMatrices(const QList<QByteArray>& m, bool is560)
+// The bridge's mouseSetKeyMatrix of a matrix in scene form: stored, and sent when send is set.
+void setKeyMatrix(ButtonAssignment& assign, const QByteArray& scene, bool send,
+                  const std::array<uint8_t, 3>& periods = {9, 12, 15})
 {
-    QMap<int, QByteArray> out;
-    for (int k = 0; k < m.size(); ++k)
-        out[k + 1] = kept(m[k], is560);
-    return out;
+    assign.storeKeyMatrix(values(scene));
+    if (send)
+        assign.sendKeyMatrix(matrix(scene), periods);
 }
 
 } // namespace
@@ -111,8 +61,7 @@ private slots:
     void gunCycle_data();
     void gunCycle();
     void storeWithoutSending();
-    void badInput_data();
-    void badInput();
+    void macroName();
     void brokenFwKeyMatrix_data();
     void brokenFwKeyMatrix();
     void resetKeyMatrix_data();
@@ -171,8 +120,8 @@ void TestButtonAssignment::translation()
     seed(f, is560);
     const VirtualMouse::Memory before = f.mouse->memory();
 
-    ButtonAssignment(f.ctx).mouseSetKeyMatrix(values(with(kScene, {{9, scene}})), true,
-                                              {9, 12, 15});
+    ButtonAssignment assign(f.ctx);
+    setKeyMatrix(assign, with(kScene, {{9, scene}}), true);
 
     const QByteArray a = with(kFw, {{9, device}});
     QCOMPARE(f.lines(), matrixCommand(is560, 1, a));
@@ -277,7 +226,8 @@ void TestButtonAssignment::gunCycle()
     const VirtualMouse::Memory before = f.mouse->memory();
     QByteArray common = before.profileBlocks[0];
 
-    ButtonAssignment(f.ctx).mouseSetKeyMatrix(values(with(kScene, scene)), true, {9, 12, 15});
+    ButtonAssignment assign(f.ctx);
+    setKeyMatrix(assign, with(kScene, scene), true);
 
     QList<QByteArray> matrices;
     for (int k = 0; k < 4; ++k)
@@ -313,7 +263,7 @@ void TestButtonAssignment::storeWithoutSending()
     src[1] = 4.0;
     src[2] = 300; // stored as received, not cut
 
-    ButtonAssignment(f.ctx).mouseSetKeyMatrix(src, false, {});
+    ButtonAssignment(f.ctx).storeKeyMatrix(src);
 
     QVERIFY(f.lines().isEmpty());
     QCOMPARE(f.mouse->memory().keyMatrices, before.keyMatrices);
@@ -328,85 +278,6 @@ void TestButtonAssignment::storeWithoutSending()
     const QByteArray text = file.readAll();
     QVERIFY2(text.contains("\n0=1, 4, 300, 0\n"), text.constData());
     QVERIFY(text.contains("\n15=255, 0, 2, 0\n"));
-}
-
-void TestButtonAssignment::badInput_data()
-{
-    QTest::addColumn<bool>("is560");
-    QTest::addColumn<QVariantList>("src");
-    QTest::addColumn<QVariantList>("periods");
-    QTest::addColumn<QList<QByteArray>>("matrices"); // key matrices 1 … 4 sent
-    QTest::addColumn<int>("storedEntries");          // entries stored from src
-
-    const QVariantList periods{9, 12, 15};
-    for (bool is560 : {false, true}) {
-        const char* fam = is560 ? "560" : "553";
-        // Ten values: two whole entries and half a third; the rest of the matrix is zero.
-        QVariantList shortSrc = values(kScene).mid(0, 10);
-        QByteArray shortDevice;
-        for (int n = 0; n < 16; ++n)
-            shortDevice += n < 2 ? kFw.mid(4 * n, 4) : e("01000000"); // scene 00 00 00 00
-        QTest::addRow("%s src64 short", fam)
-            << is560 << shortSrc << periods << QList<QByteArray>{shortDevice} << 2;
-
-        QVariantList longSrc = values(kScene) + QVariantList{8, 0, 3, 0, 8, 0, 3, 0};
-        QTest::addRow("%s src64 long: extras ignored", fam)
-            << is560 << longSrc << periods << QList<QByteArray>{kFw} << 16;
-
-        QVariantList wide = values(kScene);
-        wide[36] = 0x100 + 0x02; // type 0x02: key combination
-        wide[37] = -1;           // 0xff
-        wide[38] = QStringLiteral("260");
-        wide[39] = QStringLiteral("x"); // not a number: 0
-        QTest::addRow("%s values beyond a byte are cut", fam)
-            << is560 << wide << periods << QList<QByteArray>{with(kFw, {{9, e("00ff0400")}})} << 16;
-
-        // A gun entry with one period only, and one beyond a byte.
-        const QByteArray fire = is560 ? e("0b00") : e("0af0");
-        const QByteArray gunA = is560 ? e("08000100") : e("08000101");
-        QList<QByteArray> gunMatrices{with(kFw, {{7, gunA}})};
-        const QByteArray entry7[3] = {is560 ? e("08f00302") : e("08000102"),
-                                      is560 ? e("08f00302") : e("08000103"),
-                                      is560 ? e("08f00002") : e("08000100")};
-        const QByteArray fireP1 = is560 ? e("000102") : e("f0f0f0");
-        const int gotPeriods[3] = {300 & 0xFF, 0, 0};
-        for (int k = 0; k < 3; ++k) {
-            QByteArray entry0 =
-                QByteArray(1, fire[0]) + char(fireP1[k]) + char(gotPeriods[k]) + char(0);
-            gunMatrices << with(kFw, {{0, entry0}, {7, entry7[k]}});
-        }
-        QTest::addRow("%s one gun period, beyond a byte", fam)
-            << is560 << values(with(kScene, {{7, e("08000300")}})) << QVariantList{300}
-            << gunMatrices << 16;
-    }
-}
-
-// Short or long lists and values beyond a byte: missing values are 0, extras are ignored, values
-// are cut to their low byte, and no block is written past its end.
-void TestButtonAssignment::badInput()
-{
-    QFETCH(bool, is560);
-    QFETCH(QVariantList, src);
-    QFETCH(QVariantList, periods);
-    QFETCH(QList<QByteArray>, matrices);
-    QFETCH(int, storedEntries);
-    ButtonsFixture f(is560);
-    // Profile entries that a short list does not cover keep their values.
-    for (int n = 0; n < 16; ++n)
-        f.store->setDataList(QStringLiteral("mouseKeyMatrix/%1").arg(n), {n, 0, 0, 0});
-
-    ButtonAssignment(f.ctx).mouseSetKeyMatrix(src, true, periods);
-
-    const VirtualMouse::Memory m = f.mouse->memory();
-    QCOMPARE(m.keyMatrices, keptMatrices(matrices, is560));
-    QVERIFY(f.errors().isEmpty());
-    for (int n = 0; n < 16; ++n) {
-        const QVariantList stored =
-            f.store->getDataList(QStringLiteral("mouseKeyMatrix/%1").arg(n), false);
-        const QVariantList expected =
-            n < storedEntries ? src.mid(4 * n, 4) : QVariantList{n, 0, 0, 0};
-        QCOMPARE(stored, expected);
-    }
 }
 
 void TestButtonAssignment::brokenFwKeyMatrix_data()
@@ -434,7 +305,7 @@ void TestButtonAssignment::brokenFwKeyMatrix()
         f.mouse->memory().keyMatrices,
         (QMap<int, QByteArray>{{2, kept(fw, is560)}, {3, kept(fw, is560)}, {4, kept(fw, is560)}}));
 
-    assign.mouseSetKeyMatrix(values(with(kScene, {{7, e("08000100")}})), true, {9, 12, 15});
+    setKeyMatrix(assign, with(kScene, {{7, e("08000100")}}), true);
     const QByteArray b = is560 ? with(fw, {{0, e("0b000900")}, {7, e("08f00002")}})
                                : with(fw, {{0, e("0af00900")}, {7, e("08000100")}});
     QCOMPARE(f.mouse->memory().keyMatrices.value(2), kept(b, is560));
@@ -502,20 +373,40 @@ void TestButtonAssignment::getKeydefine()
     ButtonAssignment assign(f.ctx);
     const QVariantList fresh{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("241"),
                              QStringLiteral("0")};
-    QCOMPARE(assign.mouseGetKeydefine(1, false), fresh);
-    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("1"), true), fresh);
+    const QString one = QStringLiteral("1");
+    QCOMPARE(assign.mouseGetKeydefine(one, false), fresh);
+    QCOMPARE(assign.mouseGetKeydefine(one, true), fresh);
 
-    assign.mouseSetKeyMatrix(values(with(kScene, {{1, e("03008301")}})), false, {});
-    const QVariantList stored = assign.mouseGetKeydefine(1, false);
+    setKeyMatrix(assign, with(kScene, {{1, e("03008301")}}), false);
+    const QVariantList stored = assign.mouseGetKeydefine(one, false);
     QCOMPARE(stored.size(), 4);
     QCOMPARE(stored[2].toInt(), 0x83);
-    QCOMPARE(assign.mouseGetKeydefine(1, true), fresh); // the factory profile is not written
+    QCOMPARE(assign.mouseGetKeydefine(one, true), fresh); // the factory profile is not written
 
-    QVERIFY(assign.mouseGetKeydefine(16, false).isEmpty());
+    QVERIFY(assign.mouseGetKeydefine(QStringLiteral("16"), false).isEmpty());
     QVERIFY(assign.mouseGetKeydefine(QStringLiteral("none"), true).isEmpty());
     f.store->setData(QStringLiteral("mouseKeyMatrix/2"), QStringLiteral("5"));
     // A plain value is no entry (and is not split into its characters).
-    QVERIFY(assign.mouseGetKeydefine(2, false).isEmpty());
+    QVERIFY(assign.mouseGetKeydefine(QStringLiteral("2"), false).isEmpty());
+}
+
+// The name of the macro a profile assigns to a slot, as the key texts show it.
+void TestButtonAssignment::macroName()
+{
+    ButtonsFixture f(false);
+    ButtonAssignment assign(f.ctx);
+    QCOMPARE(assign.macroName(4), QString());
+    f.store->setData(QStringLiteral("mouseMacroKey/4"), QStringLiteral("Burst"));
+    f.store->setData(QStringLiteral("mouseMacroKey/5"), QStringLiteral("fire, then run"));
+    f.store->setDataList(QStringLiteral("mouseMacroKey/6"),
+                         {QStringLiteral("a"), QStringLiteral("b")});
+    QCOMPARE(assign.macroName(4), QStringLiteral("Burst"));
+    QCOMPARE(assign.macroName(5), QStringLiteral("fire, then run"));
+    QCOMPARE(assign.macroName(6),
+             QStringLiteral("a,b")); // a hand-edited list, as the scene joins it
+    // Per profile.
+    f.store->setCurrentProfile(1);
+    QCOMPARE(assign.macroName(4), QString());
 }
 
 void TestButtonAssignment::withoutLinkOnlyStores()
@@ -523,13 +414,13 @@ void TestButtonAssignment::withoutLinkOnlyStores()
     ButtonsFixture f(true);
     f.ctx.link = nullptr;
     ButtonAssignment assign(f.ctx);
-    assign.mouseSetKeyMatrix(values(with(kScene, {{7, e("08000300")}})), true, {9, 12, 15});
+    setKeyMatrix(assign, with(kScene, {{7, e("08000300")}}), true);
     assign.mouseResetKeyMatrix();
     assign.mouseSwitchKeyMatrix(2);
     QVERIFY(f.lines().isEmpty());
     QCOMPARE(f.blocks.block(0)[2],
              uint8_t(f.mouse->memory().profileBlocks[0].at(2))); // no stray change
-    QCOMPARE(assign.mouseGetKeydefine(7, false).value(0).toInt(), 8);
+    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("7"), false).value(0).toInt(), 8);
 }
 
 QTEST_GUILESS_MAIN(TestButtonAssignment)

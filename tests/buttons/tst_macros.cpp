@@ -11,28 +11,15 @@
 
 namespace {
 
-QVariantList records(const QStringList& list)
+// Stored records "<type>,<info>" as actions; a record without a type digit is left out.
+QList<MacroCode::Action> records(const QStringList& list)
 {
-    QVariantList out;
-    for (const QString& r : list)
-        out << r;
+    QList<MacroCode::Action> out;
+    for (const QString& r : list) {
+        if (const std::optional<MacroCode::Action> a = MacroCode::parseRecord(r))
+            out << *a;
+    }
     return out;
-}
-
-QByteArray bytesOf(const QVariantList& list)
-{
-    QByteArray out;
-    for (const QVariant& v : list)
-        out.append(char(v.toInt()));
-    return out;
-}
-
-QVariantList values(const QByteArray& bytes)
-{
-    QVariantList list;
-    for (char b : bytes)
-        list << int(uint8_t(b));
-    return list;
 }
 
 QByteArray block(const QByteArray& head)
@@ -70,9 +57,10 @@ private slots:
     void keyTable();
     void keyLookups_data();
     void keyLookups();
-    void deCode_data();
-    void deCode();
-    void deCodeTakesScriptRecords();
+    void encode_data();
+    void encode();
+    void parseRecord_data();
+    void parseRecord();
     void fitBlock_data();
     void fitBlock();
     void send_data();
@@ -139,14 +127,13 @@ void TestMacros::keyLookups()
     QCOMPARE(KeyCodeString::keycodeTostr(askCode, names), text);
 }
 
-void TestMacros::deCode_data()
+void TestMacros::encode_data()
 {
     QTest::addColumn<QStringList>("actions"); // stored records "<type>,<info>"
-    QTest::addColumn<QVariant>("repeat");
+    QTest::addColumn<int>("repeat");
     QTest::addColumn<QByteArray>("expected");
 
-    const auto row = [](const char* name, const QStringList& actions, const QVariant& repeat,
-                        const char* hex) {
+    const auto row = [](const char* name, const QStringList& actions, int repeat, const char* hex) {
         QTest::newRow(name) << actions << repeat << QByteArray::fromHex(hex);
     };
     const QString a = QStringLiteral("1,A"), ra = QStringLiteral("2,A");
@@ -157,7 +144,6 @@ void TestMacros::deCode_data()
         "0001 0004 0001 0064 8104 0000");
     row("no delay between: 1", {a, ra}, 1, "0001 0104 8104 0000");
     row("repeat 300", {a, ra}, 300, "012c 0104 8104 0000");
-    row("repeat as text", {a, ra}, QStringLiteral("2"), "0002 0104 8104 0000");
     row("leading delays dropped", {d(500), d(20), a, d(30), ra}, 1, "0001 0304 8104 0000");
     row("only delays", {d(10), d(20)}, 1, "0001");
     row("only one press", {a}, 1, "0001");
@@ -192,39 +178,50 @@ void TestMacros::deCode_data()
     row("repeat 65535", {a, ra}, 65535, "ffff 0104 8104 0000");
     row("repeat beyond 16 bits held", {a, ra}, 70000, "ffff 0104 8104 0000");
     row("negative repeat: 0", {a, ra}, -3, "0000 0104 8104 0000");
-    row("unreadable repeat: 0", {a, ra}, QStringLiteral("many"), "0000 0104 8104 0000");
     row("unreadable delay: 0 ms", {a, QStringLiteral("0,abc"), ra}, 1, "0001 0104 8104 0000");
     row("negative delay: 0 ms", {a, d(-500), d(30), ra}, 1, "0001 0304 8104 0000");
     row("record without a type left out", {a, QStringLiteral("x,B"), ra}, 1, "0001 0104 8104 0000");
     row("comma key", {QStringLiteral("1,,"), QStringLiteral("2,,")}, 1, "0001 0136 8136 0000");
 }
 
-void TestMacros::deCode()
+void TestMacros::encode()
 {
     QFETCH(QStringList, actions);
-    QFETCH(QVariant, repeat);
+    QFETCH(int, repeat);
     QFETCH(QByteArray, expected);
-    const QVariantList result = MacroCode::deCode(records(actions), repeat);
-    QCOMPARE(bytesOf(result), expected);
-    for (const QVariant& v : result)
-        QVERIFY(v.toInt() >= 0 && v.toInt() <= 255);
+    QCOMPARE(MacroCode::encode(records(actions), repeat), expected);
 }
 
-// The scene passes its action records as script objects, and the names of its language.
-void TestMacros::deCodeTakesScriptRecords()
+void TestMacros::parseRecord_data()
 {
-    const QVariantList actions{
-        QVariantMap{{QStringLiteral("type"), 1}, {QStringLiteral("info"), QStringLiteral("→")}},
-        QVariantMap{{QStringLiteral("type"), 0}, {QStringLiteral("info"), QStringLiteral("50")}},
-        QVariantHash{{QStringLiteral("type"), QStringLiteral("2")},
-                     {QStringLiteral("info"), QStringLiteral("→")}},
-        QVariant(5), // not a record
-    };
-    const QStringList chinese = languageNames(QStringLiteral("ChineseSimplified.ini"));
-    QCOMPARE(bytesOf(MacroCode::deCode(actions, 1.0, chinese)),
-             QByteArray::fromHex("0001 054f 814f 0000"));
-    // The same records under the built-in names: the key is unknown.
-    QCOMPARE(bytesOf(MacroCode::deCode(actions, 1)), QByteArray::fromHex("0001 0500 8100 0000"));
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("isAction");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("info");
+
+    QTest::newRow("key press") << QStringLiteral("1,A") << true << 1 << QStringLiteral("A");
+    QTest::newRow("delay") << QStringLiteral("0,120") << true << 0 << QStringLiteral("120");
+    QTest::newRow("the comma key") << QStringLiteral("2,,") << true << 2 << QStringLiteral(",");
+    QTest::newRow("no info") << QStringLiteral("3") << true << 3 << QString();
+    QTest::newRow("a type beyond 4 is still read")
+        << QStringLiteral("7,A") << true << 7 << QStringLiteral("A");
+    QTest::newRow("no type digit") << QStringLiteral("x,B") << false << 0 << QString();
+    QTest::newRow("empty") << QString() << false << 0 << QString();
+    QTest::newRow("blank type") << QStringLiteral(" ,B") << false << 0 << QString();
+}
+
+void TestMacros::parseRecord()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, isAction);
+    QFETCH(int, type);
+    QFETCH(QString, info);
+    const std::optional<MacroCode::Action> a = MacroCode::parseRecord(record);
+    QCOMPARE(a.has_value(), isAction);
+    if (isAction) {
+        QCOMPARE(a->type, type);
+        QCOMPARE(a->info, info);
+    }
 }
 
 void TestMacros::fitBlock_data()
@@ -270,9 +267,8 @@ void TestMacros::fitBlock()
     QFETCH(int, keep);
     QFETCH(QStringList, released);
     QFETCH(int, length);
-    const QByteArray encoded = bytesOf(MacroCode::deCode(records(actions), 1));
-    const QByteArray expected =
-        bytesOf(MacroCode::deCode(records(actions.mid(0, keep) + released), 1));
+    const QByteArray encoded = MacroCode::encode(records(actions), 1);
+    const QByteArray expected = MacroCode::encode(records(actions.mid(0, keep) + released), 1);
     QCOMPARE(expected.size(), length);
     const std::optional<QByteArray> fitted = MacroCode::fitBlock(encoded);
     QVERIFY(fitted);
@@ -282,56 +278,43 @@ void TestMacros::fitBlock()
 void TestMacros::send_data()
 {
     QTest::addColumn<bool>("is560");
-    QTest::addColumn<QVariantList>("data");
-    QTest::addColumn<QVariant>("slot");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<quint64>("slot");
     QTest::addColumn<int>("macroId"); // 0: nothing sent
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray example = QByteArray::fromHex("0001 0504 8104 0000");
-    const QByteArray longMacro = bytesOf(MacroCode::deCode(records(pressRelease(70)), 1));
-    const QByteArray cut = bytesOf(MacroCode::deCode(records(pressRelease(62)), 1));
-    QVariantList wide = values(example);
-    wide[1] = 0x101;                        // low byte 1
-    wide[3] = QStringLiteral("4");          // numeric text
-    wide[2] = 5.0;                          // a script number
-    QVariantList garbage(130, QVariant(5)); // too long and not an encoding
+    const QByteArray longMacro = MacroCode::encode(records(pressRelease(70)), 1);
+    const QByteArray cut = MacroCode::encode(records(pressRelease(62)), 1);
+    const QByteArray garbage(130, 5); // too long and not an encoding
 
     for (bool is560 : {false, true}) {
         const char* fam = is560 ? "560" : "553";
         QTest::addRow("%s slot 0 is id 1", fam)
-            << is560 << values(example) << QVariant(0) << 1 << block(example);
+            << is560 << example << quint64(0) << 1 << block(example);
         QTest::addRow("%s slot 11 is id 12", fam)
-            << is560 << values(example) << QVariant(11) << 12 << block(example);
-        QTest::addRow("%s slot as text", fam)
-            << is560 << values(example) << QVariant(QStringLiteral("4")) << 5 << block(example);
+            << is560 << example << quint64(11) << 12 << block(example);
         QTest::addRow("%s slot 12: nothing", fam)
-            << is560 << values(example) << QVariant(12) << 0 << QByteArray();
+            << is560 << example << quint64(12) << 0 << QByteArray();
         QTest::addRow("%s slot 256: nothing", fam)
-            << is560 << values(example) << QVariant(256) << 0 << QByteArray();
-        QTest::addRow("%s slot -1: nothing", fam)
-            << is560 << values(example) << QVariant(-1) << 0 << QByteArray();
-        QTest::addRow("%s slot unreadable: nothing", fam)
-            << is560 << values(example) << QVariant(QStringLiteral("first")) << 0 << QByteArray();
-        QTest::addRow("%s bytes cut to their low byte", fam)
-            << is560 << wide << QVariant(2) << 3 << block(example);
+            << is560 << example << quint64(256) << 0 << QByteArray();
         QTest::addRow("%s empty data: a zero block", fam)
-            << is560 << QVariantList() << QVariant(3) << 4 << block({});
-        QTest::addRow("%s exactly 128 bytes", fam)
-            << is560 << values(cut) << QVariant(5) << 6 << cut;
+            << is560 << QByteArray() << quint64(3) << 4 << block({});
+        QTest::addRow("%s exactly 128 bytes", fam) << is560 << cut << quint64(5) << 6 << cut;
         QTest::addRow("%s longer macro cut at a whole action", fam)
-            << is560 << values(longMacro) << QVariant(5) << 6 << cut;
+            << is560 << longMacro << quint64(5) << 6 << cut;
         QTest::addRow("%s longer data that is no encoding: nothing", fam)
-            << is560 << garbage << QVariant(5) << 0 << QByteArray();
+            << is560 << garbage << quint64(5) << 0 << QByteArray();
     }
 }
 
 // The block goes out under id slot + 1 with the family's macro command; the mouse's other macros
-// stay. The result is always true.
+// stay.
 void TestMacros::send()
 {
     QFETCH(bool, is560);
-    QFETCH(QVariantList, data);
-    QFETCH(QVariant, slot);
+    QFETCH(QByteArray, data);
+    QFETCH(quint64, slot);
     QFETCH(int, macroId);
     QFETCH(QByteArray, expected);
     ButtonsFixture f(is560);
@@ -340,7 +323,7 @@ void TestMacros::send()
         before.macros[id] = QByteArray(128, char(id));
     f.mouse->setMemory(before);
 
-    QCOMPARE(MacroTransfer(f.ctx).mouseSendMacroData(data, slot), QVariant(true));
+    MacroTransfer(f.ctx).mouseSendMacroData(data, slot);
 
     QMap<int, QByteArray> macros = before.macros;
     if (macroId) {

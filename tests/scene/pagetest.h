@@ -78,7 +78,7 @@ inline QString text(QQuickItem* field)
 // The stored list of a key of the current profile, as text.
 inline QStringList storedList(SceneFixture& f, const QString& key)
 {
-    return f.profileValue(f.view()->store().currentProfile(), key).toStringList();
+    return f.profileValue(f.model().store().currentProfile(), key).toStringList();
 }
 
 } // namespace pagetest

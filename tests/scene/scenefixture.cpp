@@ -204,13 +204,13 @@ QStringList SceneFixture::pointerNotes() const
 
 QVariant SceneFixture::profileValue(int slot, const QString& key) const
 {
-    QSettings* s = view()->store().profileSettings(slot);
+    QSettings* s = model().store().profileSettings(slot);
     return s ? s->value(key) : QVariant();
 }
 
 void SceneFixture::sync() const
 {
-    view()->store().syncAll();
+    model().store().syncAll();
 }
 
 QStringList resendSteps553Gun()

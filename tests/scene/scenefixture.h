@@ -92,6 +92,7 @@ public:
     bool finishStartup();
 
     myQQuickView* view() const { return widget->view(); }
+    MouseModel& model() const { return widget->model(); }
     QQuickItem* root() const;
     QQuickItem* item(const QString& objectName) const;
     // Evaluates a JavaScript expression in the scene's main document (its ids are in scope).

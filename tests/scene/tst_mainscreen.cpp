@@ -400,7 +400,7 @@ void TestMainScreen::resetDialog()
     QVERIFY(f.view()->isEnabled());
     QVERIFY(!f.item(QStringLiteral("busy"))->isVisible());
     // Only the active slot was reset.
-    QCOMPARE(f.view()->store().currentProfile(), 0);
+    QCOMPARE(f.model().store().currentProfile(), 0);
 
     // The gun page's reset stores the slots 0, 1, 2 as a list the program can read back.
     f.sync();
@@ -616,7 +616,7 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
     const auto key = [&](bool isDown, int code) {
-        f.view()->invokeRoot("detectKeyboard", Qt::QueuedConnection, {isDown, code});
+        f.view()->sceneRoot().detectKeyboard(isDown, code);
         QCoreApplication::processEvents();
     };
     const auto value = [&](const QString& expression) { return f.eval(expression).toString(); };
@@ -661,7 +661,7 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     // Mouse buttons are announced on msg_MS only.
     QSignalSpy buttons(f.root(), SIGNAL(msg_MS(QVariant, QVariant, QVariant, QVariant)));
     QSignalSpy keys(f.root(), SIGNAL(msg_KB(QVariant, QVariant)));
-    f.view()->invokeRoot("detectMouse", Qt::QueuedConnection, {true, 0xF0, 12, 34});
+    f.view()->sceneRoot().detectMouse(true, 0xF0, 12, 34);
     QTRY_COMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first(), (QVariantList{true, 0xF0, 12, 34}));
     QCOMPARE(keys.size(), 0);

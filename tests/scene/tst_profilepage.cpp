@@ -261,7 +261,7 @@ void TestProfilePage::importProfile()
     // Importing never sends, and the active profile stays.
     QVERIFY(f.lines().isEmpty());
     QCOMPARE(page.profileNo(), 0);
-    QCOMPARE(f.view()->store().currentProfile(), 0);
+    QCOMPARE(f.model().store().currentProfile(), 0);
 }
 
 void TestProfilePage::deleteKeepsEachEntryOnItsOwnSlot()
@@ -301,11 +301,11 @@ void TestProfilePage::deleteKeepsEachEntryOnItsOwnSlot()
 
     // Switching away and back to position 1 sends B's settings from B's slot, not A's.
     QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("profileList")), 0));
-    QCOMPARE(f.view()->store().currentProfile(), 0);
+    QCOMPARE(f.model().store().currentProfile(), 0);
     f.clearTrace();
     QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("profileList")), 1));
     QCOMPARE(page.profileNo(), 2);
-    QCOMPARE(f.view()->store().currentProfile(), 2);
+    QCOMPARE(f.model().store().currentProfile(), 2);
     QVERIFY(f.lines().contains(wire::feature({0x01, 2})));
     QVERIFY(!f.lines().contains(wire::feature({0x01, 8})));
     QCOMPARE(f.mouse->memory().reportRate, uint8_t(2));
@@ -411,7 +411,7 @@ void TestProfilePage::switchResendsInOrder()
     QTRY_COMPARE(page.profileNo(), 1);
 
     QCOMPARE(f.steps(), resendSteps553Gun());
-    QCOMPARE(f.view()->store().currentProfile(), 1);
+    QCOMPARE(f.model().store().currentProfile(), 1);
     QCOMPARE(f.mouse->memory().reportRate, uint8_t(8));
     QCOMPARE(f.view()->getGlobalData(QStringLiteral("mouse/profileNo")).toString(),
              QStringLiteral("1"));
@@ -444,7 +444,7 @@ void TestProfilePage::switchOn560StaysOnBoardProfile1()
     QCOMPARE(f.steps(), (QStringList{QStringLiteral("0d"), QStringLiteral("03"),
                                      QStringLiteral("0c"), QStringLiteral("pointer")}));
     QCOMPARE(f.mouse->memory().currentProfile, uint8_t(1));
-    QCOMPARE(f.view()->store().currentProfile(), 1);
+    QCOMPARE(f.model().store().currentProfile(), 1);
 }
 
 void TestProfilePage::storedProfileNo_data()
@@ -479,7 +479,7 @@ void TestProfilePage::storedProfileNo()
     Page page{f};
     QCOMPARE(page.profileNo(), profileNo);
     QCOMPARE(page.dropDownSelect(), position);
-    QCOMPARE(f.view()->store().currentProfile(), profileNo);
+    QCOMPARE(f.model().store().currentProfile(), profileNo);
     QCOMPARE(page.selected(), position);
 
     // An edit lands in the shown profile's slot and nowhere else.

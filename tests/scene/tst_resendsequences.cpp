@@ -82,7 +82,7 @@ public:
     {
         for (unsigned n = 0; n < 5; ++n)
             blocks_[n] =
-                QByteArray(reinterpret_cast<const char*>(f.view()->profileBlocks().block(n)), 128);
+                QByteArray(reinterpret_cast<const char*>(f.model().profileBlocks().block(n)), 128);
     }
 
     QStringList lines(const Sent& s, Sequence sequence)
@@ -262,7 +262,7 @@ void TestResendSequences::sequence()
     QCOMPARE(f.eval(QStringLiteral("dpiSettingMain.currentDpiCount")).toInt(), shown.dpiCount);
     QCOMPARE(f.eval(QStringLiteral("lightControlMain.effect")).toInt(),
              sequence == Sequence::Reset ? 1 : 5);
-    QCOMPARE(f.view()->store().currentProfile(), sequence == Sequence::Reset ? 0 : 1);
+    QCOMPARE(f.model().store().currentProfile(), sequence == Sequence::Reset ? 0 : 1);
 }
 
 // Every wait of a reset finds the busy indicator shown and pulsing: the window serves its

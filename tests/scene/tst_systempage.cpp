@@ -35,7 +35,7 @@ struct SystemPage {
     // The three stored values, as text.
     QStringList stored() const
     {
-        const int slot = f.view()->store().currentProfile();
+        const int slot = f.model().store().currentProfile();
         return {f.profileValue(slot, MouseRate).toString(),
                 f.profileValue(slot, DoubleRate).toString(),
                 f.profileValue(slot, ScrollRate).toString()};

@@ -2,8 +2,8 @@
 
 #include "device/hid_thread.h"
 #include "emulator/virtualmouse.h"
-#include "sensor/mousecontext.h"
-#include "sensor/profileblocks.h"
+#include "model/mousecontext.h"
+#include "model/profileblocks.h"
 #include "tests/support/linkfixture.h"
 #include "tests/support/modulescopy.h"
 #include "tests/support/wirelines.h"

@@ -3,39 +3,28 @@
 #include "sensorfixture.h"
 
 #include "sensor/dpistages.h"
-#include "sensor/scenevalues.h"
 
 #include <QTest>
 
-#include <cmath>
-
 namespace {
 
-QVariantList ints(std::initializer_list<int> values)
-{
-    QVariantList out;
-    for (int v : values)
-        out.append(v);
-    return out;
-}
+using Values = std::array<qint64, dpi::kStageCount>;
 
-const QVariantList kExample = ints({400, 800, 1600, 3200, 4000, 5000, 6000, 6000});
+const Values kExample = {400, 800, 1600, 3200, 4000, 5000, 6000, 6000};
 
 } // namespace
+
+Q_DECLARE_METATYPE(Values)
 
 class TestDpiStages : public QObject {
     Q_OBJECT
 private slots:
-    void sceneNumbers_data();
-    void sceneNumbers();
     void codes_data();
     void codes();
     void stageBlock553_data();
     void stageBlock553();
     void profileBlocks560_data();
     void profileBlocks560();
-    void listsOtherThanEightNumbers_data();
-    void listsOtherThanEightNumbers();
     void stageCountsOutsideOneToEight_data();
     void stageCountsOutsideOneToEight();
     void withoutLinkOnlyTheStoreChanges();
@@ -44,42 +33,6 @@ private slots:
     void getCurrentDpi_data();
     void getCurrentDpi();
 };
-
-void TestDpiStages::sceneNumbers_data()
-{
-    // How list entries from the scene or the settings files become numbers.
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<bool>("isNumber");
-    QTest::addColumn<qint64>("number");
-
-    QTest::newRow("int") << QVariant(800) << true << qint64(800);
-    QTest::newRow("negative int") << QVariant(-3) << true << qint64(-3);
-    QTest::newRow("unsigned") << QVariant(4000u) << true << qint64(4000);
-    QTest::newRow("stored text") << QVariant(QStringLiteral("1500")) << true << qint64(1500);
-    QTest::newRow("text with spaces") << QVariant(QStringLiteral(" 12 ")) << true << qint64(12);
-    QTest::newRow("decimal text") << QVariant(QStringLiteral("12.6")) << true << qint64(13);
-    QTest::newRow("double rounds like toInt") << QVariant(799.6) << true << qint64(800);
-    QTest::newRow("negative double") << QVariant(-2.5) << true << qint64(-3);
-    QTest::newRow("word") << QVariant(QStringLiteral("fast")) << false << qint64(0);
-    QTest::newRow("empty text") << QVariant(QString()) << false << qint64(0);
-    QTest::newRow("undefined") << QVariant() << false << qint64(0);
-    QTest::newRow("NaN") << QVariant(std::nan("")) << false << qint64(0);
-    QTest::newRow("infinity") << QVariant(HUGE_VAL) << false << qint64(0);
-    QTest::newRow("1e300") << QVariant(1e300) << false << qint64(0);
-    QTest::newRow("a list") << QVariant(QVariantList{1, 2}) << false << qint64(0);
-}
-
-void TestDpiStages::sceneNumbers()
-{
-    QFETCH(QVariant, value);
-    QFETCH(bool, isNumber);
-    QFETCH(qint64, number);
-
-    const auto n = scenevalues::integer(value);
-    QCOMPARE(n.has_value(), isNumber);
-    if (isNumber)
-        QCOMPARE(*n, number);
-}
 
 void TestDpiStages::codes_data()
 {
@@ -134,35 +87,25 @@ void TestDpiStages::stageBlock553_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("sensor");
-    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<Values>("values");
     QTest::addColumn<QByteArray>("block");
 
     QTest::newRow("3360, four stages")
         << 4 << QStringLiteral("3360") << kExample << bytes({3, 7, 15, 31, 0x80, 0x80, 0x80, 0x80});
     QTest::newRow("4090, eight stages")
-        << 8 << QStringLiteral("4090") << ints({200, 1000, 5000, 5001, 5200, 6000, 8000, 12000})
+        << 8 << QStringLiteral("4090") << Values{200, 1000, 5000, 5001, 5200, 6000, 8000, 12000}
         << bytes({1, 9, 49, 0x59, 0x5A, 0x5E, 0x68, 0x7C});
     QTest::newRow("3050, two stages") << 2 << QStringLiteral("3050") << kExample
                                       << bytes({2, 4, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
     QTest::newRow("one stage") << 1 << QStringLiteral("3360") << kExample
                                << bytes({3, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
-    QTest::newRow("values as stored text")
-        << 3 << QStringLiteral("3360")
-        << QVariantList{QStringLiteral("500"),  QStringLiteral("1000"), QStringLiteral("1500"),
-                        QStringLiteral("2000"), QStringLiteral("3000"), QStringLiteral("4000"),
-                        QStringLiteral("5000"), QStringLiteral("6000")}
-        << bytes({4, 9, 14, 0x80, 0x80, 0x80, 0x80, 0x80});
-    QTest::newRow("values as the scene's numbers")
-        << 2 << QStringLiteral("3360")
-        << QVariantList{800.0, 1600.0, 400.0, 400.0, 400.0, 400.0, 400.0, 400.0}
-        << bytes({7, 15, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
 }
 
 void TestDpiStages::stageBlock553()
 {
     QFETCH(int, count);
     QFETCH(QString, sensor);
-    QFETCH(QVariantList, values);
+    QFETCH(Values, values);
     QFETCH(QByteArray, block);
 
     SensorFixture f({});
@@ -177,7 +120,7 @@ void TestDpiStages::profileBlocks560_data()
     QTest::addColumn<bool>("gun");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("sensor");
-    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<Values>("values");
     QTest::addColumn<QByteArray>("codes");
     QTest::addColumn<int>("mask");
     QTest::addColumn<QList<int>>("sent");
@@ -201,7 +144,7 @@ void TestDpiStages::profileBlocks560()
     QFETCH(bool, gun);
     QFETCH(int, count);
     QFETCH(QString, sensor);
-    QFETCH(QVariantList, values);
+    QFETCH(Values, values);
     QFETCH(QByteArray, codes);
     QFETCH(int, mask);
     QFETCH(QList<int>, sent);
@@ -216,52 +159,6 @@ void TestDpiStages::profileBlocks560()
     for (unsigned n = 1; n <= 4; ++n)
         patches << Patch{n, 84, codes} << Patch{n, 92, codes} << Patch{n, 100, bytes({mask})};
     verify560(f, before, patches, sent, blockmap::Feature::DpiStages);
-}
-
-void TestDpiStages::listsOtherThanEightNumbers_data()
-{
-    QTest::addColumn<bool>("is560");
-    QTest::addColumn<QVariantList>("values");
-    QTest::addColumn<bool>("sent");
-
-    QVariantList seven = kExample.mid(0, 7);
-    QVariantList nine = kExample + QVariantList{100000};
-    QVariantList word = kExample;
-    word[5] = QStringLiteral("fast");
-    QVariantList missing = kExample;
-    missing[2] = QVariant();
-    for (bool is560 : {false, true}) {
-        const char* family = is560 ? "560" : "553";
-        QTest::addRow("%s: empty", family) << is560 << QVariantList() << false;
-        QTest::addRow("%s: seven values", family) << is560 << seven << false;
-        QTest::addRow("%s: a word", family) << is560 << word << false;
-        QTest::addRow("%s: an undefined value", family) << is560 << missing << false;
-        QTest::addRow("%s: nine values, the ninth ignored", family) << is560 << nine << true;
-    }
-}
-
-void TestDpiStages::listsOtherThanEightNumbers()
-{
-    QFETCH(bool, is560);
-    QFETCH(QVariantList, values);
-    QFETCH(bool, sent);
-
-    SensorFixture f({.is560 = is560});
-    f.readBlocks();
-    const Blocks before = storedBlocks(f);
-    DpiStages(f.ctx).mouseSetDpi(4, QStringLiteral("3360"), values);
-
-    if (!sent) {
-        QCOMPARE(f.lines(), QStringList());
-        QCOMPARE(storedBlocks(f), before);
-        return;
-    }
-    // Exactly what the first eight give.
-    SensorFixture g({.is560 = is560});
-    g.readBlocks();
-    DpiStages(g.ctx).mouseSetDpi(4, QStringLiteral("3360"), kExample);
-    QCOMPARE(f.lines(), g.lines());
-    QCOMPARE(storedBlocks(f), storedBlocks(g));
 }
 
 void TestDpiStages::stageCountsOutsideOneToEight_data()
@@ -310,7 +207,7 @@ void TestDpiStages::withoutLinkOnlyTheStoreChanges()
     QCOMPARE(mouseBlocks(f), mouse);
 
     DpiStages(f.ctx).mouseSetCurrentDPI(2);
-    QCOMPARE(DpiStages(f.ctx).mouseGetCurrentDPI().toInt(), 0);
+    QCOMPARE(DpiStages(f.ctx).mouseGetCurrentDPI(), 0);
     f.ctx.family = Family::F553;
     DpiStages(f.ctx).mouseSetDpi(2, QStringLiteral("3360"), kExample);
     QCOMPARE(f.lines(), QStringList());
@@ -383,9 +280,7 @@ void TestDpiStages::getCurrentDpi()
     if (!plugged)
         f.mouse->unplug();
 
-    const QVariant v = DpiStages(f.ctx).mouseGetCurrentDPI();
-    QCOMPARE(v.typeId(), int(QMetaType::Int));
-    QCOMPARE(v.toInt(), result);
+    QCOMPARE(DpiStages(f.ctx).mouseGetCurrentDPI(), result);
     QCOMPARE(f.frames(), frames);
 }
 

@@ -13,17 +13,28 @@ namespace {
 
 const QString kGunFile = QStringLiteral("gun/gunData.bin");
 
-QVariantList list(std::initializer_list<QVariant> values)
+using Slot = std::array<qint64, gun::kSlotValues>;
+
+QStringList texts(std::initializer_list<const char*> values)
 {
-    return QVariantList(values);
+    QStringList out;
+    for (const char* v : values)
+        out.append(QString::fromLatin1(v));
+    return out;
 }
 
+// What getGunData returns: the stored texts.
 QVariantList strings(std::initializer_list<const char*> values)
 {
     QVariantList out;
     for (const char* v : values)
         out.append(QString::fromLatin1(v));
     return out;
+}
+
+QString n(int index)
+{
+    return QString::number(index);
 }
 
 // A fixture with a settings store on a private copy of the shipped data.
@@ -38,6 +49,8 @@ struct GunFixture {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Slot)
 
 class TestGunData : public QObject {
     Q_OBJECT
@@ -57,8 +70,8 @@ private slots:
     void send553();
     void send560_data();
     void send560();
-    void sendRefusesSlotsAndShortLists_data();
-    void sendRefusesSlotsAndShortLists();
+    void sendRefusesSlots_data();
+    void sendRefusesSlots();
     void xySensitivityAndGunSelection();
 };
 
@@ -66,16 +79,9 @@ void TestGunData::saveWritesSixEntriesAsText()
 {
     GunFixture g;
     QVERIFY(g.modules.isValid());
-    g.gun.mouseSaveGundata(
-        2, list({QStringLiteral("SCAR-L"), QStringLiteral("L-Click"), 10, 0, 10, 0}));
+    g.gun.mouseSaveGundata(n(2), texts({"SCAR-L", "L-Click", "10", "0", "10", "0"}));
     QVERIFY(g.gunFile().contains("\n2=SCAR-L, L-Click, 10, 0, 10, 0\n"));
-    QCOMPARE(g.gun.getGunData(2), strings({"SCAR-L", "L-Click", "10", "0", "10", "0"}));
-    QCOMPARE(g.gun.getGunData(QStringLiteral("2")).size(), 6);
-
-    // The page's numbers arrive as doubles; they are written as the numbers they are.
-    g.gun.mouseSaveGundata(
-        4.0, list({QStringLiteral("UNP9"), QStringLiteral("L-Click"), 12.0, 0.0, 7.0, 3.0}));
-    QCOMPARE(g.gun.getGunData(4), strings({"UNP9", "L-Click", "12", "0", "7", "3"}));
+    QCOMPARE(g.gun.getGunData(n(2)), strings({"SCAR-L", "L-Click", "10", "0", "10", "0"}));
 }
 
 void TestGunData::shippedGunsAndAbsentKeys()
@@ -84,61 +90,60 @@ void TestGunData::shippedGunsAndAbsentKeys()
     QCOMPARE(g.gun.getGunDataKey(),
              (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                           QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
-    QCOMPARE(g.gun.getGunData(0), strings({"M416", "L-Click", "10", "0", "10", "0"}));
-    QCOMPARE(g.gun.getGunData(7), QVariantList());
-    QCOMPARE(g.gun.getGunData(QVariant()), QVariantList());
+    QCOMPARE(g.gun.getGunData(n(0)), strings({"M416", "L-Click", "10", "0", "10", "0"}));
+    QCOMPARE(g.gun.getGunData(n(7)), QVariantList());
+    QCOMPARE(g.gun.getGunData(QString()), QVariantList());
 }
 
 void TestGunData::saveWithOtherListLengths_data()
 {
-    QTest::addColumn<QVariantList>("src");
+    QTest::addColumn<QStringList>("src");
     QTest::addColumn<QVariantList>("stored"); // empty: the file is unchanged
 
     QTest::newRow("five entries: nothing")
-        << strings({"AKM", "L-Click", "10", "0", "10"}) << QVariantList();
-    QTest::newRow("none: nothing") << QVariantList() << QVariantList();
+        << texts({"AKM", "L-Click", "10", "0", "10"}) << QVariantList();
+    QTest::newRow("none: nothing") << QStringList() << QVariantList();
     QTest::newRow("seven entries: the first six")
-        << strings({"AKM", "R-Click", "11", "1", "12", "13", "extra"})
+        << texts({"AKM", "R-Click", "11", "1", "12", "13", "extra"})
         << strings({"AKM", "R-Click", "11", "1", "12", "13"});
 }
 
 void TestGunData::saveWithOtherListLengths()
 {
-    QFETCH(QVariantList, src);
+    QFETCH(QStringList, src);
     QFETCH(QVariantList, stored);
 
     GunFixture g;
     const QByteArray before = g.gunFile();
-    g.gun.mouseSaveGundata(1, src);
+    g.gun.mouseSaveGundata(n(1), src);
     if (stored.isEmpty())
         QCOMPARE(g.gunFile(), before);
     else
-        QCOMPARE(g.gun.getGunData(1), stored);
+        QCOMPARE(g.gun.getGunData(n(1)), stored);
 }
 
 void TestGunData::namesThatAddressNoGun_data()
 {
-    QTest::addColumn<QVariant>("name");
+    QTest::addColumn<QString>("name");
 
-    QTest::newRow("empty") << QVariant(QString());
-    QTest::newRow("undefined") << QVariant();
-    QTest::newRow("slash") << QVariant(QStringLiteral("M4/16"));
-    QTest::newRow("trailing slash") << QVariant(QStringLiteral("0/"));
-    QTest::newRow("backslash") << QVariant(QStringLiteral("a\\b"));
+    QTest::newRow("empty") << QString();
+    QTest::newRow("slash") << QStringLiteral("M4/16");
+    QTest::newRow("trailing slash") << QStringLiteral("0/");
+    QTest::newRow("backslash") << QStringLiteral("a\\b");
 }
 
 void TestGunData::namesThatAddressNoGun()
 {
     // QSettings reads "gunData/" as the whole group: removing it would wipe every gun.
-    QFETCH(QVariant, name);
+    QFETCH(QString, name);
 
     GunFixture g;
     const QByteArray before = g.gunFile();
-    const QVariantList six = strings({"X", "L-Click", "10", "0", "10", "0"});
+    const QStringList six = texts({"X", "L-Click", "10", "0", "10", "0"});
     g.gun.modifyGundata(0, {name});
     g.gun.mouseSaveGundata(name, six);
-    g.gun.modifyGundata(1, six + QVariantList{name});
-    QVariantList renamed = six + QVariantList{QStringLiteral("M416")};
+    g.gun.modifyGundata(1, six + QStringList{name});
+    QStringList renamed = six + QStringList{QStringLiteral("M416")};
     renamed[0] = name;
     g.gun.modifyGundata(1, renamed);
     QCOMPARE(g.gunFile(), before);
@@ -148,52 +153,47 @@ void TestGunData::namesThatAddressNoGun()
 
 void TestGunData::modify_data()
 {
-    QTest::addColumn<QVariant>("type");
-    QTest::addColumn<QVariantList>("src");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QStringList>("src");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QVariantList>("newEntry"); // under "Groza"
 
     const QStringList shipped{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                               QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     QTest::newRow("0 removes by name")
-        << QVariant(0) << strings({"3"})
+        << qint64(0) << texts({"3"})
         << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("M416")}
         << QVariantList();
     QTest::newRow("0 for an absent name")
-        << QVariant(0) << strings({"Groza"}) << shipped + QStringList{QStringLiteral("M416")}
+        << qint64(0) << texts({"Groza"}) << shipped + QStringList{QStringLiteral("M416")}
         << QVariantList();
     QTest::newRow("1 renames and writes five entries")
-        << QVariant(1) << strings({"Groza", "R-Click", "20", "1", "30", "4", "M416"})
+        << qint64(1) << texts({"Groza", "R-Click", "20", "1", "30", "4", "M416"})
         << shipped + QStringList{QStringLiteral("Groza")}
         << strings({"R-Click", "20", "1", "30", "4"});
-    QTest::newRow("1 as text") << QVariant(QStringLiteral("1"))
-                               << strings({"Groza", "R-Click", "20", "1", "30", "4", "M416"})
-                               << shipped + QStringList{QStringLiteral("Groza")}
-                               << strings({"R-Click", "20", "1", "30", "4"});
     QTest::newRow("1 with six entries: nothing")
-        << QVariant(1) << strings({"Groza", "R-Click", "20", "1", "30", "4"})
+        << qint64(1) << texts({"Groza", "R-Click", "20", "1", "30", "4"})
         << shipped + QStringList{QStringLiteral("M416")} << QVariantList();
-    QTest::newRow("2: nothing") << QVariant(2) << strings({"M416"})
+    QTest::newRow("2: nothing") << qint64(2) << texts({"M416"})
                                 << shipped + QStringList{QStringLiteral("M416")} << QVariantList();
-    QTest::newRow("a word: nothing")
-        << QVariant(QStringLiteral("remove")) << strings({"M416"})
-        << shipped + QStringList{QStringLiteral("M416")} << QVariantList();
+    QTest::newRow("-1: nothing") << qint64(-1) << texts({"M416"})
+                                 << shipped + QStringList{QStringLiteral("M416")} << QVariantList();
     QTest::newRow("0 with no entries: nothing")
-        << QVariant(0) << QVariantList() << shipped + QStringList{QStringLiteral("M416")}
+        << qint64(0) << QStringList() << shipped + QStringList{QStringLiteral("M416")}
         << QVariantList();
 }
 
 void TestGunData::modify()
 {
-    QFETCH(QVariant, type);
-    QFETCH(QVariantList, src);
+    QFETCH(qint64, type);
+    QFETCH(QStringList, src);
     QFETCH(QStringList, keys);
     QFETCH(QVariantList, newEntry);
 
     GunFixture g;
     g.gun.mouseSaveGundata(QStringLiteral("M416"),
-                           strings({"M416", "L-Click", "10", "0", "10", "0"}));
+                           texts({"M416", "L-Click", "10", "0", "10", "0"}));
     g.gun.modifyGundata(type, src);
     QStringList found = g.gun.getGunDataKey();
     found.sort();
@@ -206,11 +206,11 @@ void TestGunData::missingGunFile()
 {
     GunFixture g;
     QVERIFY(QFile::remove(g.modules.file(kGunFile)));
-    const QVariantList six = strings({"M416", "L-Click", "10", "0", "10", "0"});
-    g.gun.mouseSaveGundata(0, six);
+    const QStringList six = texts({"M416", "L-Click", "10", "0", "10", "0"});
+    g.gun.mouseSaveGundata(n(0), six);
     g.gun.modifyGundata(0, six);
-    g.gun.modifyGundata(1, six + QVariantList{QStringLiteral("AKM")});
-    QCOMPARE(g.gun.getGunData(0), QVariantList());
+    g.gun.modifyGundata(1, six + QStringList{QStringLiteral("AKM")});
+    QCOMPARE(g.gun.getGunData(n(0)), QVariantList());
     QCOMPARE(g.gun.getGunDataKey(), QStringList());
     QVERIFY(!QFile::exists(g.modules.file(kGunFile)));
 }
@@ -243,31 +243,27 @@ void TestGunData::send553_data()
 {
     QTest::addColumn<int>("optionByte3");
     QTest::addColumn<int>("slot");
-    QTest::addColumn<QVariantList>("data");
+    QTest::addColumn<Slot>("data");
     QTest::addColumn<QList<int>>("sent"); // repeat, horizontal, vertical, slot
 
     QTest::newRow("byte 3 set: vertical negated")
-        << 1 << 2 << list({0, 0, 10}) << QList<int>{0, 0, 0xF6, 2};
+        << 1 << 2 << Slot{0, 0, 10} << QList<int>{0, 0, 0xF6, 2};
     QTest::newRow("byte 3 clear: vertical as is")
-        << 0 << 2 << list({0, 0, 10}) << QList<int>{0, 0, 10, 2};
+        << 0 << 2 << Slot{0, 0, 10} << QList<int>{0, 0, 10, 2};
     QTest::newRow("any non-zero byte 3")
-        << 0x80 << 1 << list({5, 3, 64}) << QList<int>{5, 3, 0xC0, 1};
-    QTest::newRow("0 negated is 0") << 1 << 3 << list({255, 64, 0}) << QList<int>{255, 64, 0, 3};
+        << 0x80 << 1 << Slot{5, 3, 64} << QList<int>{5, 3, 0xC0, 1};
+    QTest::newRow("0 negated is 0") << 1 << 3 << Slot{255, 64, 0} << QList<int>{255, 64, 0, 3};
     QTest::newRow("beyond a byte: low 8 bits")
-        << 0 << 3 << list({300, -1, 266}) << QList<int>{44, 255, 10, 3};
+        << 0 << 3 << Slot{300, -1, 266} << QList<int>{44, 255, 10, 3};
     QTest::newRow("low 8 bits, then negated")
-        << 1 << 3 << list({0, 0, 266}) << QList<int>{0, 0, 0xF6, 3};
-    QTest::newRow("a fourth value is ignored")
-        << 0 << 1 << list({1, 2, 3, 4}) << QList<int>{1, 2, 3, 1};
-    QTest::newRow("text and doubles")
-        << 0 << 1 << list({QStringLiteral("7"), 2.0, 9.0}) << QList<int>{7, 2, 9, 1};
+        << 1 << 3 << Slot{0, 0, 266} << QList<int>{0, 0, 0xF6, 3};
 }
 
 void TestGunData::send553()
 {
     QFETCH(int, optionByte3);
     QFETCH(int, slot);
-    QFETCH(QVariantList, data);
+    QFETCH(Slot, data);
     QFETCH(QList<int>, sent);
 
     GunFixture g;
@@ -287,19 +283,19 @@ void TestGunData::send553()
 void TestGunData::send560_data()
 {
     QTest::addColumn<int>("slot");
-    QTest::addColumn<QVariantList>("data");
+    QTest::addColumn<Slot>("data");
     QTest::addColumn<QByteArray>("gunBytes"); // bytes 78 … 81
 
-    QTest::newRow("slot 3") << 3 << list({5, 0, 20}) << bytes({0xF0, 5, 0, 20});
-    QTest::newRow("slot 1") << 1 << list({0, 2, 64}) << bytes({0xF0, 0, 2, 64});
+    QTest::newRow("slot 3") << 3 << Slot{5, 0, 20} << bytes({0xF0, 5, 0, 20});
+    QTest::newRow("slot 1") << 1 << Slot{0, 2, 64} << bytes({0xF0, 0, 2, 64});
     QTest::newRow("slot 2, beyond a byte: low 8 bits, never negated")
-        << 2 << list({256, -1, 10}) << bytes({0xF0, 0, 255, 10});
+        << 2 << Slot{256, -1, 10} << bytes({0xF0, 0, 255, 10});
 }
 
 void TestGunData::send560()
 {
     QFETCH(int, slot);
-    QFETCH(QVariantList, data);
+    QFETCH(Slot, data);
     QFETCH(QByteArray, gunBytes);
 
     GunFixture g({.is560 = true, .isGun = true});
@@ -318,38 +314,32 @@ void TestGunData::send560()
               {slot}, blockmap::Feature::GunData);
 }
 
-void TestGunData::sendRefusesSlotsAndShortLists_data()
+void TestGunData::sendRefusesSlots_data()
 {
     QTest::addColumn<bool>("is560");
     QTest::addColumn<bool>("gun");
     QTest::addColumn<int>("slot");
-    QTest::addColumn<QVariantList>("data");
 
     for (bool is560 : {false, true}) {
         const char* family = is560 ? "560" : "553";
-        QTest::addRow("%s: no gun feature", family) << is560 << false << 1 << list({1, 2, 3});
-        QTest::addRow("%s: slot 0", family) << is560 << true << 0 << list({1, 2, 3});
-        QTest::addRow("%s: slot 4", family) << is560 << true << 4 << list({1, 2, 3});
-        QTest::addRow("%s: slot -1", family) << is560 << true << -1 << list({1, 2, 3});
-        QTest::addRow("%s: two values", family) << is560 << true << 1 << list({1, 2});
-        QTest::addRow("%s: none", family) << is560 << true << 1 << QVariantList();
-        QTest::addRow("%s: a word", family)
-            << is560 << true << 1 << list({1, QStringLiteral("up"), 3});
+        QTest::addRow("%s: no gun feature", family) << is560 << false << 1;
+        QTest::addRow("%s: slot 0", family) << is560 << true << 0;
+        QTest::addRow("%s: slot 4", family) << is560 << true << 4;
+        QTest::addRow("%s: slot -1", family) << is560 << true << -1;
     }
 }
 
-void TestGunData::sendRefusesSlotsAndShortLists()
+void TestGunData::sendRefusesSlots()
 {
     QFETCH(bool, is560);
     QFETCH(bool, gun);
     QFETCH(int, slot);
-    QFETCH(QVariantList, data);
 
     GunFixture g({.is560 = is560, .isGun = gun});
     g.f.readBlocks();
     const Blocks before = storedBlocks(g.f);
     const auto gunData = g.f.mouse->memory().gunData;
-    g.gun.mouseSendGundata(slot, data);
+    g.gun.mouseSendGundata(slot, {1, 2, 3});
     QCOMPARE(g.f.lines(), QStringList());
     QCOMPARE(storedBlocks(g.f), before);
     QCOMPARE(g.f.mouse->memory().gunData, gunData);
@@ -358,23 +348,23 @@ void TestGunData::sendRefusesSlotsAndShortLists()
 void TestGunData::xySensitivityAndGunSelection()
 {
     GunFixture g;
-    QCOMPARE(g.gun.getXYSensitive(0).toInt(), 4);
-    QCOMPARE(g.gun.getselectGun(0).typeId(), int(QMetaType::QString));
-    QCOMPARE(g.gun.getselectGun(0).toString(), QString());
+    QCOMPARE(g.gun.getXYSensitive(n(0)).toInt(), 4);
+    QCOMPARE(g.gun.getselectGun(n(0)).typeId(), int(QMetaType::QString));
+    QCOMPARE(g.gun.getselectGun(n(0)).toString(), QString());
 
     g.store.setCurrentProfile(2);
-    g.gun.setXYSensitive(1, 7);
-    g.gun.setSelectGun(1, QStringLiteral("AKM"));
-    QCOMPARE(g.gun.getXYSensitive(1).toInt(), 7);
-    QCOMPARE(g.gun.getselectGun(1).toString(), QStringLiteral("AKM"));
-    QCOMPARE(g.gun.getXYSensitive(0).toInt(), 4);
+    g.gun.setXYSensitive(n(1), 7);
+    g.gun.setSelectGun(n(1), QStringLiteral("AKM"));
+    QCOMPARE(g.gun.getXYSensitive(n(1)).toInt(), 7);
+    QCOMPARE(g.gun.getselectGun(n(1)).toString(), QStringLiteral("AKM"));
+    QCOMPARE(g.gun.getXYSensitive(n(0)).toInt(), 4);
 
     // Per profile: profile 1 does not see profile 3's values.
     g.store.syncAll();
     QVERIFY(g.modules.read(QStringLiteral("setting/p3.bin")).contains("[XYSensitive]\n1=7\n"));
     g.store.setCurrentProfile(0);
-    QCOMPARE(g.gun.getXYSensitive(1).toInt(), 4);
-    QCOMPARE(g.gun.getselectGun(1).toString(), QString());
+    QCOMPARE(g.gun.getXYSensitive(n(1)).toInt(), 4);
+    QCOMPARE(g.gun.getselectGun(n(1)).toString(), QString());
 
     // An index that names no key writes nothing.
     const QByteArray p1 = g.modules.read(QStringLiteral("setting/p1.bin"));

@@ -7,23 +7,27 @@
 
 namespace {
 
-QVariantList colourList(int first)
+using Colours = std::array<qint64, lighting::kColourValues>;
+
+Colours colourList(int first)
 {
-    QVariantList out;
-    for (int i = 0; i < 24; ++i)
-        out.append((first + i * 10) % 256);
+    Colours out{};
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = (first + qint64(i) * 10) % 256;
     return out;
 }
 
 QByteArray colourBytes(int first)
 {
     QByteArray out;
-    for (const QVariant& v : colourList(first))
-        out.append(char(v.toInt()));
+    for (qint64 v : colourList(first))
+        out.append(char(v));
     return out;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Colours)
 
 class TestLighting : public QObject {
     Q_OBJECT
@@ -36,8 +40,8 @@ private slots:
     void colours553();
     void colours560_data();
     void colours560();
-    void colourListsOtherThan24Numbers_data();
-    void colourListsOtherThan24Numbers();
+    void coloursBeyondAByte_data();
+    void coloursBeyondAByte();
 };
 
 void TestLighting::effect_data()
@@ -218,52 +222,34 @@ void TestLighting::colours560()
                         : blockmap::Feature::LightColoursSingle);
 }
 
-void TestLighting::colourListsOtherThan24Numbers_data()
+void TestLighting::coloursBeyondAByte_data()
 {
     QTest::addColumn<bool>("is560");
-    QTest::addColumn<QVariantList>("values");
-    QTest::addColumn<QByteArray>("sent"); // empty: nothing
+    QTest::addColumn<Colours>("values");
+    QTest::addColumn<QByteArray>("sent");
 
-    QVariantList beyond = colourList(0);
+    Colours beyond = colourList(0);
     beyond[0] = 256;
     beyond[1] = -1;
     beyond[2] = 300;
-    beyond[3] = QStringLiteral("17");
     QByteArray beyondBytes = colourBytes(0);
     beyondBytes[0] = char(0);
     beyondBytes[1] = char(255);
     beyondBytes[2] = char(44);
-    beyondBytes[3] = char(17);
-    QVariantList word = colourList(0);
-    word[23] = QStringLiteral("red");
-
-    for (bool is560 : {false, true}) {
-        const char* family = is560 ? "560" : "553";
-        QTest::addRow("%s: 23 values", family) << is560 << colourList(0).mid(0, 23) << QByteArray();
-        QTest::addRow("%s: none", family) << is560 << QVariantList() << QByteArray();
-        QTest::addRow("%s: a word", family) << is560 << word << QByteArray();
-        QTest::addRow("%s: 25 values, the last ignored", family)
-            << is560 << (colourList(0) + QVariantList{99}) << colourBytes(0);
-        QTest::addRow("%s: values beyond a byte: low 8 bits", family)
-            << is560 << beyond << beyondBytes;
-    }
+    for (bool is560 : {false, true})
+        QTest::addRow("%s: low 8 bits", is560 ? "560" : "553") << is560 << beyond << beyondBytes;
 }
 
-void TestLighting::colourListsOtherThan24Numbers()
+void TestLighting::coloursBeyondAByte()
 {
     QFETCH(bool, is560);
-    QFETCH(QVariantList, values);
+    QFETCH(Colours, values);
     QFETCH(QByteArray, sent);
 
     SensorFixture f({.is560 = is560});
     f.readBlocks();
     const Blocks before = storedBlocks(f);
     Lighting(f.ctx).mouseSetRGBColor(0, values);
-    if (sent.isEmpty()) {
-        QCOMPARE(f.lines(), QStringList());
-        QCOMPARE(storedBlocks(f), before);
-        return;
-    }
     if (is560) {
         verify560(f, before, {{0, 24, sent}}, {0}, blockmap::Feature::LightColoursMulti);
     } else {

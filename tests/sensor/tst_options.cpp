@@ -141,19 +141,19 @@ void TestOptions::getKeyboardOption_data()
 {
     QTest::addColumn<bool>("is560");
     QTest::addColumn<bool>("plugged");
-    QTest::addColumn<QVariantList>("result");
+    QTest::addColumn<QByteArray>("result");
 
-    QTest::newRow("553") << false << true << QVariantList{0x11, 0x22, 3, 0x40};
-    QTest::newRow("553 unplugged: zeros") << false << false << QVariantList{0, 0, 0, 0};
+    QTest::newRow("553") << false << true << QByteArray::fromHex("11220340");
+    QTest::newRow("553 unplugged: zeros") << false << false << QByteArray(4, 0);
     // A 560 controller does not know the 553 command and does not answer it.
-    QTest::newRow("560: zeros") << true << true << QVariantList{0, 0, 0, 0};
+    QTest::newRow("560: zeros") << true << true << QByteArray(4, 0);
 }
 
 void TestOptions::getKeyboardOption()
 {
     QFETCH(bool, is560);
     QFETCH(bool, plugged);
-    QFETCH(QVariantList, result);
+    QFETCH(QByteArray, result);
 
     SensorFixture f({.is560 = is560});
     VirtualMouse::Memory m = f.mouse->memory();
@@ -163,10 +163,8 @@ void TestOptions::getKeyboardOption()
     if (!plugged)
         f.mouse->unplug();
 
-    const QVariantList v = DeviceOptions(f.ctx).GetKeyboardoption();
-    QCOMPARE(v, result);
-    for (const QVariant& b : v)
-        QCOMPARE(b.typeId(), int(QMetaType::Int));
+    const std::array<uint8_t, 4> v = DeviceOptions(f.ctx).GetKeyboardoption();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(v.data()), 4), result);
     if (plugged)
         QCOMPARE(f.frames(), QStringList{wire::feature({0x83})});
 }
@@ -266,9 +264,11 @@ void TestOptions::withoutLinkNothingIsSent()
         DeviceOptions options(f.ctx);
         options.mouseSetReportRate(4);
         options.mouseSetKeyboardoption(1, 2, 3, 4);
-        QCOMPARE(options.GetKeyboardoption(), (QVariantList{0, 0, 0, 0}));
+        QCOMPARE(options.GetKeyboardoption(), (std::array<uint8_t, 4>{0, 0, 0, 0}));
         Lighting(f.ctx).mouseSetRGBEffect(5, 0, 4);
-        Lighting(f.ctx).mouseSetRGBColor(0, QVariantList(24, 7));
+        std::array<qint64, lighting::kColourValues> colours{};
+        colours.fill(7);
+        Lighting(f.ctx).mouseSetRGBColor(0, colours);
         GunData(f.ctx).mouseSendGundata(1, {1, 2, 3});
         QCOMPARE(f.lines(), QStringList());
         if (is560) {

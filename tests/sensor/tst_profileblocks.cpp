@@ -179,9 +179,7 @@ void TestProfileBlocks::currentProfile()
     if (!plugged)
         f.mouse->unplug();
 
-    const QVariant v = ProfileBlocks::mouseReadCurrentProfile(*f.link);
-    QCOMPARE(v.typeId(), int(QMetaType::Int));
-    QCOMPARE(v.toInt(), result);
+    QCOMPARE(ProfileBlocks::mouseReadCurrentProfile(*f.link), result);
     if (plugged)
         QCOMPARE(f.frames(), QStringList{wire::feature({0x82})});
 }

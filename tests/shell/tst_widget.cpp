@@ -355,10 +355,10 @@ void TestWidget::dpiButtonBalloon()
     VirtualMouse& mouse = backend.addMouse(mouseConfig());
     ProgramFixture p(backend);
     RecordingWidget& w = p.start();
-    QCOMPARE(w.view()->notificationTexts().dpiSwitch(2), QStringLiteral("DPI Switch to"));
+    QCOMPARE(w.model().notificationTexts().dpiSwitch(2), QStringLiteral("DPI Switch to"));
     w.checkDevice();
     // The scene's first initUI, once its screen is built, loads them explicitly.
-    QTRY_COMPARE_WITH_TIMEOUT(w.view()->notificationTexts().dpiSwitch(2),
+    QTRY_COMPARE_WITH_TIMEOUT(w.model().notificationTexts().dpiSwitch(2),
                               QStringLiteral("DPI Switch to 2"), 30000);
     QTRY_VERIFY(mouse.blockedReaders() > 0); // the listener waits for a report
 
@@ -597,18 +597,19 @@ void TestWidget::invokeRootArguments()
     QVERIFY(view.rootObject());
     const auto got = [&] { return view.rootObject()->property("got").toList(); };
 
-    QVERIFY(view.invokeRoot("three", Qt::DirectConnection, {1, QStringLiteral("x"), true}));
+    QObject* root = view.rootObject();
+    QVERIFY(SceneRoot::callFunction(root, "three", {1, QStringLiteral("x"), true}));
     QCOMPARE(got(), (QVariantList{1, QStringLiteral("x"), true}));
     QVariantList ten;
     for (int i = 1; i <= 10; ++i)
         ten << i;
-    QVERIFY(view.invokeRoot("ten", Qt::DirectConnection, ten));
+    QVERIFY(SceneRoot::callFunction(root, "ten", ten));
     QCOMPARE(got(), (QVariantList{1, 10}));
-    QVERIFY(view.invokeRoot("none", Qt::DirectConnection));
+    QVERIFY(SceneRoot::callFunction(root, "none", {}));
     QCOMPARE(got(), QVariantList());
 
     ten << 11;
-    QVERIFY(!view.invokeRoot("ten", Qt::DirectConnection, ten));
+    QVERIFY(!SceneRoot::callFunction(root, "ten", ten));
     QVERIFY(
         messages.contains(QStringLiteral("mouse.scene: ten not called: more than 10 arguments")));
 }

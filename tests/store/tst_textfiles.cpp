@@ -11,40 +11,54 @@ class TestTextFiles : public QObject {
 private slots:
     void nameListRoundTrip_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<uint>("type");
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<QStringList>("readBack"); // also what a restarted program reads
+        QTest::addColumn<QStringList>("names");    // the list's names, without the filler
 
         const QString s = QString(NameLists::Sentinel);
         QTest::newRow("one entry gets the sentinel")
-            << 2 << QStringList{QStringLiteral("Standard0")}
-            << QStringList{QStringLiteral("Standard0"), s};
+            << 2u << QStringList{QStringLiteral("Standard0")}
+            << QStringList{QStringLiteral("Standard0"), s}
+            << QStringList{QStringLiteral("Standard0")};
         QTest::newRow("three names keep their order")
-            << 0 << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}
+            << 0u << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}
+            << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}
             << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")};
         QTest::newRow("two names, no sentinel")
-            << 1 << QStringList{QStringLiteral("AKM"), QStringLiteral("M416")}
+            << 1u << QStringList{QStringLiteral("AKM"), QStringLiteral("M416")}
+            << QStringList{QStringLiteral("AKM"), QStringLiteral("M416")}
             << QStringList{QStringLiteral("AKM"), QStringLiteral("M416")};
         QTest::newRow("a name with a comma and blank")
-            << 0 << QStringList{QStringLiteral("fire, then run")}
-            << QStringList{QStringLiteral("fire, then run"), s};
+            << 0u << QStringList{QStringLiteral("fire, then run")}
+            << QStringList{QStringLiteral("fire, then run"), s}
+            << QStringList{QStringLiteral("fire, then run")};
         QTest::newRow("non-ASCII name")
-            << 3 << QStringList{QStringLiteral("狙击")} << QStringList{QStringLiteral("狙击"), s};
-        QTest::newRow("empty list removes the key") << 0 << QStringList{} << QStringList{};
+            << 3u << QStringList{QStringLiteral("狙击")} << QStringList{QStringLiteral("狙击"), s}
+            << QStringList{QStringLiteral("狙击")};
+        QTest::newRow("the filler as the only name")
+            << 0u << QStringList{s} << QStringList{s, s} << QStringList{s};
+        QTest::newRow("the filler first of three stays")
+            << 0u << QStringList{s, QStringLiteral("a"), s}
+            << QStringList{s, QStringLiteral("a"), s} << QStringList{s, QStringLiteral("a"), s};
+        QTest::newRow("empty list removes the key")
+            << 0u << QStringList{} << QStringList{} << QStringList{};
     }
 
     void nameListRoundTrip()
     {
-        QFETCH(int, type);
+        QFETCH(uint, type);
         QFETCH(QStringList, written);
         QFETCH(QStringList, readBack);
+        QFETCH(QStringList, names);
         ModulesCopy m;
         QVERIFY(m.isValid());
         NameLists lists(m.dir());
         lists.updataNameList(type, {QStringLiteral("old1"), QStringLiteral("old2")});
-        QCOMPARE(lists.updataNameList(type, written), QVariant(true));
+        lists.updataNameList(type, written);
 
-        QCOMPARE(QVariant(lists.getNameList(type)).toStringList(), readBack);
+        QCOMPARE(lists.getNameList(type), readBack);
+        QCOMPARE(lists.names(type), names);
         const QVariant onDisk =
             valueOnDisk(m.file(QStringLiteral("setting/name.bin")), NameLists::keyOf(type));
         QCOMPARE(onDisk.toStringList(), readBack);
@@ -58,10 +72,10 @@ private slots:
         QVERIFY(m.isValid());
         const QByteArray before = m.read(QStringLiteral("setting/name.bin"));
         NameLists lists(m.dir());
-        for (const QVariant& type :
-             {QVariant(7), QVariant(-1), QVariant(QStringLiteral("macro"))}) {
-            QCOMPARE(lists.updataNameList(type, {QStringLiteral("x")}), QVariant(true));
+        for (const uint type : {4u, 7u, 0xFFFFFFFFu}) {
+            lists.updataNameList(type, {QStringLiteral("x")});
             QVERIFY(lists.getNameList(type).isEmpty());
+            QVERIFY(lists.names(type).isEmpty());
         }
         QCOMPARE(m.read(QStringLiteral("setting/name.bin")), before);
     }
@@ -72,6 +86,7 @@ private slots:
         QVERIFY(m.isValid());
         QVERIFY(m.write(QStringLiteral("setting/name.bin"), "[macro]\nmacroName=solo\n"));
         QVERIFY(NameLists(m.dir()).getNameList(0).isEmpty());
+        QVERIFY(NameLists(m.dir()).names(0).isEmpty());
     }
 
     void languageFileIsUtf8()

@@ -1,5 +1,5 @@
 // The arithmetic of the DPI, lighting, gun and system settings pages.
-#include "sensor/pagemath.h"
+#include "scene/pagemath.h"
 
 #include <QTest>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QVariant>
-
 #include <array>
 #include <cstdint>
 #include <span>
@@ -115,7 +113,7 @@ public:
     // blocks 2 to 4. The features that change all four profiles send them this way.
     void sendOnBoardProfiles(Hid_Thread& link, bool isGun);
     // The mouse's active on-board profile; 0 when it does not answer.
-    static QVariant mouseReadCurrentProfile(Hid_Thread& link);
+    static int mouseReadCurrentProfile(Hid_Thread& link);
 
 private:
     static unsigned lastUsedBlock(bool isGun)

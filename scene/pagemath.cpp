@@ -1,4 +1,4 @@
-#include "pagemath.h"
+#include "scene/pagemath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "profileblocks.h"
+#include "model/profileblocks.h"
 
 #include "device/hid_thread.h"
 
@@ -40,7 +40,7 @@ void ProfileBlocks::sendOnBoardProfiles(Hid_Thread& link, bool isGun)
         mouseSetProfile(link, n);
 }
 
-QVariant ProfileBlocks::mouseReadCurrentProfile(Hid_Thread& link)
+int ProfileBlocks::mouseReadCurrentProfile(Hid_Thread& link)
 {
     uchar profile = 0;
     link.hid560_82H_GetCurrentProfile(profile);
