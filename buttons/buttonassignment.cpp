@@ -3,6 +3,7 @@
 #include "buttons/variantbytes.h"
 
 #include "device/hid_thread.h"
+#include "device/logging.h"
 #include "sensor/mousecontext.h"
 #include "sensor/profileblocks.h"
 #include "store/settingsstore.h"
@@ -48,7 +49,7 @@ void ButtonAssignment::activate(uchar index)
     std::invoke(ctx_.ops().activateKeyMatrix, *ctx_.link, index);
 }
 
-void ButtonAssignment::mouseSetKeyMatrix(const QVariantList& src64, bool isSendData,
+bool ButtonAssignment::mouseSetKeyMatrix(const QVariantList& src64, bool isSendData,
                                          const QVariantList& otherParam)
 {
     // The profile keeps the assignments even when the mouse cannot be reached. A partial entry is
@@ -58,12 +59,18 @@ void ButtonAssignment::mouseSetKeyMatrix(const QVariantList& src64, bool isSendD
             ctx_.store->setDataList(matrixKey(n), src64.mid(4 * n, 4));
     }
     if (!isSendData || !ctx_.link)
-        return;
+        return true;
 
     Matrix a = toDeviceMatrix(matrixFromValues(src64));
+    // The mouse keeps what it has: a matrix without the left click would leave the user with a
+    // mouse that cannot click, and the gun matrices are never reached without matrix 1.
+    if (!hasLeftClick(a)) {
+        qCWarning(lcWire) << "key matrix 1 not sent: no button would have the left click";
+        return false;
+    }
     if (!hasGunEntry(a)) {
         sendMatrix(a, 1);
-        return;
+        return true;
     }
 
     std::array<uint8_t, 3> periods{};
@@ -79,15 +86,22 @@ void ButtonAssignment::mouseSetKeyMatrix(const QVariantList& src64, bool isSendD
     for (int k = 0; k < 4; ++k)
         sendMatrix(gun.matrices[size_t(k)], uchar(k + 1));
     activate(1);
+    return true;
 }
 
-void ButtonAssignment::mouseResetKeyMatrix()
+bool ButtonAssignment::mouseResetKeyMatrix()
 {
     if (!ctx_.link)
-        return;
+        return true;
     Matrix fw = fwKeyMatrix();
+    // The gun-switch button makes these matrices active: each must keep a left click.
+    if (!hasLeftClick(fw)) {
+        qCWarning(lcWire) << "key matrices 2 to 4 not sent: no button would have the left click";
+        return false;
+    }
     for (uchar k = 2; k <= 4; ++k)
         sendMatrix(fw, k);
+    return true;
 }
 
 void ButtonAssignment::mouseSwitchKeyMatrix(int indexNo)

@@ -18,18 +18,21 @@ public:
 
     // src64: the 16 entries in scene form, entry n at 4n … 4n + 3; otherParam: fire periods of gun
     // slots 1 … 3. Only complete entries are stored; missing bytes are sent as 0, values past 64
-    // are ignored, and a missing period is 0.
-    void mouseSetKeyMatrix(const QVariantList& src64, bool isSendData,
+    // are ignored, and a missing period is 0. A matrix in which no button has the left click is
+    // stored but not sent (nor are the gun matrices): false then, with one log line.
+    bool mouseSetKeyMatrix(const QVariantList& src64, bool isSendData,
                            const QVariantList& otherParam);
-    // Sends the Fw key matrix as key matrices 2, 3 and 4.
-    void mouseResetKeyMatrix();
+    // Sends the Fw key matrix as key matrices 2, 3 and 4; not when no button of it has the left
+    // click (false then, with one log line).
+    bool mouseResetKeyMatrix();
     // Makes key matrix indexNo active (560: the on-board profile); the number goes out as a byte.
     void mouseSwitchKeyMatrix(int indexNo);
     // The stored entry of button index (factory profile when isRecovery); an empty list when the
     // key is absent or holds a plain value rather than a list.
     QVariantList mouseGetKeydefine(const QVariant& index, bool isRecovery) const;
 
-    // The Fw key matrix of the current profile; missing keys and values are 0.
+    // The Fw key matrix of the current profile (an entry the profile lacks or cannot give is the
+    // factory profile's); what neither has is 0.
     keymatrix::Matrix fwKeyMatrix() const;
 
 private:
