@@ -65,6 +65,10 @@ myQQuickView::myQQuickView(const Seams& seams, QWidget* parent)
     options_ = std::make_unique<DeviceOptions>(ctx_);
     lighting_ = std::make_unique<Lighting>(ctx_);
     guns_ = std::make_unique<GunData>(ctx_);
+    // A change that did not reach the disk is said where it was made.
+    store_.setWriteFailureHandler([this](const SettingsStore::WriteFailure& f) {
+        refuse(Refusal::NotWritten, {f.file, f.reason});
+    });
 }
 
 myQQuickView::~myQQuickView() = default;
@@ -121,6 +125,24 @@ bool myQQuickView::callRoot(QQuickItem* root, const char* function, const QVaria
         a[size_t(i)] = Q_ARG(QVariant, args[i]);
     return QMetaObject::invokeMethod(root, function, Qt::DirectConnection, a[0], a[1], a[2], a[3],
                                      a[4], a[5], a[6], a[7], a[8], a[9]);
+}
+
+void myQQuickView::refuse(Refusal refusal, const QStringList& args)
+{
+    const QString language = store_.getGlobalData(QStringLiteral("common/language")).toString();
+    QString text = Refusals::text(
+        refusal, langStrings_->getLangStrings(QString::fromLatin1(Refusals::kGroup), language));
+    for (qsizetype i = 0; i < args.size(); ++i)
+        text.replace(QLatin1Char('%') + QString::number(i + 1), args[i]);
+    invokeRoot("showRefusal", Qt::DirectConnection, {text});
+}
+
+bool myQQuickView::imported(const ImportResult& result)
+{
+    lastImportRefused_ = result.outcome == ImportResult::Outcome::Refused;
+    if (lastImportRefused_)
+        refuse(result.refusal);
+    return result.imported();
 }
 
 void myQQuickView::focusInEvent(QFocusEvent* event)
@@ -204,7 +226,7 @@ void myQQuickView::setCurrentProfile(int profile)
 
 bool myQQuickView::loadProfile(int profile)
 {
-    return profiles_->loadProfile(profile);
+    return imported(profiles_->importProfile(profile));
 }
 
 void myQQuickView::saveProfile(int profile)
@@ -247,7 +269,7 @@ void myQQuickView::loadNotificationTexts(const QString& langCode)
 
 bool myQQuickView::loadMacroFile(QVariant macroFileName)
 {
-    return macroFiles_->loadMacroFile(macroFileName);
+    return imported(macroFiles_->importMacro(macroFileName));
 }
 
 void myQQuickView::saveMacroFile(QVariant macroFileName)
@@ -304,12 +326,14 @@ QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVaria
 
 void myQQuickView::mouseSetKeyMatrix(QVariantList src64, bool isSendData, QVariantList otherParam)
 {
-    buttons_->mouseSetKeyMatrix(src64, isSendData, otherParam);
+    if (!buttons_->mouseSetKeyMatrix(src64, isSendData, otherParam))
+        refuse(Refusal::MatrixNoLeftClick);
 }
 
 void myQQuickView::mouseResetKeyMatrix()
 {
-    buttons_->mouseResetKeyMatrix();
+    if (!buttons_->mouseResetKeyMatrix())
+        refuse(Refusal::MatrixNoLeftClick);
 }
 
 void myQQuickView::mouseSwitchKeyMatrix(int indexNo)

@@ -3,6 +3,7 @@
 #include "sensor/mousecontext.h"
 #include "sensor/profileblocks.h"
 #include "store/langstrings.h"
+#include "store/refusals.h"
 #include "store/settingsstore.h"
 
 #include <QQuickWidget>
@@ -126,6 +127,13 @@ public:
     Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
+    // Whether the last import (loadProfile, loadMacroFile) that returned false was refused rather
+    // than cancelled: the macro editor makes an empty macro for a cancel only.
+    Q_INVOKABLE bool lastImportRefused() const { return lastImportRefused_; }
+
+    // Shows the one line that says why something was refused (the scene's showRefusal), in the
+    // language of the global file; %1, %2 … take args.
+    void refuse(Refusal refusal, const QStringList& args = {});
 
     // Calls a function of the scene's root item: queued (runs from the event loop, once no device
     // command is under way; from any thread) or direct (runs before this returns; GUI thread
@@ -142,8 +150,11 @@ private:
     bool hasLink() const { return ctx_.link != nullptr; }
     PointerOptions& pointer();
 
+    bool imported(const ImportResult& result);
+
     SettingsStore store_;
     ProfileBlocks blocks_;
+    bool lastImportRefused_ = false;
     MouseContext ctx_;
     NotificationTexts notificationTexts_;
     std::unique_ptr<FileDialogs> ownDialogs_;
