@@ -6,12 +6,29 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 
+namespace {
+
+// Holds back the write a settings object would make by itself at the next turn of the event loop:
+// the store writes its files in flush(), where what reached the disk is checked. A write Qt made
+// on its own could be cut short by a full disk, and the next read would take the cut file for the
+// truth.
+class WriteGate : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::UpdateRequest || QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 SettingsStore::SettingsStore(const QString& modulesDir)
-    : m_modulesDir(modulesDir), m_flushContext(std::make_unique<QObject>())
+    : m_modulesDir(modulesDir), m_flushContext(std::make_unique<WriteGate>())
 {
     // Before anything reads it: a global file without a usable device table finds no mouse.
     m_globalCheck = GlobalFile::checkAndRepair(globalPath(), factoryGlobalPath());
@@ -53,7 +70,9 @@ std::unique_ptr<QSettings> SettingsStore::openSettings(const QString& path)
             << path << "is not used:" << unusable << "- moved aside to" << aside;
     }
     m_lastGood[path] = IniFiles::currentBytes(path);
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings->installEventFilter(m_flushContext.get());
+    return settings;
 }
 
 QString SettingsStore::path(const QString& relative) const

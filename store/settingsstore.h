@@ -31,9 +31,11 @@ class QObject;
 // settings file that cannot be opened without harm (a FIFO, a folder, a file of many MiB) is moved
 // aside and starts empty.
 //
-// Writes are buffered by QSettings and reach the disk when control returns to the event loop or
-// when the store is destroyed. A write that fails there is logged with its reason and handed to
-// the write-failure handler. Every path is relative to the modules folder given at construction.
+// Writes are buffered by QSettings and reach the disk when control returns to the event loop (the
+// store's own flush, which checks what reached the disk) or when the store is destroyed. A write
+// that fails there is logged with its reason and handed to the write-failure handler; the file is
+// left as it was, and the changes stay in memory to be written at the next flush. Every path is
+// relative to the modules folder given at construction.
 class SettingsStore {
 public:
     static constexpr int ProfileCount = 10;
@@ -141,6 +143,8 @@ private:
     QSet<QString> m_failing; // files whose last write failed (logged once until one succeeds)
     // The bytes of each open file as last seen whole, to put back over a write that went wrong.
     QMap<QString, std::optional<QByteArray>> m_lastGood;
-    std::unique_ptr<QObject> m_flushContext; // owns the queued flush: gone with the store
+    // Owns the queued flush (gone with the store) and holds back the writes the settings objects
+    // would make by themselves.
+    std::unique_ptr<QObject> m_flushContext;
     bool m_flushPending = false;
 };
