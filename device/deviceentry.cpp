@@ -52,10 +52,12 @@ int entryCount(QSettings& s)
     static std::atomic<qlonglong> lastReported{-1};
     if (count < stored && lastReported.exchange(stored) != stored)
         qCWarning(lcLink).noquote()
-            << QStringLiteral("%1: the device count %2 is cut to %3, the device groups there are")
+            << QStringLiteral("%1: the device count is %2, but %3 device groups follow without a "
+                              "gap (at most %4): %3 are read")
                    .arg(s.fileName())
                    .arg(stored)
-                   .arg(count);
+                   .arg(count)
+                   .arg(kMaxDeviceEntries);
     return count;
 }
 

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::put(QStringLiteral("macro/Stored.bin"), bytes);
     const QString chosen = fuzz::put(QStringLiteral("../chosen.mc"), bytes);
 
-    SettingsStore store(m.dir());
+    // The macro files use the store for their folder only: one for every input.
+    static SettingsStore store(m.dir());
     FakeDialogs dialogs;
     MacroFiles macros(store, dialogs);
     const QStringList loaded = macros.loadMacroIni(QStringLiteral("Stored"));
