@@ -3,6 +3,7 @@
 #include "buttons/variantbytes.h"
 
 #include "device/hid_thread.h"
+#include "device/logging.h"
 #include "model/mousecontext.h"
 #include "model/profileblocks.h"
 #include "store/inifiles.h"
@@ -59,14 +60,20 @@ void ButtonAssignment::storeKeyMatrix(const QVariantList& src64)
         ctx_.store->setDataList(matrixKey(n), src64.mid(4 * n, 4));
 }
 
-void ButtonAssignment::sendKeyMatrix(const Matrix& scene, const std::array<uint8_t, 3>& periods)
+bool ButtonAssignment::sendKeyMatrix(const Matrix& scene, const std::array<uint8_t, 3>& periods)
 {
     if (!ctx_.link)
-        return;
+        return true;
     Matrix a = toDeviceMatrix(scene);
+    // The mouse keeps what it has: a matrix without the left click would leave the user with a
+    // mouse that cannot click, and the gun matrices are never reached without matrix 1.
+    if (!hasLeftClick(a)) {
+        qCWarning(lcWire) << "key matrix 1 not sent: no button would have the left click";
+        return false;
+    }
     if (!hasGunEntry(a)) {
         sendMatrix(a, 1);
-        return;
+        return true;
     }
 
     GunMatrices gun = buildGunMatrices(ctx_.family, a, fwKeyMatrix(), periods);
@@ -78,15 +85,22 @@ void ButtonAssignment::sendKeyMatrix(const Matrix& scene, const std::array<uint8
     for (int k = 0; k < 4; ++k)
         sendMatrix(gun.matrices[size_t(k)], uchar(k + 1));
     activate(1);
+    return true;
 }
 
-void ButtonAssignment::mouseResetKeyMatrix()
+bool ButtonAssignment::mouseResetKeyMatrix()
 {
     if (!ctx_.link)
-        return;
+        return true;
     Matrix fw = fwKeyMatrix();
+    // The gun-switch button makes these matrices active: each must keep a left click.
+    if (!hasLeftClick(fw)) {
+        qCWarning(lcWire) << "key matrices 2 to 4 not sent: no button would have the left click";
+        return false;
+    }
     for (uchar k = 2; k <= 4; ++k)
         sendMatrix(fw, k);
+    return true;
 }
 
 void ButtonAssignment::mouseSwitchKeyMatrix(int indexNo)

@@ -25,9 +25,12 @@ public:
     void storeKeyMatrix(const QVariantList& src64);
     // Sends a key matrix in scene form to the mouse: as key matrix 1, or, with a gun-switch entry,
     // as the four linked matrices of the gun slots, whose fire periods (gun slots 1 … 3) are given.
-    void sendKeyMatrix(const keymatrix::Matrix& scene, const std::array<uint8_t, 3>& periods);
-    // Sends the Fw key matrix as key matrices 2, 3 and 4.
-    void mouseResetKeyMatrix();
+    // A matrix in which no button has the left click is not sent (nor are the gun matrices): false
+    // then, with one log line.
+    bool sendKeyMatrix(const keymatrix::Matrix& scene, const std::array<uint8_t, 3>& periods);
+    // Sends the Fw key matrix as key matrices 2, 3 and 4; not when no button of it has the left
+    // click (false then, with one log line).
+    bool mouseResetKeyMatrix();
     // Makes key matrix indexNo active (560: the on-board profile); the number goes out as a byte.
     void mouseSwitchKeyMatrix(int indexNo);
     // The stored entry of button index (factory profile when isRecovery); an empty list when the
@@ -38,7 +41,8 @@ public:
     // value (an unquoted name with commas) is joined by commas.
     QString macroName(int slot) const;
 
-    // The Fw key matrix of the current profile; missing keys and values are 0.
+    // The Fw key matrix of the current profile (an entry the profile lacks or cannot give is the
+    // factory profile's); what neither has is 0.
     keymatrix::Matrix fwKeyMatrix() const;
 
 private:

@@ -7,7 +7,7 @@ using P = TranslationRow::Params;
 const std::array<TranslationRow, 12> kSceneToDevice = {{
     // Double fire is a mouse-button entry with p2 = 30 and p3 = 2; it must come before 0x00.
     {.sceneType = 0x00, .matchP2 = 0x1E, .matchP3 = 0x02, .deviceType = 0x0A},
-    {.sceneType = 0x00, .deviceType = 0x01},                       // mouse button
+    {.sceneType = 0x00, .deviceType = kMouseButtonType},           // mouse button
     {.sceneType = 0x01, .deviceType = 0x0A},                       // fire key
     {.sceneType = 0x02, .deviceType = 0x00},                       // key combination
     {.sceneType = 0x03, .deviceType = 0x03},                       // multimedia
@@ -92,6 +92,16 @@ bool hasGunEntry(const Matrix& device)
 {
     for (int n = 0; n < kEntries; ++n) {
         if (device[size_t(4 * n)] == kGunType)
+            return true;
+    }
+    return false;
+}
+
+bool hasLeftClick(const Matrix& device)
+{
+    for (int n = 0; n < kEntries; ++n) {
+        const Entry e = entryAt(device, n);
+        if (e[0] == kMouseButtonType && e[2] == kLeftButton)
             return true;
     }
     return false;

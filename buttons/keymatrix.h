@@ -38,6 +38,9 @@ extern const std::array<TranslationRow, 12> kSceneToDevice;
 // Scene types the host looks at: a macro entry runs the macro of the slot in its p2.
 constexpr uint8_t kMacroType = 0x04;
 constexpr uint8_t kGunType = 0x08;
+// A mouse-button entry in device form, and the code of the left button in it.
+constexpr uint8_t kMouseButtonType = 0x01;
+constexpr uint8_t kLeftButton = 0xF0;
 
 // The gun-switch cycle of a family: the matrices in use are linked by one parameter byte of the
 // gun-switch entries, and button 1 of matrices 2 … 4 fires the left button with the gun's period.
@@ -61,6 +64,9 @@ void setEntry(Matrix& m, int n, const Entry& e);
 
 Matrix toDeviceMatrix(const Matrix& scene);
 bool hasGunEntry(const Matrix& device);
+// Whether some button of a matrix in device form clicks the left button. Without one the mouse
+// could no longer click at all.
+bool hasLeftClick(const Matrix& device);
 
 // The four matrices of a gun assignment, built from matrix 1 in device form (A) and the Fw key
 // matrix, with the fire periods of gun slots 1 … 3.

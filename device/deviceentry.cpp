@@ -1,9 +1,13 @@
 #include "deviceentry.h"
 
 #include "hidbackend.h"
+#include "logging.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
+
+#include <atomic>
 
 namespace {
 
@@ -29,10 +33,40 @@ uint16_t hex16(QSettings& s, const QString& key)
 
 } // namespace
 
+namespace {
+
+constexpr qint64 kMaxSettingsBytes = 1 << 20;
+
+// The number of entries to read: the stored count, cut to the groups that exist.
+int entryCount(QSettings& s)
+{
+    const qlonglong stored = s.value(QStringLiteral("common/deviceCount"), 0).toLongLong();
+    if (stored <= 0)
+        return 0;
+    const QStringList groups = s.childGroups();
+    const qlonglong limit = std::min<qlonglong>(stored, kMaxDeviceEntries);
+    int count = 0;
+    while (count < limit && groups.contains(QString::number(count)))
+        ++count;
+    // The table is read at every device check: one line per count that was cut, not per check.
+    static std::atomic<qlonglong> lastReported{-1};
+    if (count < stored && lastReported.exchange(stored) != stored)
+        qCWarning(lcLink).noquote()
+            << QStringLiteral("%1: the device count is %2, but %3 device groups follow without a "
+                              "gap (at most %4): %3 are read")
+                   .arg(s.fileName())
+                   .arg(stored)
+                   .arg(count)
+                   .arg(kMaxDeviceEntries);
+    return count;
+}
+
+} // namespace
+
 DeviceTable readDeviceTable(QSettings& s)
 {
     DeviceTable table;
-    const int count = s.value(QStringLiteral("common/deviceCount"), 0).toInt();
+    const int count = entryCount(s);
     for (int i = 0; i < count; ++i) {
         s.beginGroup(QString::number(i));
         DeviceEntry e;
@@ -59,6 +93,13 @@ DeviceTable readDeviceTable(QSettings& s)
 
 DeviceTable readDeviceTable(const QString& iniPath)
 {
+    // Opening a FIFO would block the device check for good, and a huge file would hold it for
+    // long: neither is a settings file.
+    const QFileInfo file(iniPath);
+    if (file.exists() && (!file.isFile() || file.size() > kMaxSettingsBytes)) {
+        qCWarning(lcLink).noquote() << iniPath << "is no settings file: no device table";
+        return {};
+    }
     QSettings s(iniPath, QSettings::IniFormat);
     return readDeviceTable(s);
 }

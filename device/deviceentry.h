@@ -29,7 +29,12 @@ struct DeviceEntry {
 
 using DeviceTable = QList<DeviceEntry>;
 
-// Reads "common/deviceCount" and the numbered groups of the global settings file.
+// More devices than any table needs; keeps a garbled count from building a huge table.
+inline constexpr int kMaxDeviceEntries = 64;
+
+// Reads "common/deviceCount" and the numbered groups of the global settings file. The count is
+// bounded by what is there: the groups 0, 1, … up to the first that is missing, and at most
+// kMaxDeviceEntries (a count that was cut is logged once per value).
 DeviceTable readDeviceTable(QSettings& settings);
 DeviceTable readDeviceTable(const QString& iniPath);
 

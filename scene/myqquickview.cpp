@@ -44,13 +44,39 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
     : QQuickWidget(parent), model_(model), root_(*this, model)
 {
     ScenePageMath::registerType();
+    // A change that did not reach the disk is said where it was made.
+    model_.store().setWriteFailureHandler([this](const SettingsStore::WriteFailure& f) {
+        refuse(Refusal::NotWritten, {f.file, f.reason});
+    });
 }
 
-myQQuickView::~myQQuickView() = default;
+myQQuickView::~myQQuickView()
+{
+    model_.store().setWriteFailureHandler({});
+}
 
 Hid_Thread* myQQuickView::link() const
 {
     return model_.deviceLink();
+}
+
+void myQQuickView::refuse(Refusal refusal, const QStringList& args)
+{
+    const QString language =
+        model_.store().getGlobalData(QStringLiteral("common/language")).toString();
+    QString text = Refusals::text(
+        refusal, model_.langStrings().getLangStrings(QString::fromLatin1(Refusals::kGroup), language));
+    for (qsizetype i = 0; i < args.size(); ++i)
+        text.replace(QLatin1Char('%') + QString::number(i + 1), args[i]);
+    root_.showRefusal(text);
+}
+
+bool myQQuickView::imported(const ImportResult& result)
+{
+    lastImportRefused_ = result.outcome == ImportResult::Outcome::Refused;
+    if (lastImportRefused_)
+        refuse(result.refusal);
+    return result.imported();
 }
 
 void myQQuickView::focusInEvent(QFocusEvent* event)
@@ -134,7 +160,7 @@ void myQQuickView::setCurrentProfile(int profile)
 
 bool myQQuickView::loadProfile(int profile)
 {
-    return model_.profiles().loadProfile(profile);
+    return imported(model_.profiles().importProfile(profile));
 }
 
 void myQQuickView::saveProfile(int profile)
@@ -182,7 +208,7 @@ void myQQuickView::loadNotificationTexts(const QString& langCode)
 
 bool myQQuickView::loadMacroFile(QVariant macroFileName)
 {
-    return model_.macroFiles().loadMacroFile(macroFileName.toString());
+    return imported(model_.macroFiles().importMacro(macroFileName.toString()));
 }
 
 void myQQuickView::saveMacroFile(QVariant macroFileName)
@@ -245,14 +271,16 @@ QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVaria
 void myQQuickView::mouseSetKeyMatrix(QVariantList src64, bool isSendData, QVariantList otherParam)
 {
     model_.buttons().storeKeyMatrix(src64);
-    if (isSendData)
-        model_.buttons().sendKeyMatrix(scenevalues::lowBytes<keymatrix::kBytes>(src64),
-                                       scenevalues::lowBytes<3>(otherParam));
+    if (isSendData &&
+        !model_.buttons().sendKeyMatrix(scenevalues::lowBytes<keymatrix::kBytes>(src64),
+                                        scenevalues::lowBytes<3>(otherParam)))
+        refuse(Refusal::MatrixNoLeftClick);
 }
 
 void myQQuickView::mouseResetKeyMatrix()
 {
-    model_.buttons().mouseResetKeyMatrix();
+    if (!model_.buttons().mouseResetKeyMatrix())
+        refuse(Refusal::MatrixNoLeftClick);
 }
 
 void myQQuickView::mouseSwitchKeyMatrix(int indexNo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/sceneroot.h"
+#include "store/refusals.h"
 
 #include <QQuickWidget>
 #include <QStringList>
@@ -96,6 +97,13 @@ public:
     // time, 2 wheel lines): 0 now, 1 at the next login, 2 never; 2 for any other number. The page
     // says so under the setting's row.
     Q_INVOKABLE int pointerSettingApplies(int setting);
+    // Whether the last import (loadProfile, loadMacroFile) that returned false was refused rather
+    // than cancelled: the macro editor makes an empty macro for a cancel only.
+    Q_INVOKABLE bool lastImportRefused() const { return lastImportRefused_; }
+
+    // Shows the one line that says why something was refused (the scene's showRefusal), in the
+    // language of the global file; %1, %2 … take args.
+    void refuse(Refusal refusal, const QStringList& args = {});
 
     // The names of a name list (getNameList's types), without the filler a list of one name is
     // stored with.
@@ -113,6 +121,9 @@ protected:
 private:
     Hid_Thread* link() const;
 
+    bool imported(const ImportResult& result);
+
     MouseModel& model_;
     SceneRoot root_;
+    bool lastImportRefused_ = false;
 };

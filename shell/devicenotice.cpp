@@ -39,6 +39,21 @@ QStringList DeviceNotice::englishTexts()
         QStringLiteral("The mouse does not answer"),
         QStringLiteral("The mouse at %1 does not answer (%2). Unplug it and plug it in again."),
         QStringLiteral("Close"),
+        QStringLiteral("Your settings folder cannot be used"),
+        QStringLiteral("%1 cannot be used: %2. Your settings are kept in %3 for now. Remove or "
+                       "rename %1, or make it a folder you may write, then start the program "
+                       "again."),
+        QStringLiteral("%1 cannot be used: %2, and no other folder could be written: changes "
+                       "made now are lost when the program ends. Make %1 a folder you may write, "
+                       "then start the program again."),
+        QStringLiteral("The settings file is damaged"),
+        QStringLiteral("%1 could not be read (%2). It was restored from the factory copy, keeping "
+                       "your own settings where they could be read; the damaged file is kept as "
+                       "%3."),
+        QStringLiteral("%1 cannot be read (%2), and the factory copy cannot restore it: the "
+                       "program does not know which mouse to look for. Reinstall the program or "
+                       "restore the file."),
+        QStringLiteral("OK"),
     };
 }
 
@@ -84,12 +99,18 @@ void DeviceNotice::setTexts(const QStringList& texts)
             texts_[i] = texts[i];
 }
 
+void DeviceNotice::setDamagedGlobalFile(const QString& file, const QString& reason)
+{
+    damagedFile_ = file;
+    damage_ = reason;
+}
+
 QString DeviceNotice::title(const DeviceStatus& status) const
 {
     switch (status.state) {
     case DeviceStatus::State::NoMouse:
     case DeviceStatus::State::Removed:
-        return texts_[NoMouseTitle];
+        return damagedFile_.isEmpty() ? texts_[NoMouseTitle] : texts_[DamagedTitle];
     case DeviceStatus::State::NotOpenable:
         return texts_[NotOpenableTitle];
     case DeviceStatus::State::NoAnswer:
@@ -106,7 +127,11 @@ QString DeviceNotice::body(const DeviceStatus& status) const
     switch (status.state) {
     case DeviceStatus::State::NoMouse:
     case DeviceStatus::State::Removed:
-        return texts_[NoMouseBody];
+        if (damagedFile_.isEmpty())
+            return texts_[NoMouseBody];
+        return QString(texts_[DamagedBody])
+            .replace(QStringLiteral("%1"), damagedFile_)
+            .replace(QStringLiteral("%2"), damage_);
     case DeviceStatus::State::NotOpenable:
         text = texts_[NotOpenableBody];
         break;
@@ -181,4 +206,87 @@ void DeviceNotice::mouseReleaseEvent(QMouseEvent* event)
 {
     dragging_ = false;
     QFrame::mouseReleaseEvent(event);
+}
+
+// ---- The data notice ----------------------------------------------------------------------------
+
+DataNotice::DataNotice(QWidget* parent) : QFrame(parent), texts_(DeviceNotice::englishTexts())
+{
+    setObjectName(QStringLiteral("dataNotice"));
+    setStyleSheet(QString::fromLatin1(kStyle).replace(QLatin1String("DeviceNotice"),
+                                                      QLatin1String("DataNotice")));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedWidth(kWidth + 120);
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("body"));
+    text_->setWordWrap(true);
+    text_->setTextFormat(Qt::RichText);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse); // the folders can be copied
+    ok_ = new QPushButton(this);
+    ok_->setCursor(Qt::PointingHandCursor);
+    connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(10);
+    layout->addWidget(text_);
+    layout->addLayout(buttons);
+    hide();
+}
+
+void DataNotice::setTexts(const QStringList& texts)
+{
+    texts_ = DeviceNotice::englishTexts();
+    for (int i = 0; i < DeviceNotice::TextCount && i < texts.size(); ++i)
+        if (!texts[i].trimmed().isEmpty())
+            texts_[i] = texts[i];
+    if (!messages_.isEmpty())
+        render();
+}
+
+void DataNotice::add(DeviceNotice::Text title, DeviceNotice::Text body, const QStringList& args)
+{
+    messages_.append({title, body, args});
+    render();
+    show();
+    raise();
+}
+
+QString DataNotice::textOf(const Message& m, bool rich) const
+{
+    QString body = rich ? texts_[m.body].toHtmlEscaped() : texts_[m.body];
+    for (qsizetype i = 0; i < m.args.size(); ++i)
+        body.replace(QLatin1Char('%') + QString::number(i + 1),
+                     rich ? m.args[i].toHtmlEscaped() : m.args[i]);
+    const QString title = texts_[m.title];
+    if (!rich)
+        return title + QStringLiteral(": ") + body;
+    return QStringLiteral("<p style=\"font-size: 16px; font-weight: bold; color: #ffffff\">%1</p>"
+                          "<p>%2</p>")
+        .arg(title.toHtmlEscaped(), body);
+}
+
+void DataNotice::render()
+{
+    QString html;
+    for (const Message& m : messages_)
+        html += textOf(m, true);
+    text_->setText(html);
+    ok_->setText(texts_[DeviceNotice::OkButton]);
+    adjustSize();
+    if (QWidget* p = parentWidget())
+        move((p->width() - width()) / 2, 48);
+}
+
+QStringList DataNotice::shown() const
+{
+    QStringList lines;
+    if (isHidden())
+        return lines;
+    for (const Message& m : messages_)
+        lines << textOf(m, false);
+    return lines;
 }

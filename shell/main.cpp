@@ -79,11 +79,13 @@ int main(int argc, char* argv[])
     if (commandLine.request != CommandLine::Request::Run)
         return reportUsageError(commandLine);
 
-    if (!enterWorkingFolder(QCoreApplication::applicationDirPath()))
+    WorkingFolderReport folderReport;
+    if (!enterWorkingFolder(QCoreApplication::applicationDirPath(), &folderReport))
         return 2;
 
     std::unique_ptr<VirtualMouseDemo> demo;
     Widget::Options widgetOptions;
+    widgetOptions.startReport = folderReport;
     if (commandLine.virtualMouse) {
         const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(dataDir);

@@ -9,6 +9,7 @@
 #include "platform/copydata.h"
 #include "platform/desktopnotifications.h"
 #include "scene/qtfiledialogs.h"
+#include "store/logging.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -65,7 +66,9 @@ Widget::Widget(const Options& options, QWidget* parent)
     notice_ = new DeviceNotice(this);
     connect(notice_, &DeviceNotice::closeClicked, this, &Widget::closeWindow);
     connect(&hid_, &Hid_Thread::statusChanged, this, &Widget::statusChanged);
+    dataNotice_ = new DataNotice(this);
     loadNoticeTexts();
+    showDataNotices(options.startReport);
 
     pollTimer_.setInterval(kPollIntervalMs);
     pollTimer_.setSingleShot(true);
@@ -194,8 +197,8 @@ void Widget::checkDevice()
     // With a tray the program waits there for the mouse. A mouse that is there but cannot be used
     // needs the user, and without a tray a hidden window could never come back: the window then
     // stays, and says what is wrong.
-    if (!trayAvailable())
-        show();
+    if (!trayAvailable() || globalFileDamaged_)
+        show(); // a damaged global file needs the user as much
     else if (hid_.status().state == DeviceStatus::State::NoMouse)
         hide();
 }
@@ -241,8 +244,35 @@ void Widget::loadNoticeTexts()
 {
     const QString language =
         model_->store().getGlobalData(QStringLiteral("common/language")).toString();
-    notice_->setTexts(
-        model_->langStrings().getLangStrings(QString::fromLatin1(DeviceNotice::kGroup), language));
+    const QStringList texts =
+        model_->langStrings().getLangStrings(QString::fromLatin1(DeviceNotice::kGroup), language);
+    notice_->setTexts(texts);
+    dataNotice_->setTexts(texts);
+}
+
+void Widget::showDataNotices(const WorkingFolderReport& report)
+{
+    using T = DeviceNotice::Text;
+    if (report.copyUnusable()) {
+        if (report.fallback.isEmpty())
+            dataNotice_->add(T::CopyUnusableTitle, T::CopyUnusableNoneBody,
+                             {report.unusableCopy, report.reason});
+        else
+            dataNotice_->add(T::CopyUnusableTitle, T::CopyUnusableBody,
+                             {report.unusableCopy, report.reason, report.fallback});
+    }
+    // The store checks the global file as well: a window may be built without a start report.
+    GlobalFile::Check global = model_->store().globalFileCheck();
+    if (global.state == GlobalFile::Check::State::Sound)
+        global = report.globalFile;
+    if (global.state == GlobalFile::Check::State::Repaired)
+        dataNotice_->add(T::DamagedTitle, T::RepairedBody,
+                         {global.file, global.reason, global.kept});
+    globalFileDamaged_ = global.state == GlobalFile::Check::State::Damaged;
+    if (globalFileDamaged_)
+        notice_->setDamagedGlobalFile(global.file, global.reason);
+    for (const QString& line : dataNotice_->shown())
+        qCInfo(lcStore).noquote() << "the window says:" << line;
 }
 
 void Widget::dpiStageReported(int stage)

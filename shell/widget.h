@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workingfolder.h"
+
 #include "device/hid_thread.h"
 #include "device/linkowner.h"
 #include "model/mousemodel.h"
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class DataNotice;
 class DesktopNotifications;
 class DeviceNotice;
 class QMenu;
@@ -48,6 +51,8 @@ public:
         std::function<bool()> trayAvailable;
         // Where messages go when there is no tray; null: the session bus's notification service.
         DesktopNotifications* notifications = nullptr;
+        // What the start found about the data folder (enterWorkingFolder), said in the window.
+        WorkingFolderReport startReport;
     };
 
     explicit Widget(QWidget* parent = nullptr);
@@ -71,6 +76,8 @@ public:
     bool trayAvailable() const;
     // What the window says while no mouse can be used (hidden while one is).
     DeviceNotice* notice() const { return notice_; }
+    // What the window says once about the data folder (hidden when there is nothing to say).
+    DataNotice* dataNotice() const { return dataNotice_; }
     // Closing the window (its × or the notice's button): to the tray, or, without one, the end of
     // the program, since nothing could bring a hidden window back.
     void closeWindow();
@@ -102,6 +109,7 @@ private:
     void connectDevice();
     void statusChanged(const DeviceStatus& status);
     void loadNoticeTexts();
+    void showDataNotices(const WorkingFolderReport& report);
 
     QTimer pollTimer_;
     Ui_Controler* controller_ = nullptr;
@@ -114,6 +122,8 @@ private:
     QString modulesDir_;
     WarningQueue* warnings_ = nullptr;
     DeviceNotice* notice_ = nullptr;
+    DataNotice* dataNotice_ = nullptr;
+    bool globalFileDamaged_ = false;
     std::function<bool()> trayAvailable_;
     std::unique_ptr<DesktopNotifications> ownNotifications_;
     DesktopNotifications* notifications_ = nullptr;

@@ -150,7 +150,16 @@ bool DataUpgrade::refreshCopy(const QString& installed, const QString& copy)
 {
     const QString stampName = QLatin1String(kStampFile);
     const Stamp installedStamp = readStamp(installed + u'/' + stampName);
-    const bool upgrade = isNewer(installedStamp, readStamp(copy + u'/' + stampName));
+    const Stamp copyStamp = readStamp(copy + u'/' + stampName);
+    const bool upgrade = isNewer(installedStamp, copyStamp);
+    // A copy stamped later than the install (a downgrade, or a stamp from the future) takes no
+    // installed data until an install is newer still; say so, or upgrades stop without a word.
+    if (!installedStamp.version.isNull() && isNewer(copyStamp, installedStamp))
+        qCWarning(lcStore,
+                  "%s holds data of version %s, newer than the installed %s: the installed "
+                  "data is not taken",
+                  qPrintable(copy), qPrintable(copyStamp.version.toString()),
+                  qPrintable(installedStamp.version.toString()));
 
     bool ok = QDir().mkpath(copy + QStringLiteral("/macro"));
     const QDir source(installed);

@@ -2,13 +2,16 @@
 
 #include "store/filedialogs.h"
 #include "store/inifiles.h"
+#include "store/logging.h"
 #include "store/settingsstore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -28,7 +31,75 @@ QString recordText(const QVariant& v)
     return IniFiles::text(v, u",");
 }
 
+constexpr int DelayType = 0;
+constexpr int LastActionType = 4;
+
+bool isDelay(QStringView info)
+{
+    bool ok = false;
+    const double ms = info.trimmed().toDouble(&ok);
+    return ok && std::isfinite(ms) && ms >= 0;
+}
+
+// The type of a well-formed record, or -1.
+int recordType(const QString& record)
+{
+    if (record.size() < 3 || record.at(1) != u',' || !record.at(0).isDigit())
+        return -1;
+    const int type = record.at(0).digitValue();
+    if (type > LastActionType || record.mid(2).trimmed().isEmpty())
+        return -1;
+    if (type == DelayType && !isDelay(QStringView(record).mid(2)))
+        return -1;
+    return type;
+}
+
+bool isCount(const QVariant& v, qlonglong max)
+{
+    bool ok = false;
+    const qlonglong n = IniFiles::text(v).trimmed().toLongLong(&ok);
+    return ok && n >= 0 && n <= max;
+}
+
+// Writes a macro file now and checks that it holds what was written; a file a full disk cut short
+// is put back as it was. False, logged, when it does not.
+bool written(QSettings& macro, const std::optional<QByteArray>& before)
+{
+    macro.sync();
+    const QString reason = IniFiles::checkWritten(macro, before);
+    if (reason.isEmpty())
+        return true;
+    qCWarning(lcStore).noquote() << macro.fileName() << "cannot be written:" << reason;
+    return false;
+}
+
 } // namespace
+
+QString MacroFiles::loadedRecord(const QString& record, bool* mended)
+{
+    *mended = record.startsWith(QLatin1String("0,")) && !isDelay(QStringView(record).mid(2));
+    return *mended ? QStringLiteral("0,0") : record;
+}
+
+bool MacroFiles::isMacro(const IniFiles::ParsedSettings& candidate)
+{
+    if (candidate.status != QSettings::NoError)
+        return false;
+    const QStringList keys = candidate.values.keys();
+    if (!std::all_of(keys.begin(), keys.end(), IniFiles::isPlainKey))
+        return false;
+    const QVariant total = candidate.values.value(QStringLiteral("config/total"));
+    if (!isCount(total, MaxRecords) ||
+        !isCount(candidate.values.value(QStringLiteral("config/repeat")), 0xFFFF))
+        return false;
+    const int count = IniFiles::text(total).trimmed().toInt();
+    for (int i = 0; i < count; ++i) {
+        const QVariant record = candidate.values.value(QStringLiteral("macro/%1").arg(i));
+        if (!record.isValid() || recordType(recordText(record)) < 0)
+            return false;
+    }
+    return true;
+}
 
 QString MacroFiles::macroPath(const QString& name) const
 {
@@ -42,6 +113,11 @@ bool MacroFiles::createMacroIni(const QString& name, uint macroIndex)
     const QString file = macroPath(name);
     if (file.isEmpty())
         return false;
+    if (const QString unusable = IniFiles::unusableSettingsFile(file); !unusable.isEmpty()) {
+        qCWarning(lcStore).noquote() << file << "is not written:" << unusable;
+        return false;
+    }
+    const std::optional<QByteArray> before = IniFiles::currentBytes(file);
     QSettings macro(file, QSettings::IniFormat);
     macro.beginGroup(QStringLiteral("config"));
     macro.setValue(QStringLiteral("index"), macroIndex);
@@ -49,7 +125,7 @@ bool MacroFiles::createMacroIni(const QString& name, uint macroIndex)
     macro.setValue(QStringLiteral("repeat"), 1);
     macro.setValue(QStringLiteral("did"), -1);
     macro.endGroup();
-    return true;
+    return written(macro, before);
 }
 
 bool MacroFiles::saveMacroIni(const QString& name, const QStringList& macros,
@@ -58,6 +134,11 @@ bool MacroFiles::saveMacroIni(const QString& name, const QStringList& macros,
     const QString file = macroPath(name);
     if (file.isEmpty() || !QFile::exists(file))
         return false;
+    if (const QString unusable = IniFiles::unusableSettingsFile(file); !unusable.isEmpty()) {
+        qCWarning(lcStore).noquote() << file << "is not written:" << unusable;
+        return false;
+    }
+    const std::optional<QByteArray> before = IniFiles::currentBytes(file);
     QSettings macro(file, QSettings::IniFormat);
     macro.remove(QStringLiteral("macro"));
     macro.setValue(QStringLiteral("config/total"), macros.size());
@@ -66,7 +147,7 @@ bool MacroFiles::saveMacroIni(const QString& name, const QStringList& macros,
     for (qsizetype i = 0; i < macros.size(); ++i)
         macro.setValue(QString::number(i), macros.at(i));
     macro.endGroup();
-    return true;
+    return written(macro, before);
 }
 
 QStringList MacroFiles::loadMacroIni(const QString& name) const
@@ -74,13 +155,29 @@ QStringList MacroFiles::loadMacroIni(const QString& name) const
     const QString file = macroPath(name);
     if (file.isEmpty() || !QFile::exists(file))
         return {};
+    if (const QString unusable = IniFiles::unusableSettingsFile(file); !unusable.isEmpty()) {
+        qCWarning(lcStore).noquote() << file << "is not read:" << unusable;
+        return {};
+    }
     const QSettings macro(file, QSettings::IniFormat);
     const int total =
         std::clamp(macro.value(QStringLiteral("config/total"), 0).toInt(), 0, MaxRecords);
     QStringList out;
     out.reserve(total + 1);
-    for (int i = 0; i < total; ++i)
-        out.append(recordText(macro.value(QStringLiteral("macro/%1").arg(i), QStringLiteral("0"))));
+    int mendedDelays = 0;
+    // A count beyond the records would invent empty ones, which the next save writes back.
+    for (int i = 0; i < total; ++i) {
+        const QVariant record = macro.value(QStringLiteral("macro/%1").arg(i));
+        if (!record.isValid())
+            continue;
+        bool mended = false;
+        out.append(loadedRecord(recordText(record), &mended));
+        mendedDelays += mended;
+    }
+    if (mendedDelays > 0)
+        qCWarning(lcStore).noquote()
+            << file << "holds" << mendedDelays
+            << "delays that are no number of milliseconds of at least 0; they load as 0";
     out.append(recordText(macro.value(QStringLiteral("config/repeat"), QStringLiteral("0"))));
     return out;
 }
@@ -136,20 +233,43 @@ void MacroFiles::deleteMacroUpdateProfile(const QString& name)
     }
 }
 
-bool MacroFiles::loadMacroFile(const QString& macroFileName)
+ImportResult MacroFiles::importMacro(const QString& macroFileName)
 {
     const QString target = macroPath(macroFileName);
     if (target.isEmpty())
-        return false;
+        return {};
     const QString chosen = m_dialogs.getOpenFileName(QStringLiteral("Open File"), macroFilter());
     if (chosen.isEmpty())
-        return false;
-    if (!QFile::exists(target)) {
-        QDir().mkpath(m_store.path(QStringLiteral("macro")));
-        IniFiles::forgetCachedSettings(target);
-        QFile::copy(chosen, target); // never over an existing macro; the result is not reported
+        return {};
+
+    const IniFiles::UserFile file = IniFiles::readUserFile(chosen, MaxImportBytes);
+    ImportResult result = importReadRefusal(file);
+    if (file.refusal == IniFiles::UserFile::Refusal::None) {
+        // Parsed as the settings object will parse it, from the bytes read.
+        const std::optional<IniFiles::ParsedSettings> parsed = IniFiles::parseSettings(file.bytes);
+        if (!parsed) {
+            result = ImportResult::refused(Refusal::ImportUnreadable);
+        } else if (!isMacro(*parsed)) {
+            result = ImportResult::refused(Refusal::ImportNotAMacro);
+        } else if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            // Never over an existing macro, which may be the user's even when no list names it.
+            result = ImportResult::refused(Refusal::ImportNameTaken);
+        } else if (!QDir().mkpath(m_store.path(QStringLiteral("macro"))) ||
+                   !IniFiles::writeFileAtomically(file.bytes, target, false)) {
+            result = ImportResult::refused(Refusal::ImportNotWritten);
+        } else {
+            result.outcome = ImportResult::Outcome::Imported;
+        }
     }
-    return true;
+    if (result.outcome == ImportResult::Outcome::Refused)
+        qCWarning(lcStore).noquote() << chosen << "is not imported as" << target << "-"
+                                     << Refusals::text(result.refusal, {}) << result.detail;
+    return result;
+}
+
+bool MacroFiles::loadMacroFile(const QString& macroFileName)
+{
+    return importMacro(macroFileName).imported();
 }
 
 void MacroFiles::saveMacroFile(const QString& macroFileName)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "store/inifiles.h"
+#include "store/refusals.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 class FileDialogs;
+class QSettings;
 class SettingsStore;
 
 // One INI file per macro, "macro/<name>.bin" under the modules folder:
@@ -17,6 +21,8 @@ class MacroFiles {
 public:
     // Beyond any macro the editor can record; keeps a garbled "total" from building a huge list.
     static constexpr int MaxRecords = 1024;
+    // Macros are a few KiB; anything beyond is not one.
+    static constexpr qint64 MaxImportBytes = 1 << 20;
 
     MacroFiles(SettingsStore& store, FileDialogs& dialogs) : m_store(store), m_dialogs(dialogs) {}
 
@@ -26,7 +32,10 @@ public:
     // Replaces the actions and the repeat count (stored as given); false (nothing written) when the
     // file is missing.
     bool saveMacroIni(const QString& name, const QStringList& macros, const QVariant& repeat);
-    // The action records in order followed by the repeat count; empty when the file is missing.
+    // The action records in order followed by the repeat count; empty when the file is missing
+    // (or is no file that can be read without harm). Only records that exist are loaded, however
+    // many "total" claims; a delay that is not a finite number of milliseconds of at least 0
+    // loads as 0, with one log line for the file.
     QStringList loadMacroIni(const QString& name) const;
     // True when the file existed and was removed.
     bool deleteMacroIni(const QString& name);
@@ -36,8 +45,11 @@ public:
     bool modifyMacroNameUpdateProfile(const QString& oldName, const QString& newName);
     // Gives every button of profile slots 0 … 5 that runs this macro its factory assignment.
     void deleteMacroUpdateProfile(const QString& macroName);
-    // Asks for a "*.mc" file and copies it to the macro's file unless that exists. True when the
-    // user chose a file.
+    // Asks for a "*.mc" file and copies it to the macro's file, once the file has been read
+    // (without blocking: a regular file of at most MaxImportBytes) and found to be a macro. A file
+    // of that name is never replaced. Anything else is refused and changes no file.
+    ImportResult importMacro(const QString& macroFileName);
+    // importMacro: true when the macro's file is now the chosen one.
     bool loadMacroFile(const QString& macroFileName);
     // Asks for a target and writes a copy of the macro's file there. A missing macro file or a
     // failed copy leaves an existing target as it was.
@@ -45,6 +57,14 @@ public:
 
     // The file of a macro; empty for a refused name.
     QString macroPath(const QString& name) const;
+
+    // Whether settings parsed from a file are a macro: parsed without error, keys that are plain
+    // text, a count of records of at most MaxRecords, a repeat count, and every counted record
+    // there and well-formed.
+    static bool isMacro(const IniFiles::ParsedSettings& candidate);
+    // A stored action record "<type>,<info>" as it loads: a delay whose milliseconds are not a
+    // finite number of at least 0 loads as "0,0" (*mended tells).
+    static QString loadedRecord(const QString& record, bool* mended);
 
 private:
     SettingsStore& m_store;

@@ -1,7 +1,9 @@
 #include "store/namelists.h"
 
 #include "store/inifiles.h"
+#include "store/logging.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <array>
@@ -34,11 +36,26 @@ void NameLists::updataNameList(uint type, const QStringList& nameList)
     QStringList names = nameList;
     if (names.size() == 1)
         names.append(Sentinel);
+    if (const QString unusable = IniFiles::unusableSettingsFile(m_file); !unusable.isEmpty()) {
+        // Reading it first would block (a FIFO) or take long (a huge file); renamed, it is kept.
+        const QString aside = IniFiles::freeNameBeside(m_file, QStringLiteral(".unusable"));
+        if (!QFile::rename(m_file, aside)) {
+            qCWarning(lcStore).noquote() << m_file << "is not written:" << unusable;
+            return;
+        }
+        qCWarning(lcStore).noquote()
+            << m_file << "is not used:" << unusable << "- moved aside to" << aside;
+    }
+    const std::optional<QByteArray> before = IniFiles::currentBytes(m_file);
     QSettings file(m_file, QSettings::IniFormat);
     if (names.isEmpty())
         file.remove(key);
     else
         file.setValue(key, names);
+    file.sync();
+    // The list stays as it was rather than cut short by a full disk; the change is lost, and said.
+    if (const QString reason = IniFiles::checkWritten(file, before); !reason.isEmpty())
+        qCWarning(lcStore).noquote() << m_file << "cannot be written:" << reason;
 }
 
 QStringList NameLists::getNameList(uint type) const
@@ -46,6 +63,10 @@ QStringList NameLists::getNameList(uint type) const
     const QString key = keyOf(type);
     if (key.isEmpty())
         return {};
+    if (const QString unusable = IniFiles::unusableSettingsFile(m_file); !unusable.isEmpty()) {
+        qCWarning(lcStore).noquote() << m_file << "is not read:" << unusable;
+        return {};
+    }
     const QSettings file(m_file, QSettings::IniFormat);
     QStringList names;
     for (const QVariant& v : IniFiles::list(file.value(key)))

@@ -2,45 +2,40 @@
 
 #include "store/inifiles.h"
 #include "store/logging.h"
+#include "store/profilevalues.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 
 namespace {
 
-std::unique_ptr<QSettings> openIni(const QString& path)
-{
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
-}
-
-// Qt reuses the parsed content of a settings file it saw last with the same size and modification
-// time. A replacement written within the same clock tick as the old file, with the same size, would
-// look unchanged, so move its time past the old one.
-void keepApartFromCache(const QString& path, qint64 oldSize, const QDateTime& oldTime)
-{
-    if (oldSize < 0)
-        return; // there was no file, so nothing of it is remembered
-    for (int seconds = 1; seconds <= 2; ++seconds) {
-        const QFileInfo now(path);
-        if (now.size() != oldSize || now.lastModified() != oldTime)
-            return;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadWrite))
-            return;
-        // Whole seconds: some file systems keep no finer times.
-        f.setFileTime(oldTime.addSecs(seconds), QFileDevice::FileModificationTime);
+// Holds back the write a settings object would make by itself at the next turn of the event loop:
+// the store writes its files in flush(), where what reached the disk is checked. A write Qt made
+// on its own could be cut short by a full disk, and the next read would take the cut file for the
+// truth.
+class WriteGate : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::UpdateRequest || QObject::eventFilter(watched, event);
     }
-}
+};
 
 } // namespace
 
-SettingsStore::SettingsStore(const QString& modulesDir) : m_modulesDir(modulesDir)
+SettingsStore::SettingsStore(const QString& modulesDir)
+    : m_modulesDir(modulesDir), m_flushContext(std::make_unique<WriteGate>())
 {
-    m_global = openIni(globalPath());
-    m_factory = openIni(factoryProfilePath());
+    // Before anything reads it: a global file without a usable device table finds no mouse.
+    m_globalCheck = GlobalFile::checkAndRepair(globalPath(), factoryGlobalPath());
+    m_global = openSettings(globalPath());
+    m_factory = openSettings(factoryProfilePath());
     for (int slot = 0; slot < ProfileCount; ++slot)
-        m_profiles[size_t(slot)] = openIni(profilePath(slot));
+        m_profiles[size_t(slot)] = openSettings(profilePath(slot));
     m_current = 0;
 
     m_isColorful = getGlobalData(QStringLiteral("mouse/isColorful")).toBool();
@@ -48,7 +43,37 @@ SettingsStore::SettingsStore(const QString& modulesDir) : m_modulesDir(modulesDi
     m_icType = getGlobalData(QStringLiteral("mouse/icType")).toString();
 }
 
-SettingsStore::~SettingsStore() = default; // each QSettings writes what it buffered
+SettingsStore::~SettingsStore()
+{
+    // What was buffered is written now, and checked; a file that could not take it is left as it
+    // was last seen whole rather than cut short by a full disk. Nobody is told any more.
+    m_onWriteFailure = nullptr;
+    flush(*m_global, globalPath(), false);
+    for (int slot = 0; slot < ProfileCount; ++slot)
+        flush(*m_profiles[size_t(slot)], profilePath(slot), false);
+}
+
+std::unique_ptr<QSettings> SettingsStore::openSettings(const QString& path)
+{
+    const QString unusable = IniFiles::unusableSettingsFile(path);
+    if (!unusable.isEmpty()) {
+        // Opening it would block (a FIFO) or hold the program for long (a huge file). Renaming
+        // keeps whatever it is, and the slot starts empty.
+        const QString aside = IniFiles::freeNameBeside(path, QStringLiteral(".unusable"));
+        if (!QFile::rename(path, aside)) {
+            qCWarning(lcStore).noquote() << path << "is not used:" << unusable
+                                         << "- and it cannot be moved aside; its changes are lost";
+            // No file at all: reads are empty, and every write fails and is reported.
+            return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+        }
+        qCWarning(lcStore).noquote()
+            << path << "is not used:" << unusable << "- moved aside to" << aside;
+    }
+    m_lastGood[path] = IniFiles::currentBytes(path);
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings->installEventFilter(m_flushContext.get());
+    return settings;
+}
 
 QString SettingsStore::path(const QString& relative) const
 {
@@ -75,14 +100,35 @@ QString SettingsStore::factoryGlobalPath() const
     return path(QLatin1String(kFactoryGlobalFile));
 }
 
-const QSettings& SettingsStore::readProfile(bool isRecovery) const
+QVariant SettingsStore::profileValue(const QString& key) const
 {
-    return isRecovery ? *m_factory : *m_profiles[size_t(m_current)];
+    const QVariant stored = m_profiles[size_t(m_current)]->value(key);
+    const ProfileValues::Rule* rule = ProfileValues::ruleOf(key);
+    if (!rule || ProfileValues::fits(*rule, stored) ||
+        (!stored.isValid() && !rule->missingTakesFactory))
+        return stored;
+    const QVariant factory = m_factory->value(key);
+    const bool usable = ProfileValues::fits(*rule, factory);
+    QSet<QString>& reported = m_reported[size_t(m_current)];
+    if (!reported.contains(key)) {
+        reported.insert(key);
+        const QString shown = stored.isValid() ? u'"' + IniFiles::text(stored).left(40) + u'"'
+                                               : QStringLiteral("missing");
+        if (usable)
+            qCWarning(lcStore).noquote()
+                << QStringLiteral("%1: %2 is %3, the factory value %4 is used")
+                       .arg(profilePath(m_current), key, shown, IniFiles::text(factory));
+        else
+            qCWarning(lcStore).noquote()
+                << QStringLiteral("%1: %2 is %3, and the factory profile has no usable value")
+                       .arg(profilePath(m_current), key, shown);
+    }
+    return usable ? factory : stored;
 }
 
 QVariant SettingsStore::getData(const QString& key, bool isRecovery) const
 {
-    return readProfile(isRecovery).value(key);
+    return isRecovery ? m_factory->value(key) : profileValue(key);
 }
 
 QVariant SettingsStore::getGlobalData(const QString& key) const
@@ -92,7 +138,7 @@ QVariant SettingsStore::getGlobalData(const QString& key) const
 
 QVariantList SettingsStore::getDataList(const QString& key, bool isRecovery) const
 {
-    return IniFiles::list(readProfile(isRecovery).value(key));
+    return IniFiles::list(getData(key, isRecovery));
 }
 
 void SettingsStore::setData(const QString& key, const QVariant& data)
@@ -102,7 +148,7 @@ void SettingsStore::setData(const QString& key, const QVariant& data)
 
 void SettingsStore::setGlobalData(const QString& key, const QVariant& tmpdata)
 {
-    m_global->setValue(key, tmpdata);
+    globalSettings().setValue(key, tmpdata);
 }
 
 void SettingsStore::setDataList(const QString& key, const QVariantList& datalist)
@@ -121,26 +167,64 @@ void SettingsStore::resetApconfig()
     replaceGlobalFile(factoryGlobalPath());
 }
 
+QSettings& SettingsStore::globalSettings()
+{
+    scheduleFlush(); // what the caller writes is checked once it has reached the disk
+    return *m_global;
+}
+
+QSettings& SettingsStore::currentProfileSettings()
+{
+    scheduleFlush();
+    return *m_profiles[size_t(m_current)];
+}
+
 QSettings* SettingsStore::profileSettings(int slot)
 {
-    return isValidSlot(slot) ? m_profiles[size_t(slot)].get() : nullptr;
+    if (!isValidSlot(slot))
+        return nullptr;
+    scheduleFlush();
+    return m_profiles[size_t(slot)].get();
 }
+
+namespace {
+
+std::function<bool(const QString&)> copyOf(const QString& source)
+{
+    return
+        [source](const QString& target) { return IniFiles::replaceFileAtomically(source, target); };
+}
+
+} // namespace
 
 bool SettingsStore::replaceProfileFile(int slot, const QString& source)
 {
     if (!isValidSlot(slot))
         return false;
-    return replaceOpenFile(m_profiles[size_t(slot)], source);
+    return replaceOpenFile(m_profiles[size_t(slot)], profilePath(slot), copyOf(source), source,
+                           slot);
+}
+
+bool SettingsStore::replaceProfileContent(int slot, const QByteArray& bytes)
+{
+    if (!isValidSlot(slot))
+        return false;
+    const auto write = [&bytes](const QString& target) {
+        return IniFiles::writeFileAtomically(bytes, target, true);
+    };
+    return replaceOpenFile(m_profiles[size_t(slot)], profilePath(slot), write,
+                           QStringLiteral("an import"), slot);
 }
 
 bool SettingsStore::replaceGlobalFile(const QString& source)
 {
-    return replaceOpenFile(m_global, source);
+    return replaceOpenFile(m_global, globalPath(), copyOf(source), source, -1);
 }
 
-bool SettingsStore::replaceOpenFile(std::unique_ptr<QSettings>& settings, const QString& source)
+bool SettingsStore::replaceOpenFile(std::unique_ptr<QSettings>& settings, const QString& target,
+                                    const std::function<bool(const QString&)>& write,
+                                    const QString& from, int slot)
 {
-    const QString target = settings->fileName();
     // Flush first: the old file then holds every edit (kept when the copy fails), and the old
     // object has nothing left that it could write over the replacement when it goes. A source that
     // is one of our own files gets its buffered edits onto the disk before it is copied.
@@ -149,15 +233,17 @@ bool SettingsStore::replaceOpenFile(std::unique_ptr<QSettings>& settings, const 
     const qint64 oldSize = before.exists() ? before.size() : -1;
     const QDateTime oldTime = before.lastModified();
 
-    if (!IniFiles::replaceFileAtomically(source, target)) {
+    if (!write(target)) {
         qCWarning(lcStore).noquote()
-            << "not replaced, the copy failed:" << target << "from" << source;
+            << "not replaced, the copy failed:" << target << "from" << from;
         return false;
     }
-    keepApartFromCache(target, oldSize, oldTime);
+    IniFiles::keepApartFromCache(target, oldSize, oldTime);
     // Released at once rather than later: a live old object would share its state with the new one.
     settings.reset();
-    settings = openIni(target);
+    settings = openSettings(target);
+    if (slot >= 0)
+        m_reported[size_t(slot)].clear(); // a new file: its values are new to the log
     return true;
 }
 
@@ -169,21 +255,70 @@ bool SettingsStore::isOpenSettingsFile(const QString& path) const
         return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
     };
     const QString wanted = identity(path);
-    auto same = [&](const std::unique_ptr<QSettings>& s) {
-        return identity(s->fileName()) == wanted;
-    };
-    if (same(m_global) || same(m_factory))
+    if (identity(globalPath()) == wanted || identity(factoryProfilePath()) == wanted)
         return true;
-    for (const auto& p : m_profiles) {
-        if (same(p))
+    for (int slot = 0; slot < ProfileCount; ++slot) {
+        if (identity(profilePath(slot)) == wanted)
             return true;
     }
     return false;
 }
 
-void SettingsStore::syncAll()
+std::optional<SettingsStore::WriteFailure> SettingsStore::flush(QSettings& s, const QString& path,
+                                                                bool retryLater)
 {
-    m_global->sync();
-    for (const auto& p : m_profiles)
-        p->sync();
+    s.sync();
+    const QString reason = IniFiles::checkWritten(s, m_lastGood.value(path));
+    if (reason.isEmpty()) {
+        m_lastGood[path] = IniFiles::currentBytes(path);
+        if (m_failing.remove(path))
+            qCInfo(lcStore).noquote() << path << "is written again";
+        return std::nullopt;
+    }
+    if (!m_failing.contains(path)) {
+        m_failing.insert(path);
+        qCWarning(lcStore).noquote() << path << "cannot be written:" << reason;
+    }
+    // The file is its last good self again; the changes stay in memory, to be written at a later
+    // sync. Set once more, they are pending; the file as it is now is read under them.
+    if (retryLater) {
+        for (const QString& key : s.allKeys())
+            s.setValue(key, s.value(key));
+    }
+    return WriteFailure{path, reason};
+}
+
+QList<SettingsStore::WriteFailure> SettingsStore::syncAll()
+{
+    QList<WriteFailure> failures;
+    if (auto f = flush(*m_global, globalPath(), true))
+        failures.append(*f);
+    for (int slot = 0; slot < ProfileCount; ++slot) {
+        if (auto f = flush(*m_profiles[size_t(slot)], profilePath(slot), true))
+            failures.append(*f);
+    }
+    if (!failures.isEmpty() && m_onWriteFailure)
+        m_onWriteFailure(failures.first());
+    return failures;
+}
+
+void SettingsStore::setWriteFailureHandler(std::function<void(const WriteFailure&)> handler)
+{
+    m_onWriteFailure = std::move(handler);
+}
+
+void SettingsStore::scheduleFlush()
+{
+    // After QSettings' own write at the next turn of the event loop: a failure there would
+    // otherwise go unseen.
+    if (m_flushPending || !QCoreApplication::instance())
+        return;
+    m_flushPending = true;
+    QMetaObject::invokeMethod(
+        m_flushContext.get(),
+        [this] {
+            m_flushPending = false;
+            syncAll();
+        },
+        Qt::QueuedConnection);
 }

@@ -1,23 +1,40 @@
 #pragma once
 
+#include "store/globalfile.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+
+class QObject;
 
 // The settings files under the modules folder and the generic data access of the scene.
 //
 // Owns the global file ("setting/apConfig.bin"), the factory profile ("setting/pD.bin", only read)
 // and the ten profile files ("setting/p1.bin" … "p10.bin", slots 0 … 9), each opened once; the
-// current profile is the slot every per-profile read and write goes to. No operation reports an
-// error: an absent key reads as an invalid variant or an empty list, a write to a missing file
-// creates it.
+// current profile is the slot every per-profile read and write goes to. An absent key reads as an
+// invalid variant or an empty list, a write to a missing file creates it.
 //
-// Writes are buffered by QSettings and reach the disk when control returns to the event loop or
-// when the store is destroyed. Every path is relative to the modules folder given at construction.
+// A per-profile value that does not fit its key (ProfileValues) reads as the factory profile's,
+// with one log line per key and file; so does an absent key-matrix entry. A global file whose
+// device table cannot be read is restored from the factory copy at construction (GlobalFile). A
+// settings file that cannot be opened without harm (a FIFO, a folder, a file of many MiB) is moved
+// aside and starts empty.
+//
+// Writes are buffered by QSettings and reach the disk when control returns to the event loop (the
+// store's own flush, which checks what reached the disk) or when the store is destroyed. A write
+// that fails there is logged with its reason and handed to the write-failure handler; the file is
+// left as it was, and the changes stay in memory to be written at the next flush. Every path is
+// relative to the modules folder given at construction.
 class SettingsStore {
 public:
     static constexpr int ProfileCount = 10;
@@ -65,9 +82,9 @@ public:
 
     // The open settings objects, for the feature operations. A reference stays valid until its file
     // is replaced as a whole (replaceProfileFile, replaceGlobalFile, resetApconfig).
-    QSettings& globalSettings() { return *m_global; }
+    QSettings& globalSettings();
     const QSettings& factoryProfile() const { return *m_factory; }
-    QSettings& currentProfileSettings() { return *m_profiles[size_t(m_current)]; }
+    QSettings& currentProfileSettings();
     QSettings* profileSettings(int slot);
 
     // Replaces a whole file by a copy of source and reopens its settings object; the current
@@ -76,15 +93,39 @@ public:
     // the copy is complete; false then, and the old object stays in use.
     bool replaceProfileFile(int slot, const QString& source);
     bool replaceGlobalFile(const QString& source);
+    // The same with bytes already read (an import) in place of a source file.
+    bool replaceProfileContent(int slot, const QByteArray& bytes);
 
     // True when path is one of the files this store keeps open.
     bool isOpenSettingsFile(const QString& path) const;
-    // Writes every buffered change of the open files to disk.
-    void syncAll();
+
+    // A file whose buffered changes did not reach the disk, and why, in the system's words.
+    struct WriteFailure {
+        QString file;
+        QString reason;
+    };
+    // Writes every buffered change of the open files to disk; the files that could not be
+    // written (each logged with its reason in mouse.store, and the first handed to the handler).
+    QList<WriteFailure> syncAll();
+    // Called (on the store's thread) with the first file of a write that failed: at syncAll, and
+    // from the event loop after the changes of each turn. Null: failures are only logged.
+    void setWriteFailureHandler(std::function<void(const WriteFailure&)> handler);
+
+    // What the check of the global file at construction found and did.
+    const GlobalFile::Check& globalFileCheck() const { return m_globalCheck; }
 
 private:
-    bool replaceOpenFile(std::unique_ptr<QSettings>& settings, const QString& source);
-    const QSettings& readProfile(bool isRecovery) const;
+    // write(target) puts the new file in place atomically; false when it did not.
+    bool replaceOpenFile(std::unique_ptr<QSettings>& settings, const QString& target,
+                         const std::function<bool(const QString&)>& write, const QString& from,
+                         int slot);
+    std::unique_ptr<QSettings> openSettings(const QString& path);
+    // Syncs one open file and checks that the disk holds it; the failure, if any. With
+    // retryLater, the changes of a failed write are pending again.
+    std::optional<WriteFailure> flush(QSettings& settings, const QString& path, bool retryLater);
+    // The current profile's value of key, or the factory's where the stored one does not fit.
+    QVariant profileValue(const QString& key) const;
+    void scheduleFlush();
 
     QString m_modulesDir;
     bool m_isColorful = false;
@@ -94,4 +135,15 @@ private:
     std::unique_ptr<QSettings> m_factory;
     std::array<std::unique_ptr<QSettings>, ProfileCount> m_profiles;
     int m_current = 0;
+    GlobalFile::Check m_globalCheck;
+    // Keys whose unusable value has been logged, by slot; cleared when the slot's file is replaced.
+    mutable std::array<QSet<QString>, ProfileCount> m_reported;
+    std::function<void(const WriteFailure&)> m_onWriteFailure;
+    QSet<QString> m_failing; // files whose last write failed (logged once until one succeeds)
+    // The bytes of each open file as last seen whole, to put back over a write that went wrong.
+    QMap<QString, std::optional<QByteArray>> m_lastGood;
+    // Owns the queued flush (gone with the store) and holds back the writes the settings objects
+    // would make by themselves.
+    std::unique_ptr<QObject> m_flushContext;
+    bool m_flushPending = false;
 };

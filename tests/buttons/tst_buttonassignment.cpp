@@ -43,12 +43,11 @@ void seed(ButtonsFixture& f, bool is560)
 }
 
 // The bridge's mouseSetKeyMatrix of a matrix in scene form: stored, and sent when send is set.
-void setKeyMatrix(ButtonAssignment& assign, const QByteArray& scene, bool send,
+bool setKeyMatrix(ButtonAssignment& assign, const QByteArray& scene, bool send,
                   const std::array<uint8_t, 3>& periods = {9, 12, 15})
 {
     assign.storeKeyMatrix(values(scene));
-    if (send)
-        assign.sendKeyMatrix(matrix(scene), periods);
+    return !send || assign.sendKeyMatrix(matrix(scene), periods);
 }
 
 } // namespace
@@ -69,6 +68,9 @@ private slots:
     void switchKeyMatrix_data();
     void switchKeyMatrix();
     void getKeydefine();
+    void noLeftClickIsNotSent_data();
+    void noLeftClickIsNotSent();
+    void fwMatrixWithoutLeftClickIsNotSent();
     void withoutLinkOnlyStores();
 };
 
@@ -268,7 +270,9 @@ void TestButtonAssignment::storeWithoutSending()
     QVERIFY(f.lines().isEmpty());
     QCOMPARE(f.mouse->memory().keyMatrices, before.keyMatrices);
     for (int n = 0; n < 16; ++n) {
-        QCOMPARE(f.store->getDataList(QStringLiteral("mouseKeyMatrix/%1").arg(n), false),
+        QCOMPARE(f.store->currentProfileSettings()
+                     .value(QStringLiteral("mouseKeyMatrix/%1").arg(n))
+                     .toList(),
                  src.mid(4 * n, 4));
     }
     // On disk in the INI list form.
@@ -287,17 +291,27 @@ void TestButtonAssignment::brokenFwKeyMatrix_data()
     QTest::newRow("560") << true;
 }
 
-// Missing Fw keys, short lists and plain values give zero bytes, in the gun matrices and on reset.
+// Missing Fw keys, short or long lists and plain values are the factory profile's entries, in the
+// gun matrices and on reset; what the factory profile lacks too is zero bytes.
 void TestButtonAssignment::brokenFwKeyMatrix()
 {
     QFETCH(bool, is560);
     ButtonsFixture f(is560);
+    // A factory profile that tells its entries apart from the current profile's, and lacks one.
+    {
+        QSettings factory(f.store->factoryProfilePath(), QSettings::IniFormat);
+        factory.setValue(QStringLiteral("mouseFwKeyMatrix/4"), QVariantList{3, 0, 233, 0});
+        factory.setValue(QStringLiteral("mouseFwKeyMatrix/6"), QVariantList{3, 0, 234, 0});
+        factory.remove(QStringLiteral("mouseFwKeyMatrix/5"));
+    }
+    f.store = std::make_unique<SettingsStore>(f.modulesDir());
+    f.ctx.store = f.store.get();
     QSettings& profile = f.store->currentProfileSettings();
     profile.remove(QStringLiteral("mouseFwKeyMatrix/3"));
     f.store->setDataList(QStringLiteral("mouseFwKeyMatrix/4"), {1, 0});
     f.store->setData(QStringLiteral("mouseFwKeyMatrix/5"), 7);
     f.store->setDataList(QStringLiteral("mouseFwKeyMatrix/6"), {7, 0, 2, 0, 9, 9, 9});
-    const QByteArray fw = with(kFw, {{3, e("00000000")}, {4, e("01000000")}, {5, e("00000000")}});
+    const QByteArray fw = with(kFw, {{4, e("0300e900")}, {5, e("00000000")}, {6, e("0300ea00")}});
 
     ButtonAssignment assign(f.ctx);
     assign.mouseResetKeyMatrix();
@@ -385,9 +399,13 @@ void TestButtonAssignment::getKeydefine()
 
     QVERIFY(assign.mouseGetKeydefine(QStringLiteral("16"), false).isEmpty());
     QVERIFY(assign.mouseGetKeydefine(QStringLiteral("none"), true).isEmpty());
+    // A plain value is no entry (and is not split into its characters): the button has its
+    // factory entry, as has a button whose entry is missing.
     f.store->setData(QStringLiteral("mouseKeyMatrix/2"), QStringLiteral("5"));
-    // A plain value is no entry (and is not split into its characters).
-    QVERIFY(assign.mouseGetKeydefine(QStringLiteral("2"), false).isEmpty());
+    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("2"), false), assign.mouseGetKeydefine(QStringLiteral("2"), true));
+    f.store->currentProfileSettings().remove(QStringLiteral("mouseKeyMatrix/3"));
+    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("3"), false), assign.mouseGetKeydefine(QStringLiteral("3"), true));
+    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("3"), false).value(2).toString(), QStringLiteral("244"));
 }
 
 // The name of the macro a profile assigns to a slot, as the key texts show it.
@@ -407,6 +425,71 @@ void TestButtonAssignment::macroName()
     // Per profile.
     f.store->setCurrentProfile(1);
     QCOMPARE(assign.macroName(4), QString());
+}
+
+void TestButtonAssignment::noLeftClickIsNotSent_data()
+{
+    QTest::addColumn<bool>("is560");
+    QTest::addColumn<QByteArray>("scene");
+    QTest::addColumn<bool>("sent");
+
+    const QByteArray key = e("02000400"); // the key A
+    for (bool is560 : {false, true}) {
+        const char* fam = is560 ? "560" : "553";
+        QTest::addRow("%s shipped", fam) << is560 << kScene << true;
+        QTest::addRow("%s left click on button 5 only", fam)
+            << is560 << with(kScene, {{0, key}, {4, e("0000f000")}}) << true;
+        QTest::addRow("%s no left click", fam) << is560 << with(kScene, {{0, key}}) << false;
+        // Double fire repeats the left button; it is no click the user can rely on.
+        QTest::addRow("%s double fire only", fam)
+            << is560 << with(kScene, {{0, key}, {1, e("00f01e02")}}) << false;
+        QTest::addRow("%s no left click, a gun switch", fam)
+            << is560 << with(kScene, {{0, key}, {7, e("08000300")}}) << false;
+        QTest::addRow("%s all zeros", fam) << is560 << QByteArray(64, '\0') << false;
+    }
+}
+
+// A key matrix in which no button clicks the left button never reaches the mouse: not matrix 1,
+// not the gun matrices, not the common block. The profile keeps it; the mouse keeps what it had.
+void TestButtonAssignment::noLeftClickIsNotSent()
+{
+    QFETCH(bool, is560);
+    QFETCH(QByteArray, scene);
+    QFETCH(bool, sent);
+    ButtonsFixture f(is560);
+    seed(f, is560);
+    const VirtualMouse::Memory before = f.mouse->memory();
+
+        ButtonAssignment assign(f.ctx);
+    QCOMPARE(setKeyMatrix(assign, scene, true), sent);
+
+    QVERIFY(f.errors().isEmpty());
+    if (sent) {
+        QVERIFY(!f.lines().isEmpty());
+        QVERIFY(f.mouse->memory().keyMatrices.value(1) != before.keyMatrices.value(1));
+    } else {
+        QVERIFY(f.lines().isEmpty());
+        QCOMPARE(f.mouse->memory().keyMatrices, before.keyMatrices);
+        QCOMPARE(f.mouse->memory().profileBlocks, before.profileBlocks);
+    }
+    QCOMPARE(f.store->currentProfileSettings().value(QStringLiteral("mouseKeyMatrix/0")).toList(),
+             values(scene.mid(0, 4)));
+}
+
+// The Fw key matrix goes out as key matrices 2 to 4, which the gun-switch button makes active:
+// one without a left click is not sent either.
+void TestButtonAssignment::fwMatrixWithoutLeftClickIsNotSent()
+{
+    for (bool is560 : {false, true}) {
+        ButtonsFixture f(is560);
+        seed(f, is560);
+        const VirtualMouse::Memory before = f.mouse->memory();
+        for (int n = 0; n < 16; ++n)
+            f.store->setDataList(QStringLiteral("mouseFwKeyMatrix/%1").arg(n), {0, 0, 4, 0});
+        QVERIFY(!ButtonAssignment(f.ctx).mouseResetKeyMatrix());
+        QVERIFY(f.lines().isEmpty());
+        QCOMPARE(f.mouse->memory().keyMatrices, before.keyMatrices);
+    }
 }
 
 void TestButtonAssignment::withoutLinkOnlyStores()

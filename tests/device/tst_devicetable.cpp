@@ -1,6 +1,7 @@
 // Reading the device table from the global settings file and completing it by enumeration.
 #include "device/deviceentry.h"
 #include "emulator/virtualmouse.h"
+#include "tests/support/badfiles.h"
 
 #include <QFile>
 #include <QSettings>
@@ -25,6 +26,8 @@ private slots:
     void reading_data();
     void reading();
     void missingOrGarbageFile();
+    void noSettingsFile_data();
+    void noSettingsFile();
     void completion();
     void shippedReferenceTable();
 };
@@ -51,8 +54,22 @@ void TestDeviceTable::reading_data()
     QTest::newRow("count 0 ignores the groups")
         << QByteArray("[common]\ndeviceCount=0\n[0]\nvid=04d9\n") << 0 << QString();
     QTest::newRow("count missing") << QByteArray("[0]\nvid=04d9\n") << 0 << QString();
+    // The count is bounded by the groups there are, up to the first that is missing.
     QTest::newRow("count beyond the groups") << QByteArray("[common]\ndeviceCount=2\n[0]\nvid=1\n")
-                                             << 2 << QStringLiteral("-1 1 0 0 0 0 0 32 0 413827");
+                                             << 1 << QStringLiteral("-1 1 0 0 0 0 0 32 0 413827");
+    QTest::newRow("a billion") << QByteArray("[common]\ndeviceCount=1000000000\n[0]\nvid=1\n") << 1
+                               << QStringLiteral("-1 1 0 0 0 0 0 32 0 413827");
+    QTest::newRow("beyond any integer")
+        << QByteArray("[common]\ndeviceCount=99999999999999999999\n[0]\nvid=1\n") << 0 << QString();
+    QTest::newRow("negative") << QByteArray("[common]\ndeviceCount=-5\n[0]\nvid=1\n") << 0
+                              << QString();
+    QTest::newRow("a gap") << QByteArray("[common]\ndeviceCount=4\n[0]\nvid=1\n[1]\nvid=2\n"
+                                         "[3]\nvid=4\n")
+                           << 2 << QStringLiteral("-1 1 0 0 0 0 0 32 0 413827");
+    QByteArray many = "[common]\ndeviceCount=500\n";
+    for (int g = 0; g < 100; ++g)
+        many += "[" + QByteArray::number(g) + "]\nvid=" + QByteArray::number(g + 1, 16) + "\n";
+    QTest::newRow("at most 64") << many << 64 << QStringLiteral("-1 1 0 0 0 0 0 32 0 413827");
     QTest::newRow("binary garbage") << QByteArray("\x01\xff[\x00=\x02\n\xfe", 9) << 0 << QString();
 }
 
@@ -86,6 +103,23 @@ void TestDeviceTable::reading()
 void TestDeviceTable::missingOrGarbageFile()
 {
     QCOMPARE(readDeviceTable(QStringLiteral("/nonexistent/apConfig.bin")).size(), 0);
+}
+
+void TestDeviceTable::noSettingsFile_data()
+{
+    QTest::addColumn<BadFile>("kind");
+    for (BadFile kind : {BadFile::Huge, BadFile::Fifo, BadFile::Directory, BadFile::Garbage})
+        QTest::newRow(badFileName(kind)) << kind;
+}
+
+// Read at every device check: a FIFO would block it for good, a huge file hold it for long.
+void TestDeviceTable::noSettingsFile()
+{
+    QFETCH(BadFile, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("apConfig.bin"));
+    QVERIFY(makeBadFile(path, kind));
+    QCOMPARE(readDeviceTable(path).size(), 0);
 }
 
 void TestDeviceTable::completion()

@@ -453,8 +453,10 @@ void TestBridge::keyMatrix()
     QCOMPARE(m.keyMatrices, keptMatrices(matrices, is560));
     QVERIFY(f.errors().isEmpty());
     for (int n = 0; n < 16; ++n) {
-        const QVariantList stored =
-            store.getDataList(QStringLiteral("mouseKeyMatrix/%1").arg(n), false);
+        // As stored, before a reader replaces what does not fit a byte.
+        const QVariantList stored = store.currentProfileSettings()
+                                        .value(QStringLiteral("mouseKeyMatrix/%1").arg(n))
+                                        .toList();
         const QVariantList expected =
             n < storedEntries ? src.mid(4 * n, 4) : QVariantList{n, 0, 0, 0};
         QCOMPARE(stored, expected);

@@ -288,13 +288,13 @@ void TestDpiPage::storedStageCount_data()
     QTest::addColumn<int>("shown");
 
     QTest::newRow("2 of 6") << QVariant(6) << QVariant(2) << 6 << 2;
-    // A count in use the list does not offer would send no stage at all, or stages not offered.
-    QTest::newRow("0 in use") << QVariant(8) << QVariant(0) << 8 << 1;
+    // A count in use the list does not offer would send stages not offered.
     QTest::newRow("7 in use of 5") << QVariant(5) << QVariant(7) << 5 << 5;
+    // Counts outside 1 … 8 read as the factory profile's (8 and 4).
+    QTest::newRow("0 in use") << QVariant(8) << QVariant(0) << 8 << 4;
     QTest::newRow("no number in use") << QVariant(8) << QVariant(QStringLiteral("x")) << 8 << 4;
-    // A largest count outside 1 … 8 keeps the page's own.
-    QTest::newRow("largest 0") << QVariant(0) << QVariant(3) << 4 << 3;
-    QTest::newRow("largest 12") << QVariant(12) << QVariant(3) << 4 << 3;
+    QTest::newRow("largest 0") << QVariant(0) << QVariant(3) << 8 << 3;
+    QTest::newRow("largest 12") << QVariant(12) << QVariant(3) << 8 << 3;
 }
 
 void TestDpiPage::storedStageCount()

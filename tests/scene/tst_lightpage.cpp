@@ -414,17 +414,18 @@ void TestLightPage::resetShowsFactoryLighting()
 void TestLightPage::badStoredValues()
 {
     SceneFixture f;
-    // An effect the list does not have, a step out of range, a colour list cut short.
+    // An effect the list does not have, a step out of range, a colour list cut short: each reads
+    // as the factory profile's (Breath, speed 2, brightness 4; the factory colours).
     f.setting(P1, LightValue, list({"15", "2", "9"}));
     f.setting(P1, ColorValue, list({"10", "20", "30", "40", "50"}));
     const QByteArray before = f.modules.read(P1);
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
     LightPage page{f};
-    QCOMPARE(page.effect(), int(Static));
+    QCOMPARE(page.effect(), int(Breath));
     QCOMPARE(page.box("brightnessRow"), QStringLiteral("100%"));
     QCOMPARE(page.slider("speedRow")->property("segmentValue").toInt(), 2);
-    QCOMPARE(page.colour(0), QColor(10, 20, 30));
+    QCOMPARE(page.colour(0), QColor(255, 0, 0));
     QCOMPARE(page.colour(1), QColor(255, 128, 0));
     QCOMPARE(page.colour(7), QColor(255, 255, 255));
     f.sync();
@@ -433,8 +434,8 @@ void TestLightPage::badStoredValues()
     // Saved, the profile holds what is shown.
     f.eval(QStringLiteral("lightControlMain.isSave = true"));
     f.click(QStringLiteral("saveButton"));
-    QCOMPARE(storedList(f, LightValue), list({"0", "2", "4"}));
-    QCOMPARE(storedList(f, ColorValue).mid(0, 6), list({"10", "20", "30", "255", "128", "0"}));
+    QCOMPARE(storedList(f, LightValue), list({"1", "2", "4"}));
+    QCOMPARE(storedList(f, ColorValue).mid(0, 6), list({"255", "0", "0", "255", "128", "0"}));
     QCOMPARE(f.profileValue(0, QStringLiteral("mouse/dpiValueArray")).toStringList().size(), 8);
 }
 

@@ -125,13 +125,18 @@ void TestProfilePage::initReadsNameList_data()
     QTest::newRow("name ending in a digit")
         << QVariant(list({"Standard0", "team71"})) << list({"Standard", "team7"})
         << QList<int>{0, 1} << list({"Standard0", "team71"});
+    // Entries left out are used in memory only: the list on disk is not cut at start.
     QTest::newRow("damaged entries are left out")
         << QVariant(list({"Standard0", "", "noDigit", "big7", "Work1", "again1", "Game2"}))
         << list({"Standard", "Work", "Game"}) << QList<int>{0, 1, 2}
-        << list({"Standard0", "Work1", "Game2"});
+        << list({"Standard0", "", "noDigit", "big7", "Work1", "again1", "Game2"});
     QTest::newRow("sentinel inside a longer list")
         << QVariant(list({"Standard0", "quillmarker", "Work1"})) << list({"Standard", "Work"})
-        << QList<int>{0, 1} << list({"Standard0", "Work1"});
+        << QList<int>{0, 1} << list({"Standard0", "quillmarker", "Work1"});
+    QTest::newRow("more entries than the page shows")
+        << QVariant(list({"Mine0", "a1", "b2", "c3", "d4", "e5", "f0", "g1"}))
+        << list({"Standard", "a", "b", "c", "d", "e"}) << QList<int>{0, 1, 2, 3, 4, 5}
+        << list({"Mine0", "a1", "b2", "c3", "d4", "e5", "f0", "g1"});
     QTest::newRow("no list: the standard entry")
         << QVariant() << list({"Standard"}) << QList<int>{0} << list({"Standard0", "quillmarker"});
     QTest::newRow("one plain value, unreadable as a list")
@@ -217,10 +222,9 @@ void TestProfilePage::importProfile_data()
     QTest::newRow("new entry, file chosen")
         << list({"Standard0"}) << 0 << true << 1 << QStringLiteral("imported")
         << QStringLiteral("0") << 2;
-    // Cancelled: the new entry starts from the factory profile, not from what an earlier,
-    // deleted profile left in its file.
-    QTest::newRow("new entry, cancelled")
-        << list({"Standard0"}) << 0 << false << 1 << QString() << QStringLiteral("3") << 2;
+    // Cancelled: no entry is added and no file changes.
+    QTest::newRow("new entry, cancelled") << list({"Standard0"}) << 0 << false << 1
+                                          << QStringLiteral("old") << QStringLiteral("1") << 1;
     QTest::newRow("full list: into the selected entry's slot")
         << list({"Standard0", "a1", "b3", "c2", "d4", "e5"}) << 2 << true << 3
         << QStringLiteral("imported") << QStringLiteral("0") << 6;

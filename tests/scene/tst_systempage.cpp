@@ -140,10 +140,11 @@ void TestSystemPage::storedScrollRate_data()
     QTest::newRow("101: a screen") << QVariant(101) << true << "1";
     QTest::newRow("3 rows") << QVariant(3) << false << "3";
     QTest::newRow("100 rows") << QVariant(100) << false << "100";
-    // What is no row count leaves the page's own: one row.
-    QTest::newRow("0") << QVariant(0) << false << "1";
-    QTest::newRow("-4") << QVariant(-4) << false << "1";
-    QTest::newRow("text") << QVariant(QStringLiteral("fast")) << false << "1";
+    // What is no row count reads as the factory profile's: three rows.
+    QTest::newRow("0") << QVariant(0) << false << "3";
+    QTest::newRow("-4") << QVariant(-4) << false << "3";
+    QTest::newRow("text") << QVariant(QStringLiteral("fast")) << false << "3";
+    // Nothing stored leaves the page's own: one row.
     QTest::newRow("absent") << QVariant() << false << "1";
 }
 
@@ -163,8 +164,8 @@ void TestSystemPage::storedScrollRate()
     QCOMPARE(page.screen(), screen);
     QCOMPARE(page.rows(), !screen);
     QCOMPARE(text(page.rowsField()), rows);
-    // A knob position that is none keeps the knob where it was.
-    QCOMPARE(knob(page.speed())->x(), 3.0);
+    // A knob position that is none reads as the factory profile's.
+    QCOMPARE(knob(page.speed())->x(), 155.0);
     QCOMPARE(knob(page.doubleClick())->x(), 188.0);
     // Showing applies and stores nothing.
     QVERIFY(f.pointerNotes().isEmpty());

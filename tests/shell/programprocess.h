@@ -11,7 +11,23 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace programprocess {
+
+// In a child about to run the program as root: root's power over file permissions goes, for the
+// program and all it starts, so that it meets read-only files as an ordinary user does.
+inline void dropRootFilePowers()
+{
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    ::syscall(SYS_capset, &header, data);
+}
 
 inline QString exe(const char* name)
 {
@@ -70,6 +86,13 @@ public:
     {
         return dir_.filePath(QStringLiteral("data/meridax-mouse/") + name);
     }
+    // The user's data folder itself, and the folder that holds it (XDG_DATA_HOME).
+    QString dataFolder() const { return dir_.filePath(QStringLiteral("data/meridax-mouse")); }
+    QString dataHome() const { return dir_.filePath(QStringLiteral("data")); }
+
+    // Runs the program as an ordinary user would: without root's power over file permissions
+    // (a test run by root), so that a read-only folder is read-only to it.
+    bool ordinaryUser = false;
 
     void setGlobal(const QString& key, const QVariant& value)
     {
@@ -98,6 +121,8 @@ public:
     {
         process_.setProcessEnvironment(environment());
         process_.setProcessChannelMode(QProcess::MergedChannels);
+        if (ordinaryUser && ::geteuid() == 0)
+            process_.setChildProcessModifier(dropRootFilePowers);
         process_.start(path(), args);
         return process_.waitForStarted(10000);
     }

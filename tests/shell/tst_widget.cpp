@@ -109,6 +109,10 @@ private slots:
     void handlersArrivingMidTransfer_data();
     void handlersArrivingMidTransfer();
     void trayQuitMidTransfer();
+    void dataNotice_data();
+    void dataNotice();
+    void damagedGlobalFileAtStart();
+    void globalFileBeyondRepair();
 };
 
 void TestWidget::connectionSequence_data()
@@ -864,6 +868,141 @@ void TestWidget::trayQuitMidTransfer()
     QVERIFY(lines.filter(QStringLiteral("feature> 00 0b")).isEmpty());
     QCOMPARE(mouse.memory().macros.value(5), macro);
     QVERIFY(!w.hid().listening());
+}
+
+Q_DECLARE_METATYPE(WorkingFolderReport)
+
+void TestWidget::dataNotice_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<WorkingFolderReport>("report");
+    QTest::addColumn<QStringList>("shown"); // what each message starts with
+
+    const QString user = QStringLiteral("/home/u/.local/share/meridax-mouse");
+    const QString elsewhere = QStringLiteral("/home/u/.local/share/meridax-mouse-fallback");
+    WorkingFolderReport file;
+    file.unusableCopy = user;
+    file.reason = QStringLiteral("it is a file, not a folder");
+    file.fallback = elsewhere;
+    WorkingFolderReport nowhere = file;
+    nowhere.fallback.clear();
+    WorkingFolderReport repaired;
+    repaired.globalFile.state = GlobalFile::Check::State::Repaired;
+    repaired.globalFile.file = QStringLiteral("./modules/setting/apConfig.bin");
+    repaired.globalFile.reason = QStringLiteral("it has no device count");
+    repaired.globalFile.kept = QStringLiteral("./modules/setting/apConfig.bin.damaged");
+    WorkingFolderReport both = file;
+    both.globalFile = repaired.globalFile;
+
+    const QString english = QStringLiteral("English");
+    const QString copyTitle = QStringLiteral("Your settings folder cannot be used: ");
+    QTest::newRow("nothing to say") << english << WorkingFolderReport{} << QStringList{};
+    QTest::newRow("copy unusable, kept elsewhere")
+        << english << file
+        << QStringList{copyTitle + user +
+                       QStringLiteral(" cannot be used: it is a file, not a folder. Your settings "
+                                      "are kept in ") +
+                       elsewhere};
+    QTest::newRow("copy unusable, nowhere to write")
+        << english << nowhere
+        << QStringList{copyTitle + user +
+                       QStringLiteral(" cannot be used: it is a file, not a folder, and no other "
+                                      "folder could be written")};
+    QTest::newRow("global file repaired")
+        << english << repaired
+        << QStringList{QStringLiteral("The settings file is damaged: ./modules/setting/"
+                                      "apConfig.bin could not be read (it has no device count). "
+                                      "It was restored from the factory copy")};
+    QTest::newRow("both") << english << both
+                          << QStringList{copyTitle + user,
+                                         QStringLiteral("The settings file is damaged: ")};
+    QTest::newRow("ChineseSimplified")
+        << QStringLiteral("ChineseSimplified") << file
+        << QStringList{QString::fromUtf8("无法使用您的设置文件夹: ") + user};
+}
+
+// Said once, in the window, with the folders and what to do; the log has the same lines.
+void TestWidget::dataNotice()
+{
+    QFETCH(QString, language);
+    QFETCH(WorkingFolderReport, report);
+    QFETCH(QStringList, shown);
+    VirtualHidBackend backend;
+    backend.addMouse(mouseConfig());
+    ProgramFixture p(backend);
+    p.setGlobal(QStringLiteral("common/language"), language);
+    Widget::Options o;
+    o.backend = &backend;
+    o.sleeper = &backend.sleeper();
+    o.seams.modulesDir = p.modules;
+    o.seams.dialogs = &p.dialogs;
+    o.seams.pointerSettings = &p.pointer;
+    o.trayAvailable = [] { return true; };
+    o.startReport = report;
+    RecordingWidget w(o);
+    w.show();
+    w.checkDevice();
+    QVERIFY(w.deviceConnected()); // none of it stands in the mouse's way
+
+    const QStringList lines = w.dataNotice()->shown();
+    QCOMPARE(lines.size(), shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QVERIFY2(lines[i].startsWith(shown[i]), qPrintable(lines[i]));
+        QVERIFY(!lines[i].contains(QLatin1Char('%')));
+        QVERIFY(messages.contains(QStringLiteral("mouse.store: the window says: ") + lines[i]));
+    }
+    if (report.copyUnusable())
+        QVERIFY(lines.first().contains(report.fallback.isEmpty() ? report.unusableCopy
+                                                                 : report.fallback));
+    QCOMPARE(w.dataNotice()->isVisible(), !shown.isEmpty());
+    if (!shown.isEmpty()) {
+        w.dataNotice()->findChild<QPushButton*>()->click();
+        QVERIFY(w.dataNotice()->shown().isEmpty());
+    }
+}
+
+// A global file that cannot be read is mended before the first device check, which then finds
+// the mouse; the window says what happened.
+void TestWidget::damagedGlobalFileAtStart()
+{
+    VirtualHidBackend backend;
+    backend.addMouse(mouseConfig());
+    ProgramFixture p(backend);
+    QVERIFY(p.copy.write(QStringLiteral("setting/apConfig.bin"),
+                         QByteArray("\x01\xff garbage\n\x00\x02", 13)));
+    RecordingWidget& w = p.start();
+    w.show();
+    w.checkDevice();
+    QVERIFY(w.deviceConnected());
+    const QStringList lines = w.dataNotice()->shown();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("The settings file is damaged: ")),
+             qPrintable(lines.first()));
+    QVERIFY(lines.first().contains(QStringLiteral("apConfig.bin.damaged")));
+    QCOMPARE(w.notice()->shownTitle(), QString());
+}
+
+// With no factory copy to mend it from, the window says the file is damaged (not that no mouse is
+// plugged in) and stays in view, tray or not.
+void TestWidget::globalFileBeyondRepair()
+{
+    VirtualHidBackend backend;
+    backend.addMouse(mouseConfig());
+    ProgramFixture p(backend);
+    QVERIFY(QFile::remove(p.copy.file(QStringLiteral("setting/apConfigD.bin"))));
+    QVERIFY(p.copy.write(QStringLiteral("setting/apConfig.bin"), "[common]\ndeviceCount=-3\n"));
+    RecordingWidget& w = p.start();
+    w.show();
+    w.checkDevice();
+    QVERIFY(!w.deviceConnected());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.notice()->shownTitle(), QStringLiteral("The settings file is damaged"));
+    QVERIFY2(w.notice()->shownBody().contains(QStringLiteral("is not a count")),
+             qPrintable(w.notice()->shownBody()));
+    QCOMPARE(w.trayIcon()->toolTip(),
+             QStringLiteral("MERIDAX SOLVIN MOUSE R77\nThe settings file is damaged"));
+    QCOMPARE(p.copy.read(QStringLiteral("setting/apConfig.bin")),
+             QByteArray("[common]\ndeviceCount=-3\n"));
 }
 
 int main(int argc, char** argv)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -157,6 +159,177 @@ private slots:
 
         setWritable(setting);
         setWritable(global);
+    }
+
+    // A per-user copy that cannot be used is never used silently, and neither is the read-only
+    // installation: the data goes where it can be written, and the report says where and why.
+    void unusableUserCopy_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("it is a file");
+        QTest::newRow("a link to nothing")
+            << QStringLiteral("dangling") << QStringLiteral("which does not exist");
+        QTest::newRow("a link to a read-only folder")
+            << QStringLiteral("link to read-only") << QStringLiteral("which cannot be written");
+        QTest::newRow("a link to a file")
+            << QStringLiteral("link to file") << QStringLiteral("which is not a folder");
+        QTest::newRow("a read-only folder")
+            << QStringLiteral("read-only") << QStringLiteral("it cannot be written");
+        QTest::newRow("its modules a file")
+            << QStringLiteral("modules file") << QStringLiteral("\"modules\": it is a file");
+        QTest::newRow("its settings read-only") << QStringLiteral("settings read-only")
+                                                << QStringLiteral("its settings cannot be written");
+    }
+
+    void unusableUserCopy()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+        QTemporaryDir program;
+        const QString modules = program.filePath(QStringLiteral("modules"));
+        QVERIFY(ModulesCopy::copyTree(QStringLiteral(MOUSE_DATA_DIR), modules));
+        setReadOnly(modules + QStringLiteral("/setting"));
+
+        const QString user = userDataFolder();
+        QDir().mkpath(QFileInfo(user).path());
+        const QByteArray userPath = QFile::encodeName(user);
+        if (what == QLatin1String("file")) {
+            writeFile(user, "a note of mine");
+        } else if (what == QLatin1String("dangling")) {
+            QVERIFY(::symlink("/nonexistent/meridax", userPath.constData()) == 0);
+        } else if (what == QLatin1String("link to read-only")) {
+            const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(elsewhere));
+            setReadOnly(elsewhere);
+            QVERIFY(QFile::link(elsewhere, user));
+        } else if (what == QLatin1String("link to file")) {
+            writeFile(home.filePath(QStringLiteral("note")), "mine");
+            QVERIFY(QFile::link(home.filePath(QStringLiteral("note")), user));
+        } else if (what == QLatin1String("read-only")) {
+            QVERIFY(QDir().mkpath(user));
+            setReadOnly(user);
+        } else if (what == QLatin1String("modules file")) {
+            writeFile(user + QStringLiteral("/modules"), "not a folder");
+        } else if (what == QLatin1String("settings read-only")) {
+            QVERIFY(enterWorkingFolder(program.path()));
+            setReadOnly(user + QStringLiteral("/modules/setting"));
+        }
+        const QFileInfo before(user);
+        const QString linkBefore = before.symLinkTarget();
+        const QByteArray fileBefore = before.isFile() ? readFile(user) : QByteArray();
+
+        WorkingFolderReport report;
+        QVERIFY(enterWorkingFolder(program.path(), &report));
+        QCOMPARE(report.unusableCopy, user);
+        QVERIFY2(report.reason.contains(reason), qPrintable(report.reason));
+        QCOMPARE(report.fallback, fallbackDataFolders().first());
+        QVERIFY(!report.fallbackIsTemporary);
+        QCOMPARE(QDir::currentPath(), QDir(report.fallback).canonicalPath());
+        // Edits are kept there.
+        {
+            QSettings s(QStringLiteral("modules/setting/apConfig.bin"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("common/name"), QStringLiteral("Mine"));
+            s.sync();
+            QCOMPARE(s.status(), QSettings::NoError);
+        }
+        QCOMPARE(valueOnDisk(report.fallback + QStringLiteral("/modules/setting/apConfig.bin"),
+                             QStringLiteral("common/language"))
+                     .toString(),
+                 QStringLiteral("English"));
+        // What the user had there is as it was.
+        const QFileInfo after(user);
+        QCOMPARE(after.symLinkTarget(), linkBefore);
+        if (!fileBefore.isEmpty())
+            QCOMPARE(readFile(user), fileBefore);
+
+        setWritable(modules + QStringLiteral("/setting"));
+        setWritable(home.filePath(QStringLiteral("elsewhere")));
+        if (QFileInfo(user).isDir() && !QFileInfo(user).isSymLink()) {
+            setWritable(user);
+            setWritable(user + QStringLiteral("/modules/setting"));
+        }
+    }
+
+    // The sibling, the cache, a private temporary folder: the first that can be written.
+    void fallbacksInOrder()
+    {
+        QTemporaryDir home;
+        const QString data = home.filePath(QStringLiteral("data"));
+        const QString cache = home.filePath(QStringLiteral("cache"));
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        qputenv("XDG_CACHE_HOME", cache.toUtf8());
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir().mkpath(cache));
+        setReadOnly(data);
+        QTemporaryDir program;
+        const QString modules = program.filePath(QStringLiteral("modules"));
+        QVERIFY(ModulesCopy::copyTree(QStringLiteral(MOUSE_DATA_DIR), modules));
+        setReadOnly(modules + QStringLiteral("/setting"));
+
+        WorkingFolderReport report;
+        QVERIFY(enterWorkingFolder(program.path(), &report));
+        QCOMPARE(report.fallback, fallbackDataFolders().at(1));
+        QVERIFY(report.fallback.startsWith(cache));
+
+        const QString cached = report.fallback;
+        setReadOnly(cached);
+        report = {};
+        QVERIFY(enterWorkingFolder(program.path(), &report));
+        QVERIFY(report.fallbackIsTemporary);
+        QVERIFY(report.fallback.startsWith(QDir::tempPath()));
+        QVERIFY(QFileInfo(report.fallback + QStringLiteral("/modules/setting/apConfig.bin"))
+                    .isWritable());
+        QCOMPARE(QDir::currentPath(), QDir(report.fallback).canonicalPath());
+        QDir(report.fallback).removeRecursively();
+
+        // Nowhere to write: the installation, read-only, and the report says so.
+        const QString tmp = home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        setReadOnly(tmp);
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.toUtf8());
+        report = {};
+        QVERIFY(enterWorkingFolder(program.path(), &report));
+        qputenv("TMPDIR", oldTmp);
+        QVERIFY(report.copyUnusable());
+        QVERIFY(report.fallback.isEmpty());
+        QCOMPARE(QDir::currentPath(), QDir(program.path()).canonicalPath());
+
+        for (const QString& d : {data, cached, tmp, modules + QStringLiteral("/setting")})
+            setWritable(d);
+    }
+
+    // Once the per-user copy can be made again, it starts from what was kept in the fallback.
+    void copyTakesWhatTheFallbackKept()
+    {
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+        QTemporaryDir program;
+        const QString modules = program.filePath(QStringLiteral("modules"));
+        QVERIFY(ModulesCopy::copyTree(QStringLiteral(MOUSE_DATA_DIR), modules));
+        setReadOnly(modules + QStringLiteral("/setting"));
+        const QString user = userDataFolder();
+        writeFile(user, "in the way");
+
+        WorkingFolderReport report;
+        QVERIFY(enterWorkingFolder(program.path(), &report));
+        QVERIFY(report.copyUnusable());
+        writeFile(report.fallback + QStringLiteral("/modules/macro/Kept.bin"),
+                  "[config]\ntotal=0\nrepeat=3\n");
+
+        QVERIFY(QFile::remove(user));
+        report = {};
+        QVERIFY(enterWorkingFolder(program.path(), &report));
+        QVERIFY(!report.copyUnusable());
+        QCOMPARE(QDir::currentPath(), QDir(user).canonicalPath());
+        QCOMPARE(readFile(user + QStringLiteral("/modules/macro/Kept.bin")),
+                 QByteArray("[config]\ntotal=0\nrepeat=3\n"));
+        setWritable(modules + QStringLiteral("/setting"));
     }
 
 private:

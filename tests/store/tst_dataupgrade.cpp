@@ -198,18 +198,27 @@ void TestDataUpgrade::devicesTheInstallDroppedGo()
 void TestDataUpgrade::sameOrOlderInstallOnlyAddsMissingFiles_data()
 {
     QTest::addColumn<QByteArray>("installedStamp");
-    QTest::newRow("same stamp") << stamp("0.2", "bbbb");
-    QTest::newRow("older install") << stamp("0.1", "cccc");
-    QTest::newRow("install without stamp") << QByteArray();
+    QTest::addColumn<QByteArray>("copyStamp"); // null: the one the first start gave it
+    QTest::addColumn<bool>("logged");          // that the install is not taken
+    QTest::newRow("same stamp") << stamp("0.2", "bbbb") << QByteArray() << false;
+    QTest::newRow("older install") << stamp("0.1", "cccc") << QByteArray() << true;
+    QTest::newRow("install without stamp") << QByteArray() << QByteArray() << false;
+    // Upgrades stop until an install is newer still: said, not silent.
+    QTest::newRow("a stamp from the future")
+        << stamp("0.2", "bbbb") << stamp("99.0", "ffff") << true;
 }
 
 void TestDataUpgrade::sameOrOlderInstallOnlyAddsMissingFiles()
 {
     QFETCH(QByteArray, installedStamp);
+    QFETCH(QByteArray, copyStamp);
+    QFETCH(bool, logged);
     ModulesCopy install(QStringLiteral("/nonexistent")), copy(QStringLiteral("/nonexistent"));
     writeNewInstall(install);
     QVERIFY(DataUpgrade::refreshCopy(install.dir(), copy.dir()));
     editAsTheUser(copy);
+    if (!copyStamp.isNull())
+        QVERIFY(copy.write(QLatin1String(DataUpgrade::kStampFile), copyStamp));
     QVERIFY(copy.write(QStringLiteral("i18n/English.ini"), "[main]\ntotal=1\n0=\"Mine\"\n"));
     const QMap<QString, QByteArray> before = copy.snapshot();
 
@@ -219,6 +228,13 @@ void TestDataUpgrade::sameOrOlderInstallOnlyAddsMissingFiles()
     else
         QVERIFY(install.write(QLatin1String(DataUpgrade::kStampFile), installedStamp));
     QVERIFY(install.write(QStringLiteral("i18n/French.ini"), "[main]\ntotal=0\n"));
+    const QRegularExpression notTaken(QStringLiteral("holds data of version .*, newer than the "
+                                                     "installed .*: the installed data is not "
+                                                     "taken"));
+    if (logged)
+        QTest::ignoreMessage(QtWarningMsg, notTaken);
+    else
+        QTest::failOnWarning(notTaken);
     QVERIFY(DataUpgrade::refreshCopy(install.dir(), copy.dir()));
 
     QMap<QString, QByteArray> after = copy.snapshot();

@@ -1,3 +1,4 @@
+#include "tests/support/badfiles.h"
 #include "tests/support/modulescopy.h"
 
 #include "store/macrofiles.h"
@@ -76,9 +77,23 @@ private slots:
         QTest::addColumn<QStringList>("loaded");
 
         const QString zero = QStringLiteral("0");
+        // The records there are, not empty ones the count makes up (a save would keep them).
         QTest::newRow("total beyond the records")
             << QByteArray("[config]\ntotal=3\nrepeat=2\n[macro]\n0=\"1,A\"\n1=\"2,A\"\n")
-            << QStringList{QStringLiteral("1,A"), QStringLiteral("2,A"), zero, QStringLiteral("2")};
+            << QStringList{QStringLiteral("1,A"), QStringLiteral("2,A"), QStringLiteral("2")};
+        QTest::newRow("a record missing in between")
+            << QByteArray("[config]\ntotal=3\nrepeat=2\n[macro]\n0=\"1,A\"\n2=\"2,A\"\n")
+            << QStringList{QStringLiteral("1,A"), QStringLiteral("2,A"), QStringLiteral("2")};
+        QTest::newRow("total 1022, two records")
+            << QByteArray("[config]\ntotal=1022\nrepeat=1\n[macro]\n0=\"1,A\"\n1=\"2,A\"\n")
+            << QStringList{QStringLiteral("1,A"), QStringLiteral("2,A"), QStringLiteral("1")};
+        // Delays that are no count of milliseconds load as 0; the others as they are.
+        QTest::newRow("delays")
+            << QByteArray("[config]\ntotal=7\nrepeat=1\n[macro]\n0=\"0,nan\"\n1=\"0,-20\"\n"
+                          "2=\"0,inf\"\n3=\"0,1e999\"\n4=\"0,abc\"\n5=\"0,2.5\"\n6=\"0,70\"\n")
+            << QStringList{QStringLiteral("0,0"),  QStringLiteral("0,0"), QStringLiteral("0,0"),
+                           QStringLiteral("0,0"),  QStringLiteral("0,0"), QStringLiteral("0,2.5"),
+                           QStringLiteral("0,70"), QStringLiteral("1")};
         QTest::newRow("negative total")
             << QByteArray("[config]\ntotal=-5\nrepeat=1\n") << QStringList{QStringLiteral("1")};
         QTest::newRow("total not a number")
@@ -103,11 +118,36 @@ private slots:
         QCOMPARE(MacroFiles(store, dialogs).loadMacroIni(QStringLiteral("D")), loaded);
     }
 
+    // A macro file that cannot be read without harm loads as a missing one, at once.
+    void unusableMacroFile_data()
+    {
+        QTest::addColumn<BadFile>("kind");
+        for (BadFile kind : {BadFile::Huge, BadFile::Fifo, BadFile::Directory})
+            QTest::newRow(badFileName(kind)) << kind;
+    }
+
+    void unusableMacroFile()
+    {
+        QFETCH(BadFile, kind);
+        ModulesCopy m;
+        QVERIFY(m.isValid());
+        QVERIFY(makeBadFile(m.file(QStringLiteral("macro/D.bin")), kind));
+        const auto before = m.snapshot();
+        SettingsStore store(m.dir());
+        FakeDialogs dialogs;
+        MacroFiles macros(store, dialogs);
+        QVERIFY(macros.loadMacroIni(QStringLiteral("D")).isEmpty());
+        QCOMPARE(m.snapshot(), before);
+    }
+
     void absurdTotalIsBounded()
     {
         ModulesCopy m;
         QVERIFY(m.isValid());
-        QVERIFY(m.write(QStringLiteral("macro/Big.bin"), "[config]\ntotal=2147483647\nrepeat=1\n"));
+        QByteArray text = "[config]\ntotal=2147483647\nrepeat=1\n[macro]\n";
+        for (int i = 0; i < MacroFiles::MaxRecords + 10; ++i)
+            text += QByteArray::number(i) + "=\"1,A\"\n";
+        QVERIFY(m.write(QStringLiteral("macro/Big.bin"), text));
         SettingsStore store(m.dir());
         FakeDialogs dialogs;
         const QStringList loaded = MacroFiles(store, dialogs).loadMacroIni(QStringLiteral("Big"));
@@ -231,11 +271,11 @@ private slots:
         QCOMPARE(macros.loadMacroIni(QStringLiteral("New")),
                  (QStringList{QStringLiteral("1,Q"), QStringLiteral("4")}));
 
-        // Import over an existing macro copies nothing.
+        // Import over an existing macro copies nothing, and says so.
         macros.createMacroIni(QStringLiteral("Old"), 0);
         const QByteArray old = m.read(QStringLiteral("macro/Old.bin"));
         dialogs.answers = {m.file(QStringLiteral("export/in.mc"))};
-        QVERIFY(macros.loadMacroFile(QStringLiteral("Old")));
+        QVERIFY(!macros.loadMacroFile(QStringLiteral("Old")));
         QCOMPARE(m.read(QStringLiteral("macro/Old.bin")), old);
 
         // Export replaces a chosen file with the macro's bytes.

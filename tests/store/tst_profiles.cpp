@@ -245,7 +245,7 @@ private slots:
         {
             FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.isActive());
-            QVERIFY(profiles.loadProfile(0));
+            QVERIFY(!profiles.loadProfile(0)); // the result says what happened
         }
         QCOMPARE(store.getData(ReportRate, false).toString(), QStringLiteral("0"));
         QCOMPARE(valueOnDisk(m.file(slotFile(0)), ReportRate).toString(), QStringLiteral("0"));
@@ -275,7 +275,7 @@ private slots:
         SettingsStore store(m.dir());
         FakeDialogs dialogs;
         dialogs.answers = {m.file(source)};
-        QVERIFY(Profiles(store, dialogs).loadProfile(0));
+        QVERIFY(!Profiles(store, dialogs).loadProfile(0));
         QCOMPARE(m.snapshot(), before);
         QCOMPARE(store.getData(ReportRate, false).toString(), QStringLiteral("3"));
     }

@@ -12,17 +12,94 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 const QString ReportRate = QStringLiteral("mouse/reportRate");
 
+QStringList storeLines;
+QtMessageHandler previousHandler = nullptr;
+void keepStoreLines(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "mouse.store")
+        storeLines << text;
+    previousHandler(type, context, text);
+}
+
+// Lets this process write no file larger than a limit while it lives, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isActive() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+enum class WriteBlock { ReadOnly, FullDisk, FileSizeLimit };
+
+// A small disk of this process's own: a tmpfs in a mount namespace nobody else sees, gone with
+// the process. Only root may make one; empty when it could not be made.
+QString makeSmallDisk()
+{
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return {};
+    const QString dir = QDir::tempPath() + QStringLiteral("/meridax-small-disk-%1").arg(::getpid());
+    if (!QDir().mkpath(dir) ||
+        ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=512k") != 0)
+        return {};
+    return dir;
+}
+
+// Fills the disk of folder up, then frees one page again.
+bool fillDisk(const QString& folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray page(4096, 'f');
+    while (filler.write(page) == page.size()) {
+    }
+    return filler.resize(std::max<qint64>(0, (filler.size() / 4096 - 1) * 4096));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(WriteBlock)
 
 class TestSettingsStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_noBypass = dropPermissionBypass(); }
+    void initTestCase()
+    {
+        m_smallDisk = makeSmallDisk(); // while this process still may
+        m_noBypass = dropPermissionBypass();
+        previousHandler = qInstallMessageHandler(keepStoreLines);
+    }
 
     void readsFactoryOrCurrentProfile()
     {
@@ -165,7 +242,8 @@ private slots:
                  QStringLiteral("edited"));
     }
 
-    // A damaged profile reads as absent where it is damaged; nothing else is affected.
+    // A damaged profile reads as absent where it is damaged, or as the factory's where a value
+    // cannot be used and for the key matrix; nothing else is affected.
     void damagedProfileFile_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -184,8 +262,8 @@ private slots:
             << QVariant(QStringLiteral("2"));
         QTest::newRow("cut inside a section name")
             << QByteArray("[mouse]\nreportRate=1\n[mouseKe") << QVariant(QStringLiteral("1"));
-        QTest::newRow("invalid UTF-8") << QByteArray("[mouse]\nreportRate=\xff\xfe\x80\n")
-                                       << QVariant(QStringLiteral("\uFFFD\uFFFD\uFFFD"));
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("[mouse]\nreportRate=\xff\xfe\x80\n") << QVariant(QStringLiteral("3"));
     }
 
     void damagedProfileFile()
@@ -200,7 +278,8 @@ private slots:
 
         SettingsStore store(m.dir());
         QCOMPARE(store.getData(ReportRate, false), reportRate);
-        QVERIFY(store.getDataList(QStringLiteral("mouseKeyMatrix/3"), false).isEmpty());
+        QCOMPARE(store.getDataList(QStringLiteral("mouseKeyMatrix/3"), false),
+                 store.getDataList(QStringLiteral("mouseKeyMatrix/3"), true));
         QCOMPARE(store.getData(ReportRate, true).toString(), QStringLiteral("3"));
         QVERIFY(store.isGun());
 
@@ -245,7 +324,7 @@ private slots:
         QCOMPARE(macros.saveMacroIni(QStringLiteral("M"), {}, 1), QVariant(false));
 
         Profiles profiles(store, dialogs);
-        QVERIFY(profiles.loadProfile(0)); // chosen, but there is nothing to copy
+        QVERIFY(!profiles.loadProfile(0)); // chosen, but there is nothing to copy
         profiles.resetProfile(0);
         store.resetApconfig();
         QVERIFY(!QFileInfo::exists(dir));
@@ -285,8 +364,93 @@ private slots:
         QCOMPARE(QDir(m.file(QStringLiteral("setting"))).entryList(QDir::Files).size(), 14);
     }
 
+    void failedWritesAreReported_data()
+    {
+        QTest::addColumn<WriteBlock>("block");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file and folder")
+            << WriteBlock::ReadOnly << QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("a full disk")
+            << WriteBlock::FullDisk << QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QTest::newRow("a file size limit")
+            << WriteBlock::FileSizeLimit << QString::fromLocal8Bit(std::strerror(EFBIG));
+    }
+
+    // A write that does not reach the disk (Qt reports success for a file a full disk cut short)
+    // is logged with the system's reason and handed to the handler, both from syncAll and from
+    // the event loop after an edit. The file is its old self again where there is room for that,
+    // and once writes succeed, the edit that was kept in memory reaches the disk.
+    void failedWritesAreReported()
+    {
+        QFETCH(WriteBlock, block);
+        QFETCH(QString, reason);
+        if (block == WriteBlock::FullDisk && m_smallDisk.isEmpty())
+            QSKIP("only root can make a small disk of its own");
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        if (block == WriteBlock::FullDisk)
+            qputenv("TMPDIR", m_smallDisk.toUtf8());
+        ModulesCopy m;
+        qputenv("TMPDIR", oldTmp);
+        QVERIFY(m.isValid());
+        const QString p1 = m.file(QStringLiteral("setting/p1.bin"));
+        const QString folder = m.file(QStringLiteral("setting"));
+        // Larger than the room a full disk leaves, so that a write of it is cut short.
+        {
+            QSettings s(p1, QSettings::IniFormat);
+            s.setValue(QStringLiteral("test/padding"), QString(50000, u'p'));
+        }
+        const QByteArray before = m.read(QStringLiteral("setting/p1.bin"));
+        SettingsStore store(m.dir());
+        QList<SettingsStore::WriteFailure> handled;
+        store.setWriteFailureHandler(
+            [&](const SettingsStore::WriteFailure& f) { handled.append(f); });
+        storeLines.clear();
+
+        std::unique_ptr<FileSizeLimit> limit;
+        if (block == WriteBlock::ReadOnly) {
+            QVERIFY(QFile::setPermissions(p1, QFile::ReadOwner));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            if (!m_noBypass || QFileInfo(p1).isWritable())
+                QSKIP("this process can write read-only files");
+        } else if (block == WriteBlock::FullDisk) {
+            QVERIFY(fillDisk(m.dir() + QStringLiteral("/..")));
+        } else {
+            limit = std::make_unique<FileSizeLimit>(16384);
+            QVERIFY(limit->isActive());
+        }
+
+        store.setData(ReportRate, 1);
+        QTRY_COMPARE(handled.size(), 1);
+        QCOMPARE(handled[0].file, p1);
+        QCOMPARE(handled[0].reason, reason);
+        QCOMPARE(storeLines.filter(QStringLiteral("cannot be written: ") + reason).size(), 1);
+        // Never cut short: the old file where the disk had room for it.
+        if (block != WriteBlock::FileSizeLimit)
+            QCOMPARE(m.read(QStringLiteral("setting/p1.bin")), before);
+
+        const QList<SettingsStore::WriteFailure> failed = store.syncAll();
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0].file, p1);
+        QCOMPARE(handled.size(), 2);
+        QCOMPARE(storeLines.filter(QStringLiteral("cannot be written")).size(), 1); // said once
+        QCOMPARE(store.getData(ReportRate, false).toInt(), 1); // kept for this run
+        if (block != WriteBlock::FileSizeLimit)
+            QCOMPARE(m.read(QStringLiteral("setting/p1.bin")), before);
+
+        limit.reset();
+        QFile::remove(m.dir() + QStringLiteral("/../filler"));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(p1, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(store.syncAll().isEmpty());
+        QCOMPARE(valueOnDisk(p1, ReportRate).toString(), QStringLiteral("1"));
+        QCOMPARE(valueOnDisk(p1, QStringLiteral("test/padding")).toString().size(), 50000);
+        QCOMPARE(storeLines.filter(QStringLiteral("is written again")).size(), 1);
+        QCOMPARE(handled.size(), 2);
+    }
+
 private:
     bool m_noBypass = false;
+    QString m_smallDisk;
 };
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

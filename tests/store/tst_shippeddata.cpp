@@ -3,6 +3,7 @@
 
 #include "store/langstrings.h"
 #include "store/namelists.h"
+#include "store/refusals.h"
 #include "store/settingsstore.h"
 
 #include <QtTest>
@@ -18,9 +19,19 @@ struct Group {
 
 // Every group the scene and the window load, with the length of the page's list.
 constexpr Group Groups[] = {
-    {"main", 15},         {"keyMatrix", 5},    {"keyAssigment", 60},  {"dpiSetting", 1},
-    {"lightControl", 15}, {"macroEditor", 20}, {"systemSetting", 15}, {"gunControl", 10},
-    {"profile", 20},      {"keyCode", 133},    {"other", 8},          {"device", 7},
+    {"main", 15},
+    {"keyMatrix", 5},
+    {"keyAssigment", 60},
+    {"dpiSetting", 1},
+    {"lightControl", 15},
+    {"macroEditor", 20},
+    {"systemSetting", 15},
+    {"gunControl", 10},
+    {"profile", 20},
+    {"keyCode", 133},
+    {"other", 8},
+    {"device", 14},
+    {"refusal", int(Refusal::Count)},
 };
 
 const QStringList Languages{QStringLiteral("English"), QStringLiteral("ChineseSimplified")};
@@ -79,6 +90,19 @@ private slots:
         for (int i = 0; i < length; ++i)
             QVERIFY2(english.at(i).isEmpty() == texts.at(i).isEmpty(),
                      qPrintable(QString::number(i)));
+    }
+
+    // The English file says what the program says when a language lacks a text.
+    void refusalTextsAreTheFallback()
+    {
+        const QStringList english =
+            LangStrings(m_data.dir())
+                .getLangStrings(QString::fromLatin1(Refusals::kGroup), QStringLiteral("English"));
+        QCOMPARE(english, Refusals::englishTexts());
+        for (int i = 0; i < int(Refusal::Count); ++i)
+            QCOMPARE(Refusals::text(Refusal(i), {}), english.at(i));
+        QCOMPARE(Refusals::text(Refusal::ImportTooLarge, {QString(), QStringLiteral("zu groß")}),
+                 QStringLiteral("zu groß"));
     }
 
     // The scene turns names back into codes by the first match, so names must be distinct (0x31 and

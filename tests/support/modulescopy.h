@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -35,7 +36,9 @@ public:
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
     }
 
-    // Every file below the folder (relative path → bytes), to show that nothing changed.
+    // Every file below the folder (relative path → bytes), to show that nothing changed. What is
+    // not a regular file (a FIFO would block the reader) is noted, not read; a file beyond 1 MiB
+    // is noted by its size and digest.
     QMap<QString, QByteArray> snapshot() const
     {
         QMap<QString, QByteArray> all;
@@ -43,9 +46,22 @@ public:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            const QString relative = QDir(m_tmp.path()).relativeFilePath(path);
+            const QFileInfo info(path);
+            if (!info.isFile() || info.isSymLink()) {
+                all.insert(relative, "<not a regular file>");
+                continue;
+            }
             QFile f(path);
-            all.insert(QDir(m_tmp.path()).relativeFilePath(path),
-                       f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+            if (!f.open(QIODevice::ReadOnly)) {
+                all.insert(relative, "<unreadable>");
+            } else if (info.size() > (1 << 20)) {
+                QCryptographicHash hash(QCryptographicHash::Sha256);
+                hash.addData(&f);
+                all.insert(relative, QByteArray::number(info.size()) + ' ' + hash.result().toHex());
+            } else {
+                all.insert(relative, f.readAll());
+            }
         }
         return all;
     }

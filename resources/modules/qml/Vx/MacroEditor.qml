@@ -245,10 +245,13 @@ Rectangle {
         stopRecord();
         const name = d.freeName();
         const position = currentMacro >= 0 ? currentMacro : names.count;
-        names.insert(position, { textValue: name });
-        // Cancelled: an empty macro of that name.
-        if (!Native.bridge.loadMacroFile(name))
+        // Cancelled: an empty macro of that name. Refused: nothing at all.
+        if (!Native.bridge.loadMacroFile(name)) {
+            if (Native.bridge.lastImportRefused())
+                return;
             Native.bridge.createMacroIni(name, 0);
+        }
+        names.insert(position, { textValue: name });
         currentMacro = position;
         loadActions();
         writeNames();
@@ -443,9 +446,11 @@ Rectangle {
             return true;
         }
 
+        // Free in the list and on disk: a file no list names may still be the user's macro.
         function freeName(): string {
             let i = 0;
-            while (i < editor.maxMacros && hasName("Macro_" + i))
+            while (i < editor.maxMacros && (hasName("Macro_" + i)
+                                            || Native.bridge.loadMacroIni("Macro_" + i).length > 0))
                 ++i;
             return "Macro_" + i;
         }

@@ -49,7 +49,7 @@ Rectangle {
         let remembered = 0;
         for (const text of entries) {
             // A damaged entry (no trailing digit, a number beyond the six slots, a number already
-            // taken) would share or invent a slot; it is left out and the list written back.
+            // taken) would share or invent a slot; it is left out. So are entries beyond the six.
             if (profileDataModel0.count >= maxEntries || text.length < 1)
                 continue;
             const digit = text.charAt(text.length - 1);
@@ -62,13 +62,17 @@ Rectangle {
             if (number === profileNo)
                 remembered = profileDataModel0.count - 1;
         }
+        const leftOut = profileDataModel0.count < entries.length;
         // Without the standard entry, New would hand out number 0 and reset the file of the
         // profile in use.
         if (profileDataModel0.count === 0)
             profileDataModel0.append({ textValue: "", profileNo: 0 });
         selectPosition(remembered);
         profileDataModel0.setProperty(0, "textValue", String(page.profileLang[5]));
-        writeNameList();
+        // A list with entries left out is used as far as it goes but not rewritten at start:
+        // that would cut the user's list for good.
+        if (!leftOut)
+            writeNameList();
     }
 
     function writeNameList() {
@@ -142,16 +146,16 @@ Rectangle {
         Native.bridge.resetProfile(number);
     }
 
+    // The entry is added once the import has replaced its file: a cancelled or refused import
+    // adds nothing and changes no file.
     function importProfile() {
         endEdit();
-        const added = addEntry(freeName(), freeNumber());
-        const number = numberAt(list.currentIndex);
+        const full = profileDataModel0.count >= maxEntries;
+        const number = full ? numberAt(list.currentIndex) : freeNumber();
         if (number < 0)
             return;
-        // A cancelled import must not leave the new entry on whatever an earlier, deleted
-        // profile left in that file.
-        if (!Native.bridge.loadProfile(number) && added)
-            Native.bridge.resetProfile(number);
+        if (Native.bridge.loadProfile(number) && !full)
+            addEntry(freeName(), number);
     }
 
     function deleteSelected() {
