@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlprivate.h>
 #include <QtTest>
 
 namespace {
@@ -37,6 +41,28 @@ QStringList builtInMainTexts()
             QString(),
             QString(),
             QString()};
+}
+
+// Documents the engine found no compiled form of and had to compile from their source. The
+// program's compiled documents are asked first; a lookup reaches this hook only when none of them
+// is the document asked for.
+QStringList compiledFromSource;
+
+const QQmlPrivate::CachedQmlUnit* noteCompiledFromSource(const QUrl& url)
+{
+    compiledFromSource.append(url.toString());
+    return nullptr;
+}
+
+QStringList cacheMessages;
+QtMessageHandler otherMessages = nullptr;
+
+void noteCacheMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (qstrcmp(context.category, "qt.qml.diskcache") == 0)
+        cacheMessages.append(message);
+    else if (otherMessages)
+        otherMessages(type, context, message);
 }
 
 } // namespace
@@ -80,6 +106,7 @@ private slots:
     void languageFallback();
     void busyPeriodBlocksInput();
     void busyPeriodAndSequenceOverlap();
+    void sceneIsLoadedAsByteCode();
 };
 
 void TestMainScreen::startupShowsLogoUntilFirstBusyPeriodEnds()
@@ -839,6 +866,47 @@ void TestMainScreen::busyPeriodAndSequenceOverlap()
     f.widget->controller()->setBusy(0);
     QTRY_VERIFY(f.view()->isEnabled());
     QVERIFY(!f.item(QStringLiteral("busy"))->isVisible());
+}
+
+void TestMainScreen::sceneIsLoadedAsByteCode()
+{
+    static const bool hooked = [] {
+        QQmlPrivate::RegisterQmlUnitCacheHook hook{0, &noteCompiledFromSource};
+        QQmlPrivate::qmlregister(QQmlPrivate::QmlUnitCacheHookRegistration, &hook);
+        return true;
+    }();
+    QVERIFY(hooked);
+    compiledFromSource.clear();
+    cacheMessages.clear();
+    // A compiled document built for another engine version is refused with a message.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.diskcache.debug=true"));
+    otherMessages = qInstallMessageHandler(noteCacheMessage);
+
+    SceneFixture f;
+    const bool started = f.start() && f.finishStartup();
+    // The check sees a document that has no compiled form.
+    QTemporaryDir dir;
+    const QString probe = dir.filePath(QStringLiteral("Probe.qml"));
+    QFile file(probe);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write("import QtQml\nQtObject {}\n") > 0;
+    file.close();
+    QQmlComponent component(f.view()->engine(), QUrl::fromLocalFile(probe));
+    std::unique_ptr<QObject> probed(component.create());
+
+    qInstallMessageHandler(otherMessages);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(started);
+    QVERIFY(written);
+    QVERIFY(probed);
+    QVERIFY(compiledFromSource.contains(QUrl::fromLocalFile(probe).toString()));
+
+    const QStringList scene = compiledFromSource.filter(QStringLiteral("qrc:/modules/qml/"));
+    QVERIFY2(scene.isEmpty(), qPrintable(scene.join(u' ')));
+    QVERIFY2(cacheMessages.filter(QStringLiteral("pre-compiled")).isEmpty(),
+             qPrintable(cacheMessages.join(u'\n')));
+    // Every document of the scene was asked for: the screen and its pages were built.
+    QVERIFY(f.item(QStringLiteral("macroEditorMain")));
 }
 
 int main(int argc, char* argv[])
