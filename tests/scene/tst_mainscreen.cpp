@@ -601,7 +601,7 @@ void TestMainScreen::dialogsOpenCentredOverMask()
     }
 
     // The gun page opens on the gun of the first gun slot.
-    f.eval(QStringLiteral("gunControlMain.selectGun1 = 4"));
+    f.eval(QStringLiteral("gunSlots.selectGun1 = 4"));
     f.click(QStringLiteral("gunEditorEntry"));
     QCOMPARE(f.eval(QStringLiteral("gunControlMain.gunNumber_lv.currentIndex")).toInt(), 4);
 }

@@ -1,9 +1,10 @@
 import QtQuick
 import "common"
 import "basic"
+import "Vx"
 
 // The root of the scene: the model's flags and the main texts, the functions the native side
-// calls, the start-up logo and the busy indicator. The screen itself (MainScreen.qml) is built in
+// calls, the start-up logo, the busy indicator and the line that says why something was refused. The screen itself (MainScreen.qml) is built in
 // the background while the logo shows, so the window appears at once; calls that need it before it
 // is ready are carried out when it is. The palette, fonts and images are the Theme's.
 Item {
@@ -84,6 +85,11 @@ Item {
         msg_MS(isDown, buttonCode, x, y);
     }
 
+    // Shows one short line saying why something was refused, for about three seconds.
+    function showRefusal(text) {
+        notice.show(text === undefined || text === null ? "" : String(text));
+    }
+
     // ---- Functions the pages call -----------------------------------------------------------
 
     // Blocks input around a sequence of device commands. A protect period still running keeps
@@ -149,6 +155,15 @@ Item {
                 busyTimer.restart();
             }
         }
+    }
+
+    // Over the screen and its dialogs, below the busy indicator.
+    NoticeLine {
+        id: notice
+        objectName: "notice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height - 72
+        z: 9
     }
 
     BusyIndicator {

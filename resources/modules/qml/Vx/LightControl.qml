@@ -10,9 +10,7 @@ Rectangle {
     id: lightPage
 
     property bool isSave: false
-    property var lightControlLang: ["Light", "Static", "Breath", "Neon", "OFF", "Speed", "Color",
-        "Brightness", "Twinkling", "Wave", "Gliding", "Finger Moving", "Vertical Flipping", "YO-YO",
-        "Spotlight"]
+    required property var lightControlLang
     property alias lightModel: effectList
     // The eight colours, red, green, blue each.
     property var colors: [255, 0, 0, 255, 128, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255,
@@ -22,9 +20,9 @@ Rectangle {
     property var markerPositions: [0, 0, 0, 0, 0, 0, 0, 0]
     // The model: a multicolour light, and the screen's pages initialised (false until the first
     // initUI has run). A single-colour light shows one block per DPI stage.
-    property bool isColorful: false
-    property bool isPownOn: false
-    property int dpiCount: 4
+    required property bool isColorful
+    required property bool isPownOn
+    required property int dpiCount
 
     // A press on the page that closes what is open on the screen.
     signal mainFocusRequested()
@@ -139,7 +137,7 @@ Rectangle {
 
         // The stored effect and steps; an entry that is absent or out of range keeps its value.
         function readEffect(isRecovery) {
-            const stored = Native.bridge.getDataList("mouse/lightValue", isRecovery) || [];
+            const stored = Native.bridge.getDataList(SettingKeys.lightValue, isRecovery) || [];
             const effect = d.integer(stored[0]);
             if (d.inRange(effect, 0, effects.count - 1))
                 effectList.currentSelect = effect;
@@ -151,7 +149,7 @@ Rectangle {
 
         // The stored colours; a colour that is absent or not three numbers 0 … 255 keeps its value.
         function readColors(isRecovery) {
-            const stored = Native.bridge.getDataList("mouse/colorValue", isRecovery) || [];
+            const stored = Native.bridge.getDataList(SettingKeys.colorValue, isRecovery) || [];
             const c = lightPage.colors.slice();
             for (let i = 0; i < d.blockCount; ++i) {
                 const rgb = [d.integer(stored[3 * i]), d.integer(stored[3 * i + 1]),
@@ -193,11 +191,11 @@ Rectangle {
 
     function init(isSendData, isRecovery) {
         for (let i = 0; i < 4; ++i)
-            effects.setProperty(i, "textValue", lightControlLang[i + 1]);
+            effects.setProperty(i, "textValue", lightControlLang[LightText.Static + i]);
         // The multicolour effects join the list once, at the first initUI.
         if (lightPage.isColorful && !isSendData && !isRecovery && !lightPage.isPownOn
                 && effects.count === 4) {
-            for (let i = 8; i <= 14; ++i)
+            for (let i = LightText.Twinkling; i <= LightText.Spotlight; ++i)
                 effects.append({ textValue: lightControlLang[i] });
         }
         d.readEffect(isRecovery);
@@ -213,9 +211,9 @@ Rectangle {
                               brightnessRow.slider.segmentValue];
         const colorValues = colors.slice();
         if (isStep === 0 || isStep === 1)
-            Native.bridge.setDataList("mouse/lightValue", effectValues);
+            Native.bridge.setDataList(SettingKeys.lightValue, effectValues);
         if (isStep === 0 || isStep === 2)
-            Native.bridge.setDataList("mouse/colorValue", colorValues);
+            Native.bridge.setDataList(SettingKeys.colorValue, colorValues);
         if (!isSendData)
             return;
         if (isStep === 0 || isStep === 1)
@@ -233,35 +231,28 @@ Rectangle {
 
     // ---- Top row ------------------------------------------------------------------------------
 
-    Text {
+    Label {
         x: 16
         y: 12
+        width: effectList.x - x - 8
         height: 24
         verticalAlignment: Text.AlignVCenter
-        text: lightPage.lightControlLang[0]
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontMiddleSize
-        font.bold: true
-        color: Theme.fontColor
+        text: lightPage.lightControlLang[LightText.Title]
+        font: Theme.fontMiddleBold
     }
 
-    Image {
+    IconButton {
         id: resetIcon
         objectName: "lightReset"
         x: parent.width - 16 - width
         y: 16
-        source: resetArea.containsMouse ? Theme.skinImage("lightControl", "backH")
-                                        : Theme.skinImage("lightControl", "back")
-        MouseArea {
-            id: resetArea
-            anchors.fill: parent
-            anchors.margins: -4
-            hoverEnabled: true
-            onClicked: {
-                lightPage.lightControlFocus();
-                lightPage.init(false, true);
-                lightPage.isSave = true;
-            }
+        page: "lightControl"
+        image: "back"
+        name: ControlNames.reset
+        onClicked: {
+            lightPage.lightControlFocus();
+            lightPage.init(false, true);
+            lightPage.isSave = true;
         }
     }
 
@@ -281,7 +272,7 @@ Rectangle {
                 lightPage.isSave = true;
             }
             visible: lightPage.speedShown
-            label: lightPage.lightControlLang[5]
+            label: lightPage.lightControlLang[LightText.Speed]
         }
         StepRow {
             id: brightnessRow
@@ -292,7 +283,7 @@ Rectangle {
                 lightPage.isSave = true;
             }
             visible: lightPage.brightnessShown
-            label: lightPage.lightControlLang[7]
+            label: lightPage.lightControlLang[LightText.Brightness]
         }
     }
 
@@ -305,13 +296,11 @@ Rectangle {
         width: parent.width
         height: d.colorHeight
 
-        Text {
+        Label {
             x: 16
             y: 4
-            text: lightPage.lightControlLang[6]
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
+            width: parent.width - 32
+            text: lightPage.lightControlLang[LightText.Color]
         }
 
         Row {
@@ -338,23 +327,38 @@ Rectangle {
                         border.color: lightPage.selectedBlock === block.index ? "#ffffff"
                                                                               : Theme.colorGray1
                     }
-                    Text {
+                    Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 16
                         text: block.index + 1
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontMinSize
+                        font: Theme.fontMin
                         color: lightPage.selectedBlock === block.index ? Theme.fontColor
                                                                        : Theme.colorGray2
                     }
+
+                    function choose() {
+                        lightPage.lightControlFocus();
+                        lightPage.selectedBlock = block.index;
+                        d.showBlock(block.index);
+                    }
+
+                    // Tab reaches each block; Space or Enter selects it as a click does.
+                    activeFocusOnTab: visible && lightPage.colorEnabled
+                    Keys.onSpacePressed: block.choose()
+                    Keys.onReturnPressed: block.choose()
+                    Keys.onEnterPressed: block.choose()
+                    Accessible.role: Accessible.Button
+                    Accessible.name: lightPage.lightControlLang[LightText.Color] + " "
+                                     + (block.index + 1)
+                    Accessible.onPressAction: block.choose()
+
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -3
-                        onClicked: {
-                            lightPage.lightControlFocus();
-                            lightPage.selectedBlock = block.index;
-                            d.showBlock(block.index);
-                        }
+                        onClicked: block.choose()
+                    }
+                    FocusRing {
+                        control: block
                     }
                 }
             }
@@ -482,6 +486,7 @@ Rectangle {
             ListElement { textValue: "Neon" }
             ListElement { textValue: "OFF" }
         }
+        Accessible.name: lightPage.lightControlLang[LightText.Title]
         onBtnClick: lightPage.mainFocusRequested()
         onValueChange: (index) => {
             const rows = d.rowsOf(index);
@@ -502,15 +507,11 @@ Rectangle {
         width: 232
         height: 40
 
-        Text {
+        Label {
             x: 12
             width: 64
             anchors.verticalCenter: parent.verticalCenter
             text: stepRow.label
-            elide: Text.ElideRight
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
         SliderButton {
             id: stepSlider
@@ -520,6 +521,7 @@ Rectangle {
             width: 96
             isScale: true
             segment: 4
+            Accessible.name: stepRow.label
             onBtnClick: stepRow.stepPressed()
             onValueChangeDelay: stepRow.stepReleased()
         }
@@ -549,12 +551,9 @@ Rectangle {
             field.closeFocus();
         }
         spacing: 4
-        Text {
+        Label {
             anchors.verticalCenter: parent.verticalCenter
             text: colorField.label
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
         Rectangle {
             width: field.width
