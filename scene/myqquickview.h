@@ -118,12 +118,13 @@ public slots:
     void setCurrentDPI(int dpiValue);
 
 public:
-    // The macro encoder for the scene's deCode and recordCount: the bytes of an action list
-    // (records with "type" and "info", or stored records "<type>,<info>") with a repeat count, the
-    // key names being the scene's current ones. Not a slot: the slots are the specified bridge.
     // Loads the texts the window announces DPI-button changes with (language group "other") in
-    // the scene's language. Not a slot either: the scene calls it once its language is known.
+    // the scene's language. Not a slot: the slots are the specified bridge; the scene calls it once
+    // its language is known.
     Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
+    // The macro encoder for the scene's deCode and recordCount and for sending a macro: the bytes
+    // of an action list (records with "type" and "info", or stored records "<type>,<info>") with a
+    // repeat count, the key names being the scene's current ones. Not a slot either.
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
 

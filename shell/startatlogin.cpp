@@ -1,8 +1,7 @@
 #include "startatlogin.h"
 
+#include "logging.h"
 #include "programinfo.h"
-
-#include "platform/logging.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -29,7 +28,7 @@ QAction* addStartAtLoginAction(QMenu* menu)
     QObject::connect(action, &QAction::toggled, action, [refresh](bool on) {
         QString error;
         if (!programAutostart().setEnabled(on, &error))
-            qCWarning(lcPlatform, "The login start could not be switched %s: %s", on ? "on" : "off",
+            qCWarning(lcShell, "The login start could not be switched %s: %s", on ? "on" : "off",
                       qPrintable(error));
         refresh();
     });

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QQuickItem>
 
 namespace {
 constexpr int kPollIntervalMs = 2048;
@@ -53,6 +54,8 @@ Widget::Widget(const Options& options, QWidget* parent)
     hid_.setModel(view()->family(), view()->isGun());
 
     notice_ = new DeviceNotice(this);
+    QQuickItem* root = view()->rootObject();
+    notice_->applyTheme(root ? root->property("theme").value<QObject*>() : nullptr);
     connect(notice_, &DeviceNotice::closeClicked, this, &Widget::closeWindow);
     connect(&hid_, &Hid_Thread::statusChanged, this, &Widget::statusChanged);
     loadNoticeTexts();

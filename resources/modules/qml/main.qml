@@ -29,6 +29,8 @@ Item {
     readonly property bool isUnsaved: screen ? screen.isUnsaved : false
     // The first busy period has ended: the logo gives way to the screen.
     property bool startupDone: false
+    // The scene's palette, for what the window draws natively (the device notice).
+    readonly property QtObject theme: Theme
 
     signal msg_KB(var isDown, var usbCode)
     signal msg_MS(var isDown, var buttonCode, var x, var y)
