@@ -104,6 +104,7 @@ private slots:
     void currentDpiStage();
     void languageFallback_data();
     void languageFallback();
+    void longTextsStayInTheirBoxes();
     void busyPeriodBlocksInput();
     void busyPeriodAndSequenceOverlap();
     void sceneIsLoadedAsByteCode();
@@ -810,6 +811,63 @@ void TestMainScreen::languageFallback()
     QCOMPARE(f.eval(QStringLiteral("_KeyCodeString.keycodeTostr(0xF0)")).toString(),
              QStringLiteral("MS-L"));
     QCOMPARE(f.item(QStringLiteral("configButton"))->property("text").toString(), mainTexts[4]);
+}
+
+namespace {
+// The first text item below `from` that shows a text starting with `start`.
+QQuickItem* textShowing(QQuickItem* from, const QString& start)
+{
+    if (!from)
+        return nullptr;
+    if (from->property("text").toString().startsWith(start) &&
+        from->property("truncated").isValid())
+        return from;
+    for (QQuickItem* child : from->childItems()) {
+        if (QQuickItem* found = textShowing(child, start))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+// A language file may hold anything: a text of megabytes, or just too long for its box, is shown
+// cut short inside its box.
+void TestMainScreen::longTextsStayInTheirBoxes()
+{
+    SceneFixture f;
+    const QString huge(10 * 1024 * 1024, u'W');
+    const QString long_(1000, u'W');
+    struct Place {
+        const char* key;  // group/index in the language file
+        const char* item; // the item whose box shows it
+    };
+    const Place places[] = {
+        {"main/4", "configButton"},
+        {"main/10", "saveButton"},
+        {"dpiSetting/0", "dpiSettingMain"},
+        {"keyMatrix/1", "keyMatrixMain"},
+        {"profile/5", "profileList"},
+        {"lightControl/2", "lightModel"},
+        {"systemSetting/0", "systemSettingMain"},
+        {"macroEditor/8", "recordButton"},
+        {"keyAssigment/1", "keyAssigmentMain"},
+    };
+    for (const Place& place : places)
+        f.setting(QStringLiteral("i18n/English.ini"), QString::fromLatin1(place.key),
+                  &place == places ? huge : long_);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+
+    for (const Place& place : places) {
+        const QString name = QString::fromLatin1(place.item);
+        QQuickItem* box = f.item(name);
+        QVERIFY2(box, place.item);
+        QQuickItem* text = textShowing(box, QStringLiteral("WWWW"));
+        QVERIFY2(text, place.item);
+        QVERIFY2(text->property("truncated").toBool(), place.key);
+        const QRectF shown = text->mapRectToItem(box, QRectF(0, 0, text->width(), text->height()));
+        QVERIFY2(shown.left() >= 0 && shown.right() <= box->width(), place.key);
+    }
 }
 
 void TestMainScreen::busyPeriodBlocksInput()

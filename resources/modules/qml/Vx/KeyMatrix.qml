@@ -171,7 +171,7 @@ Rectangle {
                        ? Theme.colorOrange : "transparent"
 
                 // Tab reaches each row; Space or Enter opens it as a click does.
-                activeFocusOnTab: visible
+                activeFocusOnTab: true
                 Keys.onSpacePressed: panel.clickBtn(row.index)
                 Keys.onReturnPressed: panel.clickBtn(row.index)
                 Keys.onEnterPressed: panel.clickBtn(row.index)

@@ -337,13 +337,16 @@ Rectangle {
                     }
 
                     function choose() {
+                        // Under the overlay the colours take no input.
+                        if (!lightPage.colorEnabled)
+                            return;
                         lightPage.lightControlFocus();
                         lightPage.selectedBlock = block.index;
                         d.showBlock(block.index);
                     }
 
                     // Tab reaches each block; Space or Enter selects it as a click does.
-                    activeFocusOnTab: visible && lightPage.colorEnabled
+                    activeFocusOnTab: true
                     Keys.onSpacePressed: block.choose()
                     Keys.onReturnPressed: block.choose()
                     Keys.onEnterPressed: block.choose()

@@ -79,7 +79,7 @@ Item {
             }
 
             // Tab reaches each label; Space or Enter opens its button as a click does.
-            activeFocusOnTab: visible
+            activeFocusOnTab: true
             Keys.onSpacePressed: label.choose()
             Keys.onReturnPressed: label.choose()
             Keys.onEnterPressed: label.choose()

@@ -32,12 +32,15 @@ Rectangle {
             choose(current);
     }
 
+    // Hidden, it gives the focus back.
     function close() {
+        if (activeFocus)
+            focus = false;
         visible = false;
     }
 
     function choose(index: int) {
-        visible = false;
+        close();
         chosen(index);
     }
 
@@ -46,7 +49,7 @@ Rectangle {
     border.color: Theme.colorGray1
     visible: false
 
-    activeFocusOnTab: visible
+    activeFocusOnTab: true
     Keys.onUpPressed: menu.current = menu.current <= 0 ? menu.texts.length - 1 : menu.current - 1
     Keys.onDownPressed: menu.current = (menu.current + 1) % Math.max(1, menu.texts.length)
     Keys.onReturnPressed: menu.chooseCurrent()

@@ -66,8 +66,9 @@ Item {
         id: handle
         objectName: bar.handleName
         width: parent.width
-        height: bar.view ? Math.max(bar.minimumHandle, bar.height * bar.view.height
-                                                          / Math.max(1, bar.view.contentHeight))
+        height: bar.view ? Math.min(bar.height, Math.max(bar.minimumHandle,
+                                        bar.height * bar.view.height
+                                        / Math.max(1, bar.view.contentHeight)))
                          : 0
         y: bar.range > 0 && bar.view ? (bar.height - height) * bar.view.contentY / bar.range : 0
         radius: bar.handleRadius

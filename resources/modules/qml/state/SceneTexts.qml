@@ -32,6 +32,10 @@ QtObject {
     // The names of the picture buttons.
     property var controls: ["Close", "Help", "Minimize"]
 
+    // Longer texts are cut here: no box shows that much, and a text of megabytes would take
+    // seconds to lay out, even cut short at its box.
+    readonly property int maxTextLength: 256
+
     // A group of the language file over the built-in texts: the file's texts where it has them,
     // the built-in ones where it has none, so that a missing group or a short list never blanks a
     // label.
@@ -40,7 +44,7 @@ QtObject {
         const texts = loaded || [];
         const n = Math.max(texts.length, builtIn.length);
         for (let i = 0; i < n; ++i)
-            result.push(i < texts.length ? String(texts[i]) : builtIn[i]);
+            result.push(i < texts.length ? String(texts[i]).slice(0, maxTextLength) : builtIn[i]);
         return result;
     }
 
