@@ -105,6 +105,7 @@ private slots:
     void languageFallback_data();
     void languageFallback();
     void longTextsStayInTheirBoxes();
+    void refusalLine();
     void busyPeriodBlocksInput();
     void busyPeriodAndSequenceOverlap();
     void sceneIsLoadedAsByteCode();
@@ -868,6 +869,40 @@ void TestMainScreen::longTextsStayInTheirBoxes()
         const QRectF shown = text->mapRectToItem(box, QRectF(0, 0, text->width(), text->height()));
         QVERIFY2(shown.left() >= 0 && shown.right() <= box->width(), place.key);
     }
+}
+
+// The root function showRefusal(text): one line over everything on the screen, dialogs and mask
+// included, gone by itself after a while; a new refusal replaces it.
+void TestMainScreen::refusalLine()
+{
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    QQuickItem* notice = f.item(QStringLiteral("notice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    f.click(QStringLiteral("resetButton"));
+    QVERIFY(f.item(QStringLiteral("mask"))->isVisible());
+    f.clearTrace();
+    QVERIFY(f.view()->invokeRoot("showRefusal", Qt::DirectConnection,
+                                 {QStringLiteral("That name is taken")}));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->property("text").toString(), QStringLiteral("That name is taken"));
+    QVERIFY(f.view()->invokeRoot("showRefusal", Qt::DirectConnection,
+                                 {QStringLiteral("The macro is full")}));
+    QCOMPARE(notice->property("text").toString(), QStringLiteral("The macro is full"));
+
+    // Drawn over the mask: its frame has the accent colour where the mask darkens the screen.
+    const QRect frame(f.pointIn(notice, 0, 0), QSize(int(notice->width()), int(notice->height())));
+    QVERIFY(QRect(0, 0, 1024, 640).contains(frame));
+    const QImage shown = f.view()->grabFramebuffer();
+    QCOMPARE(shown.pixelColor(frame.center().x(), frame.top()).rgb(), Orange.rgb());
+    // Saying so sends nothing and blocks nothing.
+    QVERIFY(f.lines().isEmpty());
+    QVERIFY(f.view()->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 20000);
 }
 
 void TestMainScreen::busyPeriodBlocksInput()
