@@ -1,6 +1,6 @@
 #include "displayplatform.h"
 
-#include "logging.h"
+#include "platform/logging.h"
 #include "platform/waylandprobe.h"
 #include "platform/windowinputsource.h"
 #include "platform/x11inputsource.h"
@@ -132,11 +132,11 @@ std::unique_ptr<InputSource> createInputSource()
     const QString platform = QGuiApplication::platformName();
     switch (inputSourceFor(platform)) {
     case InputSourceKind::XServer:
-        qCDebug(lcShell) << "Running on" << platform << "- keys from the X server";
+        qCDebug(lcPlatform) << "Running on" << platform << "- keys from the X server";
         return std::make_unique<X11InputSource>();
     case InputSourceKind::OwnWindows:
         break;
     }
-    qCDebug(lcShell) << "Running on" << platform << "- keys from the program's own windows";
+    qCDebug(lcPlatform) << "Running on" << platform << "- keys from the program's own windows";
     return std::make_unique<WindowInputSource>();
 }

@@ -2,8 +2,8 @@
 
 #include <QLoggingCategory>
 
-// mouse.shell: what the window, the tray and the program's start could not do or chose (the
-// windowing system, the login start, the demo's virtual mouse, copy-data warnings it dropped);
-// info and above by default. The lines the program is specified to write ("Device Connect", …)
-// stay in the default category, so they read exactly as written.
+// mouse.shell: what the window and the tray have to say of their own (copy-data warnings they
+// dropped, a demo mouse of the other family); info and above by default. The lines the program is
+// specified to write ("Device Connect", …) stay in the default category, so they read exactly as
+// written; the desktop layers the shell uses (windowing system, login start) log as mouse.platform.
 Q_DECLARE_LOGGING_CATEGORY(lcShell)

@@ -1,7 +1,8 @@
 #include "startatlogin.h"
 
-#include "logging.h"
 #include "programinfo.h"
+
+#include "platform/logging.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ QAction* addStartAtLoginAction(QMenu* menu)
     QObject::connect(action, &QAction::toggled, action, [refresh](bool on) {
         QString error;
         if (!programAutostart().setEnabled(on, &error))
-            qCWarning(lcShell, "The login start could not be switched %s: %s", on ? "on" : "off",
+            qCWarning(lcPlatform, "The login start could not be switched %s: %s", on ? "on" : "off",
                       qPrintable(error));
         refresh();
     });

@@ -16,6 +16,7 @@ Harness {
             width: 416
             height: 312
             title: "System Setting"
+            smoothDrag: false
             closeImagePage: "mouseRate"
             closeObjectName: "frameClose"
         }

@@ -17,6 +17,9 @@ Rectangle {
     property bool accentLine: false
     property string closeImagePage: ""
     property alias closeObjectName: closeIcon.objectName
+    // How a drag moves the dialog: true, from where the pointer is once it has left the drag
+    // threshold; false, with the pointer from where it was pressed.
+    property bool smoothDrag: true
     property alias titleTools: tools.data
 
     signal closeRequested()
@@ -30,11 +33,11 @@ Rectangle {
     Accessible.role: Accessible.Dialog
     Accessible.name: title
 
-    // Dragging the background moves the dialog with the pointer, from where it was pressed.
+    // Dragging the background moves the dialog.
     MouseArea {
         anchors.fill: parent
         drag.target: frame
-        drag.smoothed: false
+        drag.smoothed: frame.smoothDrag
         drag.minimumX: 0
         drag.minimumY: 0
         drag.maximumX: frame.parent ? frame.parent.width - frame.width : 0

@@ -29,6 +29,8 @@ DialogFrame {
 
     width: 640
     height: 448
+    // The panel follows the pointer from where it was pressed.
+    smoothDrag: false
     title: gunControlLang[GunText.Title]
     accentLine: true
     closeImagePage: "gun"

@@ -292,7 +292,6 @@ DialogFrame {
                 anchors.fill: parent
                 preventStealing: true
                 drag.target: dialog
-                drag.smoothed: false
                 drag.minimumX: 0
                 drag.minimumY: 0
                 drag.maximumX: dialog.parent.width - dialog.width

@@ -18,6 +18,8 @@ DialogFrame {
 
     width: 416
     height: 312
+    // The panel follows the pointer from where it was pressed.
+    smoothDrag: false
     title: systemSettingLang[SystemText.Title]
     accentLine: true
     closeImagePage: "mouseRate"
