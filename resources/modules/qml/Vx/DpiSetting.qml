@@ -39,15 +39,6 @@ Rectangle {
         readonly property int sliderLength: 176
         readonly property int columnWidth: 26
 
-        // A whole number from the settings text, or NaN.
-        function integer(value) {
-            if (value === undefined || value === null)
-                return NaN;
-            const text = String(value).trim();
-            const n = Number(text);
-            return text !== "" && Number.isInteger(n) ? n : NaN;
-        }
-
         function setShown(index, value) {
             const values = dpiPage.shownValues.slice();
             values[index] = value;
@@ -57,14 +48,14 @@ Rectangle {
         // Reads the model's limits; a value that makes no sense keeps the one before. More than
         // eight stages the mouse has not: such a count is no count.
         function readLimits() {
-            const count = d.integer(Native.bridge.getData(SettingKeys.dpiCount, false));
+            const count = StoredValue.integer(Native.bridge.getData(SettingKeys.dpiCount, false));
             if (count >= 1 && count <= d.stageCount)
                 dpiPage.dpiCount = count;
-            const current = d.integer(Native.bridge.getData(SettingKeys.currentDpiCount, false));
+            const current = StoredValue.integer(Native.bridge.getData(SettingKeys.currentDpiCount, false));
             if (!isNaN(current))
                 dpiPage.currentDpiCount = current;
-            const minimum = d.integer(Native.bridge.getGlobalData(SettingKeys.minDpi));
-            const maximum = d.integer(Native.bridge.getGlobalData(SettingKeys.maxDpi));
+            const minimum = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.minDpi));
+            const maximum = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.maxDpi));
             if (minimum > 0 && maximum > minimum) {
                 dpiPage.minDPI = minimum;
                 dpiPage.maxDPI = maximum;
@@ -72,7 +63,7 @@ Rectangle {
             const sensor = Native.bridge.getGlobalData(SettingKeys.sensorType);
             if (sensor !== undefined && sensor !== null && String(sensor) !== "")
                 dpiPage.sensorType = String(sensor);
-            const base = d.integer(Native.bridge.getGlobalData(SettingKeys.dpiBase));
+            const base = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.dpiBase));
             if (base >= 1)
                 dpiPage.dpiBase = base;
         }
@@ -82,7 +73,7 @@ Rectangle {
             const stored = Native.bridge.getDataList(SettingKeys.dpiValueArray, isRecovery) || [];
             const values = dpiPage.dpiValueArray.slice(0, d.stageCount);
             for (let i = 0; i < d.stageCount && i < stored.length; ++i) {
-                const v = d.integer(stored[i]);
+                const v = StoredValue.integer(stored[i]);
                 if (v > 0)
                     values[i] = v;
             }

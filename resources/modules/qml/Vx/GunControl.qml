@@ -65,8 +65,8 @@ DialogFrame {
             return;
         const g = gunNumberModel.get(index);
         yField.textValue = g.gunY;
-        dot.y = PageMath.gunDotY(guns.integer(g.gunY));
-        const period = guns.integer(g.gunPeriod);
+        dot.y = PageMath.gunDotY(StoredValue.integer(g.gunY));
+        const period = StoredValue.integer(g.gunPeriod);
         periodControl.sliderControl.setValue(PageMath.gunPeriodKnob(period));
         periodControl.textValue = PageMath.gunPeriodForKnob(PageMath.gunPeriodKnob(period)) + "MS";
         timesField.textValue = g.gunTimes;

@@ -70,18 +70,6 @@ Rectangle {
                                                              : [false, false, -1, -1];
         }
 
-        function integer(value) {
-            if (value === undefined || value === null)
-                return NaN;
-            const text = String(value).trim();
-            const n = Number(text);
-            return text !== "" && Number.isInteger(n) ? n : NaN;
-        }
-
-        function inRange(n, low, high) {
-            return !isNaN(n) && n >= low && n <= high;
-        }
-
         function hex2(n) {
             return (n < 16 ? "0" : "") + n.toString(16);
         }
@@ -138,13 +126,13 @@ Rectangle {
         // The stored effect and steps; an entry that is absent or out of range keeps its value.
         function readEffect(isRecovery) {
             const stored = Native.bridge.getDataList(SettingKeys.lightValue, isRecovery) || [];
-            const effect = d.integer(stored[0]);
-            if (d.inRange(effect, 0, effects.count - 1))
+            const effect = StoredValue.integer(stored[0]);
+            if (StoredValue.inRange(effect, 0, effects.count - 1))
                 effectList.currentSelect = effect;
-            const speed = d.integer(stored[1]);
-            const brightness = d.integer(stored[2]);
-            d.setSteps(d.inRange(speed, 0, d.maxStep) ? speed : -1,
-                     d.inRange(brightness, 0, d.maxStep) ? brightness : -1);
+            const speed = StoredValue.integer(stored[1]);
+            const brightness = StoredValue.integer(stored[2]);
+            d.setSteps(StoredValue.inRange(speed, 0, d.maxStep) ? speed : -1,
+                     StoredValue.inRange(brightness, 0, d.maxStep) ? brightness : -1);
         }
 
         // The stored colours; a colour that is absent or not three numbers 0 … 255 keeps its value.
@@ -152,17 +140,17 @@ Rectangle {
             const stored = Native.bridge.getDataList(SettingKeys.colorValue, isRecovery) || [];
             const c = lightPage.colors.slice();
             for (let i = 0; i < d.blockCount; ++i) {
-                const rgb = [d.integer(stored[3 * i]), d.integer(stored[3 * i + 1]),
-                             d.integer(stored[3 * i + 2])];
-                if (rgb.every((v) => d.inRange(v, 0, 255)))
+                const rgb = [StoredValue.integer(stored[3 * i]), StoredValue.integer(stored[3 * i + 1]),
+                             StoredValue.integer(stored[3 * i + 2])];
+                if (rgb.every((v) => StoredValue.inRange(v, 0, 255)))
                     c.splice(3 * i, 3, rgb[0], rgb[1], rgb[2]);
             }
             lightPage.colors = c;
         }
 
         function fieldValue(field) {
-            const n = d.integer(field.textValue);
-            return d.inRange(n, 0, 255) ? n : 0;
+            const n = StoredValue.integer(field.textValue);
+            return StoredValue.inRange(n, 0, 255) ? n : 0;
         }
 
         // A finished R, G or B entry colours the selected block.

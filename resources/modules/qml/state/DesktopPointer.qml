@@ -19,14 +19,6 @@ QtObject {
     readonly property int screenLines: 1000
     readonly property int maxRows: 100
 
-    function integer(value: var): real {
-        if (value === undefined || value === null)
-            return NaN;
-        const text = String(value).trim();
-        const n = Number(text);
-        return text !== "" && Number.isInteger(n) ? n : NaN;
-    }
-
     // The step (0 … 10) of a knob position: the index of the first of the limits 4, 37, 70, 104,
     // 138, 172, 205, 239, 272, 305, 338 above it, 0 when none is.
     function step(x: real): int {
@@ -37,14 +29,14 @@ QtObject {
     function scrollValue(): int {
         if (!byRows)
             return screenLines;
-        const n = integer(rows);
+        const n = StoredValue.integer(rows);
         return n >= 1 ? Math.min(n, maxRows) : 1;
     }
 
     function init(isSendData: bool, isRecovery: bool) {
         // A stored knob position; anything that is no position on the track keeps the knob.
         const place = (stored) => {
-            const x = integer(stored);
+            const x = StoredValue.integer(stored);
             return isNaN(x) ? NaN : Math.max(knobMin, Math.min(knobMax, x));
         };
         const speed = place(Native.bridge.getData(SettingKeys.mouseRate, isRecovery));
@@ -53,7 +45,7 @@ QtObject {
         const doubleClick = place(Native.bridge.getData(SettingKeys.doubleRate, isRecovery));
         if (!isNaN(doubleClick))
             doubleRate = doubleClick;
-        const scroll = integer(Native.bridge.getData(SettingKeys.scrollRate, isRecovery));
+        const scroll = StoredValue.integer(Native.bridge.getData(SettingKeys.scrollRate, isRecovery));
         if (scroll > maxRows) {
             byRows = false;
         } else if (scroll >= 1) {

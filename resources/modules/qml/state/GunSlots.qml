@@ -45,18 +45,6 @@ QtObject {
         });
     }
 
-    function integer(value: var): real {
-        if (value === undefined || value === null)
-            return NaN;
-        const text = String(value).trim();
-        const n = Number(text);
-        return text !== "" && Number.isInteger(n) ? n : NaN;
-    }
-
-    function inRange(n: real, low: int, high: int): bool {
-        return !isNaN(n) && n >= low && n <= high;
-    }
-
     function assign(slot: int, index: int) {
         if (slot === 0)
             selectGun1 = index;
@@ -87,8 +75,8 @@ QtObject {
                          ["gunX", 3, 0, PageMath.gunOffsetMax],
                          ["gunY", 4, 0, PageMath.gunOffsetMax], ["gunTimes", 5, 0, 255]];
         for (const [role, entry, low, high] of numbers) {
-            const n = integer(data[entry]);
-            if (inRange(n, low, high))
+            const n = StoredValue.integer(data[entry]);
+            if (StoredValue.inRange(n, low, high))
                 setRow(index, role, String(n));
         }
     }
@@ -99,8 +87,8 @@ QtObject {
         const stored = Native.bridge.getGlobalData(SettingKeys.selectGun);
         if (stored && stored.length >= 3) {
             for (let slot = 0; slot < 3; ++slot) {
-                const n = integer(stored[slot]);
-                if (inRange(n, 0, rows.count - 1))
+                const n = StoredValue.integer(stored[slot]);
+                if (StoredValue.inRange(n, 0, rows.count - 1))
                     assign(slot, n);
             }
         }
@@ -138,8 +126,8 @@ QtObject {
     // Sends slot 0, 1 or 2 with its gun's repeat count and offsets.
     function sendData(slot: int) {
         const g = rows.get(slots()[slot]);
-        Native.bridge.mouseSendGundata(slot + 1, [integer(g.gunTimes) || 0, integer(g.gunX) || 0,
-                                                  integer(g.gunY) || 0]);
+        Native.bridge.mouseSendGundata(slot + 1, [StoredValue.integer(g.gunTimes) || 0, StoredValue.integer(g.gunX) || 0,
+                                                  StoredValue.integer(g.gunY) || 0]);
     }
 
     // The slots go to the mouse when a change waits.
