@@ -88,9 +88,9 @@ public:
     // Loads the texts the window announces DPI-button changes with (language group "other") in
     // the scene's language, once its language is known.
     Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
-    // The macro encoder for the scene's deCode and recordCount: the bytes of an action list
-    // (records with "type" and "info", or stored records "<type>,<info>") with a repeat count, the
-    // key names being the scene's current ones.
+    // The macro encoder for the scene's deCode and recordCount and for sending a macro: the bytes
+    // of an action list (records with "type" and "info", or stored records "<type>,<info>") with a
+    // repeat count, the key names being the scene's current ones.
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
     // When the desktop takes a setting of the system settings page (0 pointer speed, 1 double-click

@@ -4,7 +4,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The pages' arithmetic (sensor/pagemath.h) for the scene, as the singleton PageMath of the
+// The pages' arithmetic (scene/pagemath.h) for the scene, as the singleton PageMath of the
 // import "Meridax.Pages". Positions are the knob or marker positions in pixels the controls report.
 // Declared to QML here, so that the build describes the module to qmllint as well.
 class ScenePageMath : public QObject {

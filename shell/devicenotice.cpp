@@ -1,5 +1,6 @@
 #include "devicenotice.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,16 +14,23 @@ namespace {
 
 constexpr int kWidth = 520;
 
-const char* const kStyle =
-    "DeviceNotice { background: rgb(26, 26, 26); border: 1px solid rgb(60, 60, 60);"
-    " border-top: 3px solid rgb(207, 62, 0); border-radius: 4px; }"
-    "QLabel { color: rgb(255, 255, 255); background: transparent; }"
-    "QLabel#title { font-size: 16px; font-weight: bold; }"
-    "QLabel#body { font-size: 13px; color: rgb(209, 209, 209); }"
-    "QPushButton { color: rgb(255, 255, 255); background: rgb(9, 52, 127); border: none;"
-    " padding: 6px 22px; font-size: 13px; }"
-    "QPushButton:hover { background: rgb(20, 72, 160); }"
-    "QPushButton:focus { outline: none; border: 1px solid rgb(209, 209, 209); }";
+// The notice's look; its colours are the scene's theme (applyTheme): %1 the panel, %2 its border,
+// %3 the accent line, %4 the text, %5 the quieter text and the focus frame, %6 the button, %7 the
+// button under the pointer.
+const char* const kStyle = "DeviceNotice { background: %1; border: 1px solid %2;"
+                           " border-top: 3px solid %3; border-radius: 4px; }"
+                           "QLabel { color: %4; background: transparent; }"
+                           "QLabel#title { font-size: 16px; font-weight: bold; }"
+                           "QLabel#body { font-size: 13px; color: %5; }"
+                           "QPushButton { color: %4; background: %6; border: none;"
+                           " padding: 6px 22px; font-size: 13px; }"
+                           "QPushButton:hover { background: %7; }"
+                           "QPushButton:focus { outline: none; border: 1px solid %5; }";
+
+QString cssColour(const QColor& c)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
 
 } // namespace
 
@@ -60,7 +68,6 @@ QStringList DeviceNotice::englishTexts()
 DeviceNotice::DeviceNotice(QWidget* parent) : QFrame(parent), texts_(englishTexts())
 {
     setObjectName(QStringLiteral("deviceNotice"));
-    setStyleSheet(QString::fromLatin1(kStyle));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(kWidth);
     setCursor(Qt::SizeAllCursor);
@@ -89,6 +96,37 @@ DeviceNotice::DeviceNotice(QWidget* parent) : QFrame(parent), texts_(englishText
     layout->addWidget(body_);
     layout->addLayout(buttons);
     hide();
+}
+
+// The notices' style sheet for a widget type in the theme's colours; empty when the theme is
+// missing or lacks one of them.
+static QString themedStyle(const QObject* theme, QLatin1String type)
+{
+    if (!theme)
+        return {};
+    const auto colour = [theme](const char* name) { return theme->property(name).value<QColor>(); };
+    const QColor blue = colour("colorBlue");
+    const QList<QColor> colours = {colour("colorGray0"),  colour("colorGray1"),
+                                   colour("colorOrange"), colour("fontColor"),
+                                   colour("colorGray3"),  blue,
+                                   blue.lighter(126)};
+    for (const QColor& c : colours) {
+        if (!c.isValid())
+            return {};
+    }
+    QString style = QString::fromLatin1(kStyle).replace(QLatin1String("DeviceNotice"), type);
+    for (const QColor& c : colours)
+        style = style.arg(cssColour(c));
+    return style;
+}
+
+bool DeviceNotice::applyTheme(const QObject* theme)
+{
+    const QString style = themedStyle(theme, QLatin1String("DeviceNotice"));
+    if (style.isEmpty())
+        return false;
+    setStyleSheet(style);
+    return true;
 }
 
 void DeviceNotice::setTexts(const QStringList& texts)
@@ -213,8 +251,6 @@ void DeviceNotice::mouseReleaseEvent(QMouseEvent* event)
 DataNotice::DataNotice(QWidget* parent) : QFrame(parent), texts_(DeviceNotice::englishTexts())
 {
     setObjectName(QStringLiteral("dataNotice"));
-    setStyleSheet(QString::fromLatin1(kStyle).replace(QLatin1String("DeviceNotice"),
-                                                      QLatin1String("DataNotice")));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(kWidth + 120);
     text_ = new QLabel(this);
@@ -235,6 +271,15 @@ DataNotice::DataNotice(QWidget* parent) : QFrame(parent), texts_(DeviceNotice::e
     layout->addWidget(text_);
     layout->addLayout(buttons);
     hide();
+}
+
+bool DataNotice::applyTheme(const QObject* theme)
+{
+    const QString style = themedStyle(theme, QLatin1String("DataNotice"));
+    if (style.isEmpty())
+        return false;
+    setStyleSheet(style);
+    return true;
 }
 
 void DataNotice::setTexts(const QStringList& texts)

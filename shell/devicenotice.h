@@ -40,6 +40,10 @@ public:
 
     explicit DeviceNotice(QWidget* parent = nullptr);
 
+    // Draws with the colours of the scene's theme (its palette properties colorGray0, colorGray1,
+    // colorGray3, colorBlue, colorOrange and fontColor): the palette is defined once, in the scene.
+    // False, and the look left as it was, when the theme is missing or lacks one of them.
+    bool applyTheme(const QObject* theme);
     // The texts of the user's language; missing or empty ones stay English.
     void setTexts(const QStringList& texts);
     // Shown for every state in which no mouse is in use (one that went away counts as none),
@@ -82,6 +86,9 @@ class DataNotice : public QFrame {
     Q_OBJECT
 public:
     explicit DataNotice(QWidget* parent = nullptr);
+
+    // As DeviceNotice::applyTheme.
+    bool applyTheme(const QObject* theme);
 
     // The texts of the language group "device" (DeviceNotice::Text).
     void setTexts(const QStringList& texts);

@@ -1,5 +1,7 @@
 #include "virtualmousedemo.h"
 
+#include "logging.h"
+
 #include "device/deviceentry.h"
 #include "device/logging.h"
 #include "platform/copydata.h"
@@ -16,9 +18,10 @@ VirtualMouse::Config configFor(const QString& family, SettingsStore& settings)
     const Family configured = familyOf(settings.icType());
     const Family f = family.isEmpty() ? configured : familyOf(family);
     if (f != configured)
-        qWarning("The virtual mouse is of the %s family, but mouse/icType in %s names the other "
-                 "one: the program will speak the wrong command set.",
-                 qPrintable(family), qPrintable(settings.globalPath()));
+        qCWarning(lcShell,
+                  "The virtual mouse is of the %s family, but mouse/icType in %s names the other "
+                  "one: the program will speak the wrong command set.",
+                  qPrintable(family), qPrintable(settings.globalPath()));
     // The first configured device, so that the device check finds the virtual one.
     const DeviceTable table = readDeviceTable(settings.globalSettings());
     return VirtualMouse::Config::forEntry(table.value(0), f, "demo");

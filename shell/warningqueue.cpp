@@ -1,5 +1,7 @@
 #include "warningqueue.h"
 
+#include "logging.h"
+
 #include <QDebug>
 #include <QMessageBox>
 #include <QWidget>
@@ -71,7 +73,7 @@ void WarningQueue::reportDropped()
 {
     if (m_dropped == m_reported)
         return;
-    qWarning("Copy-data warnings: %lld text(s) dropped while the backlog was full",
-             m_dropped - m_reported);
+    qCWarning(lcShell, "Copy-data warnings: %lld text(s) dropped while the backlog was full",
+              m_dropped - m_reported);
     m_reported = m_dropped;
 }

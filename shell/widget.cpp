@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QQuickItem>
 
 namespace {
 constexpr int kPollIntervalMs = 2048;
@@ -64,9 +65,13 @@ Widget::Widget(const Options& options, QWidget* parent)
     hid_.setModel(model_->family(), model_->isGun());
 
     notice_ = new DeviceNotice(this);
+    QQuickItem* root = view()->rootObject();
+    const QObject* theme = root ? root->property("theme").value<QObject*>() : nullptr;
+    notice_->applyTheme(theme);
     connect(notice_, &DeviceNotice::closeClicked, this, &Widget::closeWindow);
     connect(&hid_, &Hid_Thread::statusChanged, this, &Widget::statusChanged);
     dataNotice_ = new DataNotice(this);
+    dataNotice_->applyTheme(theme);
     loadNoticeTexts();
     showDataNotices(options.startReport);
 

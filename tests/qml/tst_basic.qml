@@ -15,24 +15,27 @@ Harness {
         Environment {}
     }
 
+    ListModel {
+        id: noProfiles
+    }
+
     Component {
         id: menuComponent
         Menu_Up {
             x: 920
             y: 16
+            profiles: noProfiles
+            activePosition: -1
         }
     }
 
-    // stands in for the profile page: its list and its switch signal
+    // the profiles as the screen keeps them
     Component {
-        id: profilePageComponent
-        Item {
-            signal changeProfile(int tmpProfileNo)
-            property ListModel profileDataModel0: ListModel {
-                ListElement { textValue: "Standard"; profileNo: 0 }
-                ListElement { textValue: "profile_1"; profileNo: 1 }
-                ListElement { textValue: "profile_2"; profileNo: 2 }
-            }
+        id: profilesComponent
+        ListModel {
+            ListElement { textValue: "Standard"; profileNo: 0 }
+            ListElement { textValue: "profile_1"; profileNo: 1 }
+            ListElement { textValue: "profile_2"; profileNo: 2 }
         }
     }
 
@@ -126,29 +129,31 @@ Harness {
             compare(list.y + list.height / 2, help.y + help.height / 2);
         }
 
-        function test_profileChoiceCallsThePage() {
-            const page = createTemporaryObject(profilePageComponent, root);
-            const menu = createTemporaryObject(menuComponent, root, { profilePage: page });
+        function test_profileChoiceIsAnnounced() {
+            const profiles = createTemporaryObject(profilesComponent, root);
+            const menu = createTemporaryObject(menuComponent, root,
+                                               { profiles: profiles, activePosition: 2 });
             const switched = [];
-            page.changeProfile.connect(i => switched.push(i));
+            menu.profileChosen.connect(i => switched.push(i));
             const list = menu.profileBtn;
             compare(list.count, 3);
             compare(list.textValue, "profile_2");
-            list.currentSelect = 0;
-            list.closeMenu();
+            // the drop-down follows the active profile
+            menu.activePosition = 0;
             compare(list.textValue, "Standard");
+            list.closeMenu();
             mouseClick(list, 40, 12);
             tryCompare(findChild(list, "slideAnimation"), "running", false);
             mouseClick(list, 40, 24 + 24 + 12);
             compare(switched, []);
             tryCompare(findChild(list, "slideAnimation"), "running", false);
             compare(switched, [1]);
-            // entries added by the page show up at once
-            page.profileDataModel0.append({ textValue: "profile_3", profileNo: 3 });
+            // entries added to the profiles show up at once
+            profiles.append({ textValue: "profile_3", profileNo: 3 });
             compare(list.count, 4);
         }
 
-        function test_profileChoiceWithoutPage() {
+        function test_profileChoiceWithoutProfiles() {
             const menu = createTemporaryObject(menuComponent, root);
             const list = menu.profileBtn;
             compare(list.count, 0);

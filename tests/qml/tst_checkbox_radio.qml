@@ -125,5 +125,62 @@ Harness {
             verify(dot.visible);
             compare(t.log, []);
         }
+
+        // Space and Enter do what a click does, once Tab has given the control the focus.
+        function test_keys_data() {
+            const rows = [];
+            for (const kind of [{ name: "CheckBox", component: checkComponent, seen: "3 false" },
+                                { name: "RadioButton", component: radioComponent,
+                                  seen: "5 true" }]) {
+                for (const key of [{ name: "Space", key: Qt.Key_Space },
+                                   { name: "Return", key: Qt.Key_Return },
+                                   { name: "Enter", key: Qt.Key_Enter }])
+                    rows.push({ tag: kind.name + ", " + key.name, component: kind.component,
+                                key: key.key, focused: true, seen: [kind.seen], after: true });
+                rows.push({ tag: kind.name + ", without the focus", component: kind.component,
+                            key: Qt.Key_Space, focused: false, seen: [], after: false });
+            }
+            return rows;
+        }
+
+        function test_keys(data) {
+            const t = createControl(data.component);
+            if (data.focused) {
+                keyClick(Qt.Key_Tab);
+                verify(t.control.activeFocus);
+            }
+            keyClick(data.key);
+            compare(t.log, data.seen);
+            compare(t.control.isSelect, data.after);
+        }
+
+        function test_screenReader_data() {
+            return [
+                { tag: "CheckBox", component: checkComponent, role: Accessible.CheckBox,
+                  name: "Endness" },
+                { tag: "RadioButton", component: radioComponent, role: Accessible.RadioButton,
+                  name: "Number of Rows" },
+            ];
+        }
+
+        function test_screenReader(data) {
+            const t = createControl(data.component, { isSelect: true });
+            compare(t.control.Accessible.role, data.role);
+            compare(t.control.Accessible.name, data.name);
+            verify(t.control.Accessible.checked);
+        }
+
+        // A label of megabytes is cut short; the box stays beside it.
+        function test_longLabel_data() {
+            return [
+                { tag: "CheckBox", component: checkComponent },
+                { tag: "RadioButton", component: radioComponent },
+            ];
+        }
+
+        function test_longLabel(data) {
+            const t = createControl(data.component, { textValue: "W".repeat(2000) });
+            verify(t.control.width <= t.control.maximumTextWidth + 40);
+        }
     }
 }

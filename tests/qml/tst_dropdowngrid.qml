@@ -138,5 +138,38 @@ Harness {
             t.grid.currentSelect = 5;
             compare(t.grid.textValue, "Play/Pause");
         }
+
+        // With the focus: Space or Enter opens the grid as a click on the head does (announcing
+        // nothing); the arrows walk the cells, Up and Down by a row; Enter or Space chooses as a
+        // click on the cell does; Esc closes without a choice.
+        function test_keys_data() {
+            return [
+                { tag: "Right Right Enter", keys: [Qt.Key_Right, Qt.Key_Right, Qt.Key_Return],
+                  select: 3, log: ["btnClick"] },
+                { tag: "Down Space", keys: [Qt.Key_Down, Qt.Key_Space], select: 4,
+                  log: ["btnClick"] },
+                { tag: "End: the empty cell chooses nothing", keys: [Qt.Key_End, Qt.Key_Return],
+                  select: 1, log: ["btnClick"] },
+                { tag: "Home Enter", keys: [Qt.Key_Home, Qt.Key_Return], select: 0,
+                  log: ["btnClick"] },
+                { tag: "Left Esc", keys: [Qt.Key_Left, Qt.Key_Escape], select: 1, log: [] },
+            ];
+        }
+
+        function test_keys(data) {
+            const t = createGrid(mediaTexts());
+            t.grid.currentSelect = 1;
+            keyClick(Qt.Key_Tab);
+            verify(t.grid.activeFocus);
+            keyClick(Qt.Key_Space);
+            verify(t.grid.isDrop);
+            compare(t.log, []);
+            tryCompare(t.animation, "running", false);
+            for (const key of data.keys)
+                keyClick(key);
+            verify(!t.grid.isDrop);
+            compare(t.grid.currentSelect, data.select);
+            compare(t.log, data.log);
+        }
     }
 }

@@ -210,5 +210,66 @@ Harness {
             clickRow(t, 9);
             compare(t.list.currentSelect, 11);
         }
+
+        // With the focus: Space, Enter or Alt+Down opens the list as a click on the head does;
+        // the arrows, Home and End walk the rows; Enter or Space chooses as a click on the row
+        // does; Esc closes without a choice.
+        function test_keys_data() {
+            return [
+                { tag: "Space opens", open: Qt.Key_Space, keys: [], isDrop: true, select: 1,
+                  log: ["btnClick"] },
+                { tag: "Alt+Down opens", open: Qt.Key_Down, alt: true, keys: [], isDrop: true,
+                  select: 1, log: ["btnClick"] },
+                { tag: "Down Down Enter", open: Qt.Key_Return, keys: [Qt.Key_Down, Qt.Key_Down,
+                                                                      Qt.Key_Return],
+                  isDrop: false, select: 3, log: ["btnClick", "valueChange 3"] },
+                { tag: "Up Space", open: Qt.Key_Enter, keys: [Qt.Key_Up, Qt.Key_Space],
+                  isDrop: false, select: 0, log: ["btnClick", "valueChange 0"] },
+                { tag: "End Enter", open: Qt.Key_Space, keys: [Qt.Key_End, Qt.Key_Return],
+                  isDrop: false, select: 11, log: ["btnClick", "valueChange 11"] },
+                { tag: "Home Enter", open: Qt.Key_Space, keys: [Qt.Key_Home, Qt.Key_Return],
+                  isDrop: false, select: 0, log: ["btnClick", "valueChange 0"] },
+                { tag: "Down Esc: no choice", open: Qt.Key_Space, keys: [Qt.Key_Down,
+                                                                        Qt.Key_Escape],
+                  isDrop: false, select: 1, log: ["btnClick"] },
+            ];
+        }
+
+        function test_keys(data) {
+            const t = createList(12, { currentSelect: 1 });
+            keyClick(Qt.Key_Tab);
+            verify(t.list.activeFocus);
+            keyClick(data.open, data.alt ? Qt.AltModifier : Qt.NoModifier);
+            verify(t.list.isDrop);
+            tryCompare(t.animation, "running", false);
+            for (const key of data.keys)
+                keyClick(key);
+            tryCompare(t.animation, "running", false);
+            compare(t.list.isDrop, data.isDrop);
+            compare(t.list.currentSelect, data.select);
+            compare(t.log, data.log);
+        }
+
+        function test_screenReader() {
+            const t = createList(4, { currentSelect: 2 });
+            compare(t.list.Accessible.role, Accessible.ComboBox);
+            compare(t.list.Accessible.name, "item 2");
+        }
+
+        // The head shows a long text cut short, centred, never under the arrow.
+        function test_longText() {
+            const t = createList(0);
+            t.model.append({ textValue: "W".repeat(500) });
+            t.list.currentSelect = 0;
+            const head = findChild(t.list, "head");
+            let label = null;
+            for (let i = 0; i < head.children.length; ++i) {
+                if (head.children[i].truncated !== undefined)
+                    label = head.children[i];
+            }
+            verify(label.truncated);
+            verify(label.x >= 0);
+            verify(label.x + label.width <= findChild(head, "arrow").x);
+        }
     }
 }

@@ -106,5 +106,28 @@ Harness {
             tryCompare(t.animation, "running", false);
             verify(!t.dropArea.visible);
         }
+
+        // With the focus: Space opens the panel as a click on the head does; the arrow keys then
+        // move the slider as they do on the slider itself; Esc closes.
+        function test_keys() {
+            const t = createControl();
+            t.control.setValue(5 / 86);
+            t.log.length = 0;
+            keyClick(Qt.Key_Tab);
+            verify(t.control.activeFocus);
+            keyClick(Qt.Key_Right);
+            compare(t.log, []);
+            keyClick(Qt.Key_Space);
+            verify(t.control.isDrop);
+            tryCompare(t.animation, "running", false);
+            keyClick(Qt.Key_Right);
+            compare(t.control.sliderControl.position, 10);
+            keyClick(Qt.Key_Left);
+            keyClick(Qt.Key_Left);
+            compare(t.control.sliderControl.position, 8);
+            compare(t.log, ["btnClick", "valueChange 10", "valueChange 9", "valueChange 8"]);
+            keyClick(Qt.Key_Escape);
+            verify(!t.control.isDrop);
+        }
     }
 }

@@ -101,5 +101,33 @@ Harness {
             t.input.closeFocus();
             compare(t.log, ["input 42", "end 42"]);
         }
+
+        // The focus ring shows for a focus from the keyboard only.
+        function test_focusRing_data() {
+            return [
+                { tag: "Tab", tab: true, ring: true },
+                { tag: "click", tab: false, ring: false },
+            ];
+        }
+
+        function test_focusRing(data) {
+            const t = createInput();
+            if (data.tab)
+                keyClick(Qt.Key_Tab);
+            else
+                mouseClick(t.input, 24, 10);
+            verify(t.input.txtInput.activeFocus);
+            let ring = null;
+            for (let i = 0; i < t.input.children.length; ++i) {
+                if (t.input.children[i].control !== undefined)
+                    ring = t.input.children[i];
+            }
+            compare(ring.visible, data.ring);
+            // Esc ends the entry as Enter does.
+            keyClick(Qt.Key_Escape);
+            verify(!t.input.txtInput.activeFocus);
+            verify(!ring.visible);
+            compare(t.log[t.log.length - 1], "end 0");
+        }
     }
 }

@@ -209,5 +209,42 @@ Harness {
             const startPos = t.slider.mapToItem(root, 3, 0);
             fuzzyCompare(startPos.y - scenePos.y, 40, 1e-6);
         }
+
+        // With the focus, the keys move the knob as a click on the track does once the knob has
+        // arrived: btnClick, then valueChange and valueChangeDelay with the new position.
+        function test_keys_data() {
+            return [
+                { tag: "Right", props: {}, start: 50, key: Qt.Key_Right, position: 51 },
+                { tag: "Up", props: {}, start: 50, key: Qt.Key_Up, position: 51 },
+                { tag: "Left", props: {}, start: 50, key: Qt.Key_Left, position: 49 },
+                { tag: "Page Up", props: {}, start: 50, key: Qt.Key_PageUp, position: 60 },
+                { tag: "Page Down", props: {}, start: 50, key: Qt.Key_PageDown, position: 40 },
+                { tag: "Home", props: {}, start: 50, key: Qt.Key_Home, position: 3 },
+                { tag: "End", props: {}, start: 50, key: Qt.Key_End, position: 100 - 15 },
+                { tag: "Left at the left end", props: {}, start: 3, key: Qt.Key_Left,
+                  position: 3 },
+                { tag: "a key step of 3", props: { keyStep: 3 }, start: 50, key: Qt.Key_Right,
+                  position: 53 },
+                // five stops on 96 pixels: 3, 22.5, 42, 61.5, 81
+                { tag: "scale: Right to the next stop", props: { width: 96, segment: 4,
+                                                                 isScale: true },
+                  start: 22.5, key: Qt.Key_Right, position: 42, stop: 2 },
+                { tag: "scale: End", props: { width: 96, segment: 4, isScale: true },
+                  start: 22.5, key: Qt.Key_End, position: 81, stop: 4 },
+            ];
+        }
+
+        function test_keys(data) {
+            const t = createSlider(data.props);
+            t.slider.setValue(data.start);
+            keyClick(Qt.Key_Tab);
+            verify(t.slider.activeFocus);
+            keyClick(data.key);
+            compare(t.slider.position, data.position);
+            compare(t.log, ["btnClick", "valueChange " + data.position,
+                            "valueChangeDelay " + data.position]);
+            if (data.stop !== undefined)
+                compare(t.slider.segmentValue, data.stop);
+        }
     }
 }

@@ -32,7 +32,7 @@ void TestKeyTables::codesAndChoices()
     for (const auto& [property, section] : sections) {
         QVariantList scene;
         for (const QVariant& c :
-             f.eval(QStringLiteral("keyAssigmentMain.") + QLatin1String(property)).toList())
+             f.eval(QStringLiteral("keyAssigmentMain.entries.") + QLatin1String(property)).toList())
             scene << QVariant(QVariantList{c.toList().value(0).toInt(),
                                            c.toList().value(1).toString().toUpper()});
         QCOMPARE(scene, table.choices(section));

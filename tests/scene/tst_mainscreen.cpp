@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlprivate.h>
 #include <QtTest>
 
 namespace {
@@ -37,6 +41,28 @@ QStringList builtInMainTexts()
             QString(),
             QString(),
             QString()};
+}
+
+// Documents the engine found no compiled form of and had to compile from their source. The
+// program's compiled documents are asked first; a lookup reaches this hook only when none of them
+// is the document asked for.
+QStringList compiledFromSource;
+
+const QQmlPrivate::CachedQmlUnit* noteCompiledFromSource(const QUrl& url)
+{
+    compiledFromSource.append(url.toString());
+    return nullptr;
+}
+
+QStringList cacheMessages;
+QtMessageHandler otherMessages = nullptr;
+
+void noteCacheMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (qstrcmp(context.category, "qt.qml.diskcache") == 0)
+        cacheMessages.append(message);
+    else if (otherMessages)
+        otherMessages(type, context, message);
 }
 
 } // namespace
@@ -78,8 +104,11 @@ private slots:
     void currentDpiStage();
     void languageFallback_data();
     void languageFallback();
+    void longTextsStayInTheirBoxes();
+    void refusalLine();
     void busyPeriodBlocksInput();
     void busyPeriodAndSequenceOverlap();
+    void sceneIsLoadedAsByteCode();
 };
 
 void TestMainScreen::startupShowsLogoUntilFirstBusyPeriodEnds()
@@ -574,7 +603,7 @@ void TestMainScreen::dialogsOpenCentredOverMask()
     }
 
     // The gun page opens on the gun of the first gun slot.
-    f.eval(QStringLiteral("gunControlMain.selectGun1 = 4"));
+    f.eval(QStringLiteral("gunSlots.selectGun1 = 4"));
     f.click(QStringLiteral("gunEditorEntry"));
     QCOMPARE(f.eval(QStringLiteral("gunControlMain.gunNumber_lv.currentIndex")).toInt(), 4);
 }
@@ -785,6 +814,95 @@ void TestMainScreen::languageFallback()
     QCOMPARE(f.item(QStringLiteral("configButton"))->property("text").toString(), mainTexts[4]);
 }
 
+namespace {
+// The first text item below `from` that shows a text starting with `start`.
+QQuickItem* textShowing(QQuickItem* from, const QString& start)
+{
+    if (!from)
+        return nullptr;
+    if (from->property("text").toString().startsWith(start) &&
+        from->property("truncated").isValid())
+        return from;
+    for (QQuickItem* child : from->childItems()) {
+        if (QQuickItem* found = textShowing(child, start))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+// A language file may hold anything: a text of megabytes, or just too long for its box, is shown
+// cut short inside its box.
+void TestMainScreen::longTextsStayInTheirBoxes()
+{
+    SceneFixture f;
+    const QString huge(10 * 1024 * 1024, u'W');
+    const QString long_(1000, u'W');
+    struct Place {
+        const char* key;  // group/index in the language file
+        const char* item; // the item whose box shows it
+    };
+    const Place places[] = {
+        {"main/4", "configButton"},
+        {"main/10", "saveButton"},
+        {"dpiSetting/0", "dpiSettingMain"},
+        {"keyMatrix/1", "keyMatrixMain"},
+        {"profile/5", "profileList"},
+        {"lightControl/2", "lightModel"},
+        {"systemSetting/0", "systemSettingMain"},
+        {"macroEditor/8", "recordButton"},
+        {"keyAssigment/1", "keyAssigmentMain"},
+    };
+    for (const Place& place : places)
+        f.setting(QStringLiteral("i18n/English.ini"), QString::fromLatin1(place.key),
+                  &place == places ? huge : long_);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+
+    for (const Place& place : places) {
+        const QString name = QString::fromLatin1(place.item);
+        QQuickItem* box = f.item(name);
+        QVERIFY2(box, place.item);
+        QQuickItem* text = textShowing(box, QStringLiteral("WWWW"));
+        QVERIFY2(text, place.item);
+        QVERIFY2(text->property("truncated").toBool(), place.key);
+        const QRectF shown = text->mapRectToItem(box, QRectF(0, 0, text->width(), text->height()));
+        QVERIFY2(shown.left() >= 0 && shown.right() <= box->width(), place.key);
+    }
+}
+
+// The root function showRefusal(text): one line over everything on the screen, dialogs and mask
+// included, gone by itself after a while; a new refusal replaces it.
+void TestMainScreen::refusalLine()
+{
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    QQuickItem* notice = f.item(QStringLiteral("notice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    f.click(QStringLiteral("resetButton"));
+    QVERIFY(f.item(QStringLiteral("mask"))->isVisible());
+    f.clearTrace();
+    QVERIFY(f.view()->sceneRoot().showRefusal(QStringLiteral("That name is taken")));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->property("text").toString(), QStringLiteral("That name is taken"));
+    QVERIFY(f.view()->sceneRoot().showRefusal(QStringLiteral("The macro is full")));
+    QCOMPARE(notice->property("text").toString(), QStringLiteral("The macro is full"));
+
+    // Drawn over the mask: its frame has the accent colour where the mask darkens the screen.
+    const QRect frame(f.pointIn(notice, 0, 0), QSize(int(notice->width()), int(notice->height())));
+    QVERIFY(QRect(0, 0, 1024, 640).contains(frame));
+    const QImage shown = f.view()->grabFramebuffer();
+    QCOMPARE(shown.pixelColor(frame.center().x(), frame.top()).rgb(), Orange.rgb());
+    // Saying so sends nothing and blocks nothing.
+    QVERIFY(f.lines().isEmpty());
+    QVERIFY(f.view()->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 20000);
+}
+
 void TestMainScreen::busyPeriodBlocksInput()
 {
     SceneFixture f;
@@ -839,6 +957,47 @@ void TestMainScreen::busyPeriodAndSequenceOverlap()
     f.widget->controller()->setBusy(0);
     QTRY_VERIFY(f.view()->isEnabled());
     QVERIFY(!f.item(QStringLiteral("busy"))->isVisible());
+}
+
+void TestMainScreen::sceneIsLoadedAsByteCode()
+{
+    static const bool hooked = [] {
+        QQmlPrivate::RegisterQmlUnitCacheHook hook{0, &noteCompiledFromSource};
+        QQmlPrivate::qmlregister(QQmlPrivate::QmlUnitCacheHookRegistration, &hook);
+        return true;
+    }();
+    QVERIFY(hooked);
+    compiledFromSource.clear();
+    cacheMessages.clear();
+    // A compiled document built for another engine version is refused with a message.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.diskcache.debug=true"));
+    otherMessages = qInstallMessageHandler(noteCacheMessage);
+
+    SceneFixture f;
+    const bool started = f.start() && f.finishStartup();
+    // The check sees a document that has no compiled form.
+    QTemporaryDir dir;
+    const QString probe = dir.filePath(QStringLiteral("Probe.qml"));
+    QFile file(probe);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write("import QtQml\nQtObject {}\n") > 0;
+    file.close();
+    QQmlComponent component(f.view()->engine(), QUrl::fromLocalFile(probe));
+    std::unique_ptr<QObject> probed(component.create());
+
+    qInstallMessageHandler(otherMessages);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(started);
+    QVERIFY(written);
+    QVERIFY(probed);
+    QVERIFY(compiledFromSource.contains(QUrl::fromLocalFile(probe).toString()));
+
+    const QStringList scene = compiledFromSource.filter(QStringLiteral("qrc:/modules/qml/"));
+    QVERIFY2(scene.isEmpty(), qPrintable(scene.join(u' ')));
+    QVERIFY2(cacheMessages.filter(QStringLiteral("pre-compiled")).isEmpty(),
+             qPrintable(cacheMessages.join(u'\n')));
+    // Every document of the scene was asked for: the screen and its pages were built.
+    QVERIFY(f.item(QStringLiteral("macroEditorMain")));
 }
 
 int main(int argc, char* argv[])

@@ -25,12 +25,16 @@
 namespace {
 
 QStringList warnings;
+// The logging category of each warning.
+QStringList categories;
 QtMessageHandler previousHandler = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtWarningMsg)
+    if (type == QtWarningMsg) {
         warnings << text;
+        categories << QString::fromLatin1(context.category ? context.category : "");
+    }
     if (previousHandler)
         previousHandler(type, context, text);
 }
@@ -99,7 +103,11 @@ class TestWarningQueue : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { previousHandler = qInstallMessageHandler(recordMessage); }
-    void init() { warnings.clear(); }
+    void init()
+    {
+        warnings.clear();
+        categories.clear();
+    }
 
     void oneBoxAtATime_data();
     void oneBoxAtATime();
@@ -158,13 +166,15 @@ void TestWarningQueue::oneBoxAtATime()
     QCOMPARE(deepest, level);
     QCOMPARE(queue.droppedCount(), qint64(dropped));
     const QStringList reports = warnings.filter(QStringLiteral("dropped"));
-    if (dropped)
+    if (dropped) {
         QCOMPARE(
             reports,
             QStringList{
                 QStringLiteral("Copy-data warnings: %1 text(s) dropped while the backlog was full")
                     .arg(dropped)});
-    else
+        // In the window's own category, where QT_LOGGING_RULES finds it.
+        QCOMPARE(categories.at(warnings.indexOf(reports.first())), QStringLiteral("mouse.shell"));
+    } else
         QVERIFY(reports.isEmpty());
 }
 

@@ -89,6 +89,8 @@ private slots:
     void noticeTexts();
     void mouseThatCannotBeUsed_data();
     void mouseThatCannotBeUsed();
+    void noticeDrawsWithTheScenePalette_data();
+    void noticeDrawsWithTheScenePalette();
     void deviceStatus_data();
     void deviceStatus();
     void dpiButtonBalloon();
@@ -299,6 +301,57 @@ void TestWidget::mouseThatCannotBeUsed()
     QVERIFY(w.deviceConnected());
     QCOMPARE(w.notice()->shownTitle(), QString());
     QCOMPARE(w.trayIcon()->toolTip(), QStringLiteral("MERIDAX SOLVIN MOUSE R77"));
+}
+
+// The notice is drawn in the colours of the scene's theme, the one place the palette is defined;
+// another palette handed to it is drawn as well, so it keeps no colours of its own.
+void TestWidget::noticeDrawsWithTheScenePalette_data()
+{
+    QTest::addColumn<bool>("otherPalette");
+    QTest::newRow("the scene's theme") << false;
+    QTest::newRow("another palette") << true;
+}
+
+void TestWidget::noticeDrawsWithTheScenePalette()
+{
+    QFETCH(bool, otherPalette);
+    VirtualHidBackend backend;
+    backend.addMouse(mouseConfig()).unplug();
+    ProgramFixture p(backend);
+    p.tray = false;
+    RecordingWidget& w = p.start();
+    w.show();
+    w.checkDevice();
+    QVERIFY(w.notice()->isVisible());
+    QObject* theme = w.view()->rootObject()->property("theme").value<QObject*>();
+    QVERIFY(theme);
+    QObject other;
+    if (otherPalette) {
+        const char* names[] = {"colorGray0", "colorGray1",  "colorGray3",
+                               "colorBlue",  "colorOrange", "fontColor"};
+        int shade = 0x20;
+        for (const char* name : names) {
+            other.setProperty(name, QColor(shade, 0x80, 0xff - shade));
+            shade += 0x20;
+        }
+        QVERIFY(w.notice()->applyTheme(&other));
+        theme = &other;
+    }
+
+    const QImage drawn = w.notice()->grab().toImage();
+    auto* button = w.notice()->findChild<QPushButton*>();
+    QVERIFY(button);
+    const struct {
+        QPoint at;
+        const char* colour;
+    } points[] = {{{12, drawn.height() / 2}, "colorGray0"}, // the panel, beside the texts
+                  {{drawn.width() / 2, 1}, "colorOrange"},  // the accent line at the top
+                  {button->geometry().topLeft() + QPoint(2, 2), "colorBlue"}};
+    for (const auto& point : points) {
+        const QColor expected = theme->property(point.colour).value<QColor>();
+        QVERIFY(expected.isValid());
+        QCOMPARE(drawn.pixelColor(point.at).rgb(), expected.rgb());
+    }
 }
 
 void TestWidget::deviceStatus_data()

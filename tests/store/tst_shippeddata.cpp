@@ -32,6 +32,7 @@ constexpr Group Groups[] = {
     {"other", 8},
     {"device", 14},
     {"refusal", int(Refusal::Count)},
+    {"controls", 3},
 };
 
 const QStringList Languages{QStringLiteral("English"), QStringLiteral("ChineseSimplified")};

@@ -3,12 +3,17 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import "common"
 import "basic"
+import "state"
 import "Vx"
 
 // The main screen: lays out the window, hosts every page, initialises them when the mouse
 // connects and routes captured keys to the pages that record them. Built by the root in the
-// background while the start-up logo shows. The pages reach one another only through what this
-// screen hands them and through their signals, which it handles here.
+// background while the start-up logo shows.
+//
+// Data flows one way: the screen keeps what the pages show and what initUI, the profile switch and
+// the factory reset work on (the texts, the profiles, the macros, the guns, the desktop pointer
+// settings), hands each page what it needs and handles the pages' signals. No page reaches
+// another page.
 Item {
     id: screenMain
     objectName: "screenMain"
@@ -40,20 +45,23 @@ Item {
             return value === undefined || value === null ? fallback : String(value);
         }
 
-        // The language file's texts where it has them, the built-in text where it has none: a
-        // missing group or a short list never blanks a label.
-        function mergeLang(loaded, builtIn) {
-            const result = [];
-            const texts = loaded || [];
-            const n = Math.max(texts.length, builtIn.length);
-            for (let i = 0; i < n; ++i)
-                result.push(i < texts.length ? String(texts[i]) : builtIn[i]);
-            return result;
-        }
-
-        function loadLang(group, builtIn) {
-            const texts = Native.bridge.getLangStrings(group, screenMain.scene.language);
-            return mergeLang(texts, builtIn);
+        // Reads the language file: the main texts, the pages' texts, the key names and the names
+        // of the picture buttons; then the native side's notification sceneTexts.
+        function loadTexts(language) {
+            const scene = screenMain.scene;
+            scene.mainLang = sceneTexts.group("main", language, scene.mainLang);
+            sceneTexts.loadPages(language);
+            _KeyCodeString.keyCodeStr = sceneTexts.group("keyCode", language,
+                                                    _KeyCodeString.keyCodeStr);
+            sceneTexts.controls = sceneTexts.group("controls", language, sceneTexts.controls);
+            ControlNames.close = sceneTexts.controls[ControlText.Close];
+            ControlNames.help = sceneTexts.controls[ControlText.Help];
+            ControlNames.minimize = sceneTexts.controls[ControlText.Minimize];
+            ControlNames.reset = scene.mainLang[MainText.Reset];
+            ControlNames.ok = scene.mainLang[MainText.Ok];
+            ControlNames.cancel = scene.mainLang[MainText.Cancel];
+            // Kept by the native side for its DPI notifications.
+            Native.bridge.loadNotificationTexts(language);
         }
 
         function centre(item) {
@@ -68,13 +76,19 @@ Item {
             mask.visible = true;
         }
 
+        // Opens the key assignment dialog for a button, centred across the window.
+        function openKeyAssignment(index) {
+            keyAssigmentMain.x = Math.floor((screenMain.width - keyAssigmentMain.width) / 2);
+            keyAssigmentMain.show(index);
+        }
+
         // Re-sends every setting of the current profile, in the order the mouse expects them.
         function sendCurrentProfile() {
             keyMatrixMain.init(true, false);
             reportRate.init(true);
             dpiSettingMain.init(true, false);
             lightControlMain.init(true, false);
-            systemSettingMain.init(true, false);
+            desktopPointer.init(true, false);
             if (screenMain.scene.isGun) {
                 Native.bridge.mouseSwitchKeyMatrix(1);
                 Native.bridge.mouseResetKeyMatrix();
@@ -89,7 +103,7 @@ Item {
                 const key = keys.get(i);
                 if (Number(key.keyCode0) !== 0x04)
                     continue;
-                const stored = Native.bridge.getData("mouseMacroKey/" + key.keyCode2, false);
+                const stored = Native.bridge.getData(SettingKeys.macroKey(key.keyCode2), false);
                 if (stored !== undefined && stored !== null && String(stored) === String(name))
                     found.push(i);
             }
@@ -103,15 +117,15 @@ Item {
         const scene = screenMain.scene;
         const bridge = Native.bridge;
         if (!scene.isPownOn) {
-            scene.isColorful = d.toBool(bridge.getGlobalData("mouse/isColorful"), scene.isColorful);
-            scene.icType = d.toText(bridge.getGlobalData("mouse/icType"), scene.icType);
-            scene.isGun = d.toBool(bridge.getGlobalData("mouse/isGun"), scene.isGun);
-            const keyCount = parseInt(bridge.getGlobalData("mouse/keyCount"), 10);
+            scene.isColorful = d.toBool(bridge.getGlobalData(SettingKeys.isColorful),
+                                        scene.isColorful);
+            scene.icType = d.toText(bridge.getGlobalData(SettingKeys.icType), scene.icType);
+            scene.isGun = d.toBool(bridge.getGlobalData(SettingKeys.isGun), scene.isGun);
+            const keyCount = parseInt(bridge.getGlobalData(SettingKeys.keyCount), 10);
             if (!isNaN(keyCount))
                 mouseMain.keyCount = Math.max(0, Math.min(8, keyCount));
-            scene.language = d.toText(bridge.getGlobalData("common/language"), scene.language);
-            scene.url = d.toText(bridge.getGlobalData("common/url"), scene.url);
-            helpModel.setProperty(0, "textValue", scene.url);
+            scene.language = d.toText(bridge.getGlobalData(SettingKeys.language), scene.language);
+            scene.url = d.toText(bridge.getGlobalData(SettingKeys.url), scene.url);
 
             // Our profiles are realised by re-sending settings; the mouse stays on its profile 1.
             if (scene.icType === "560") {
@@ -120,47 +134,31 @@ Item {
                     Native.link.hid560_02H_SetCurrentProfile(1);
             }
 
-            scene.mainLang = d.loadLang("main", scene.mainLang);
-            keyMatrixMain.keyMatrixLang = d.loadLang("keyMatrix", keyMatrixMain.keyMatrixLang);
-            keyAssigmentMain.keyAssigmentLang = d.loadLang("keyAssigment",
-                                                           keyAssigmentMain.keyAssigmentLang);
-            dpiSettingMain.dpiSettingLang = d.loadLang("dpiSetting", dpiSettingMain.dpiSettingLang);
-            lightControlMain.lightControlLang = d.loadLang("lightControl",
-                                                           lightControlMain.lightControlLang);
-            macroEditorMain.macroEditorLang = d.loadLang("macroEditor",
-                                                         macroEditorMain.macroEditorLang);
-            systemSettingMain.systemSettingLang = d.loadLang("systemSetting",
-                                                             systemSettingMain.systemSettingLang);
-            gunControlMain.gunControlLang = d.loadLang("gunControl", gunControlMain.gunControlLang);
-            profileMain.profileLang = d.loadLang("profile", profileMain.profileLang);
-            _KeyCodeString.keyCodeStr = d.loadLang("keyCode", _KeyCodeString.keyCodeStr);
-            // Kept by the native side for its DPI notifications.
-            bridge.loadNotificationTexts(scene.language);
+            d.loadTexts(scene.language);
 
             reportRate.init(false);
-            profileMain.init();
+            profileList.init(sceneTexts.profile[ProfileText.Standard]);
 
             // A stored number that names no entry falls back to the first entry, so that no
             // edit lands in a profile file the list does not show.
-            const stored = parseInt(bridge.getGlobalData("mouse/profileNo"), 10);
-            let position = isNaN(stored) ? -1 : profileMain.positionOf(stored);
+            const stored = parseInt(bridge.getGlobalData(SettingKeys.profileNo), 10);
+            let position = isNaN(stored) ? -1 : profileList.positionOf(stored);
             if (position < 0)
                 position = 0;
-            const number = profileMain.numberAt(position);
-            profileMain.profileNo = number >= 0 ? number : 0;
-            profileMain.selectPosition(position);
-            upItem.profileBtn.currentSelect = position;
+            const number = profileList.numberAt(position);
+            profileList.profileNo = number >= 0 ? number : 0;
+            profileList.select(position);
             upItem.profileBtn.closeMenu();
-            bridge.setCurrentProfile(profileMain.profileNo);
+            bridge.setCurrentProfile(profileList.profileNo);
 
-            macroEditorMain.init();
-            gunControlMain.init();
+            macroLibrary.init();
+            gunSlots.init();
             keyAssigmentMain.init();
 
             keyMatrixMain.init(false, false);
             dpiSettingMain.init(false, false);
             lightControlMain.init(false, false);
-            systemSettingMain.init(false, false);
+            desktopPointer.init(false, false);
             scene.isPownOn = true;
         }
         dpiSettingMain.currentDPI = Number(bridge.mouseGetCurrentDPI()) - 1;
@@ -176,8 +174,61 @@ Item {
         reportRate.closeMenu();
         dpiSettingMain.dpiSegment.closeMenu();
         upItem.profileBtn.closeMenu();
-        helpMenu.visible = false;
+        helpMenu.close();
         lightControlMain.lightModel.closeMenu();
+    }
+
+    // The profile at `position` of the list becomes the active one and all its settings go to
+    // the mouse; false when it is the active one already, or no profile.
+    function changeProfile(position: int): bool {
+        // Positions shift when an entry before the last is deleted; the slot is the entry's
+        // number, so each entry keeps its own file.
+        const number = profileList.numberAt(position);
+        if (number < 0 || number === profileList.profileNo)
+            return false;
+        screenMain.scene.controlUIEnable(false);
+        profileList.profileNo = number;
+        Native.bridge.setGlobalData(SettingKeys.profileNo, number);
+        Native.bridge.setCurrentProfile(number);
+        d.sendCurrentProfile();
+        screenMain.scene.controlUIEnable(true);
+        return true;
+    }
+
+    // The factory settings into the active profile, all of them sent to the mouse.
+    function resetProfile() {
+        screenMain.scene.controlUIEnable(false);
+        resetDialog.visible = false;
+        mask.visible = false;
+        keyMatrixMain.isSave = false;
+        dpiSettingMain.isSave = false;
+        lightControlMain.isSave = false;
+        Native.bridge.resetProfile(profileList.profileNo);
+        d.sendCurrentProfile();
+        Native.bridge.mouseSetCurrentDPI(2);
+        dpiSettingMain.currentDPI = 1;
+        gunSlots.resetData();
+        screenMain.scene.controlUIEnable(true);
+    }
+
+    // Sends what waits for the Save button: key matrix, DPI stages, lighting, in that order.
+    function saveAll() {
+        const any = screenMain.isUnsaved;
+        if (any)
+            screenMain.scene.controlUIEnable(false);
+        if (keyMatrixMain.isSave) {
+            keyMatrixMain.isSave = false;
+            keyMatrixMain.modKeys.saveData();
+        }
+        if (dpiSettingMain.isSave) {
+            dpiSettingMain.isSave = false;
+            dpiSettingMain.saveData(true);
+        }
+        if (lightControlMain.isSave) {
+            lightControlMain.isSave = false;
+            lightControlMain.saveData(true, 0);
+        }
+        screenMain.scene.controlUIEnable(true);
     }
 
     Connections {
@@ -196,10 +247,35 @@ Item {
         }
     }
 
-    // The names of the key codes, in the language of the texts.
+    // ---- What the pages show, kept for as long as the screen -------------------------------
+
+    // The names of the key codes, in the language of the sceneTexts.
     KeyCodeString {
         id: _KeyCodeString
     }
+    SceneTexts {
+        id: sceneTexts
+    }
+    KeyEntries {
+        id: keyEntries
+        texts: sceneTexts.keyAssigment
+        keyNames: _KeyCodeString
+    }
+    ProfileList {
+        id: profileList
+    }
+    MacroLibrary {
+        id: macroLibrary
+        keyNames: _KeyCodeString
+    }
+    GunSlots {
+        id: gunSlots
+    }
+    DesktopPointer {
+        id: desktopPointer
+    }
+
+    // ---- Window -----------------------------------------------------------------------------
 
     Environment {
         id: environment
@@ -232,7 +308,7 @@ Item {
         onBtnClick: screenMain.mainFocus()
         onKeyClicked: (index) => {
             mask.visible = true;
-            keyAssigmentMain.show(index);
+            d.openKeyAssignment(index);
         }
     }
 
@@ -248,11 +324,11 @@ Item {
         KeyMatrix {
             id: keyMatrixMain
             objectName: "keyMatrixMain"
+            keyMatrixLang: sceneTexts.keyMatrix
             keyCount: mouseMain.keyCount
             selectKey: mouseMain.selectKey
-            keyAssigment: keyAssigmentMain
-            macroEditor: macroEditorMain
-            gunControl: gunControlMain
+            entries: keyEntries
+            gunPeriods: gunSlots.periods
             onEnterBtn: (index) => mouseMain.selectKey = index
             onLeaveBtn: (index) => {
                 if (!keyAssigmentMain.visible)
@@ -262,10 +338,11 @@ Item {
                 mouseMain.selectKey = index;
                 if (keyMatrixMain.modKeys.checkOneLeftKey())
                     return;
-                keyAssigmentMain.show(index);
+                d.openKeyAssignment(index);
                 mask.visible = true;
                 screenMain.mainFocus();
             }
+            onFactoryMacroRestored: (slot, name) => macroLibrary.sendMacro(slot, name)
         }
 
         Rectangle {
@@ -275,23 +352,21 @@ Item {
             height: screenMain.scene.isGun ? 100 : 76
             color: Theme.colorBlack
 
-            Text {
+            Label {
                 x: 8
                 y: 8
+                width: parent.width - 16
                 height: 24
                 verticalAlignment: Text.AlignVCenter
-                text: screenMain.scene.mainLang[0]
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontNormalSize
-                font.bold: true
-                color: Theme.fontColor
+                text: screenMain.scene.mainLang[MainText.Editor]
+                font: Theme.fontNormalBold
             }
 
             PanelEntry {
                 objectName: "macroEditorEntry"
                 x: 8
                 y: 40
-                text: screenMain.scene.mainLang[1]
+                text: screenMain.scene.mainLang[MainText.MacroEditor]
                 onClicked: d.openDialog(macroEditorMain)
             }
             Rectangle {
@@ -307,81 +382,30 @@ Item {
                 x: 8
                 y: 72
                 visible: screenMain.scene.isGun
-                text: screenMain.scene.mainLang[2]
+                text: screenMain.scene.mainLang[MainText.GunEditor]
                 onClicked: {
-                    gunControlMain.gunNumber_lv.currentIndex = gunControlMain.selectGun1;
+                    gunControlMain.gunNumber_lv.currentIndex = gunSlots.selectGun1;
                     d.openDialog(gunControlMain);
                 }
             }
         }
 
         // Drawn above its neighbours so that its open list covers them.
-        Rectangle {
+        ReportRate {
             id: reportRate
             objectName: "reportRate"
-            width: 232
-            height: 42
             z: 1
-            color: Theme.colorBlack
-
-            // Rate byte = 1000 / rate in hertz; any other index sends 1.
-            readonly property var rateBytes: [8, 4, 2, 1]
-
-            function rateByte(index) {
-                return index >= 0 && index < 3 ? rateBytes[index] : 1;
-            }
-
-            function closeMenu() {
-                rateList.closeMenu();
-            }
-
-            function init(isSendData) {
-                let index = parseInt(Native.bridge.getData("mouse/reportRate", false), 10);
-                // Show what is sent for a value outside the table.
-                if (isNaN(index) || index < 0 || index > 3)
-                    index = 3;
-                rateList.currentSelect = index;
-                if (isSendData)
-                    Native.bridge.mouseSetReportRate(rateByte(index));
-            }
-
-            Text {
-                x: 8
-                anchors.verticalCenter: parent.verticalCenter
-                text: screenMain.scene.mainLang[3]
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontNormalSize
-                color: Theme.fontColor
-            }
-
-            DropDownList {
-                id: rateList
-                objectName: "reportRateList"
-                x: parent.width - width - 8
-                anchors.verticalCenter: parent.verticalCenter
-                width: 120
-                currentSelect: 3
-                mdItems: ListModel {
-                    ListElement { textValue: "125Hz" }
-                    ListElement { textValue: "250Hz" }
-                    ListElement { textValue: "500Hz" }
-                    ListElement { textValue: "1000Hz" }
-                }
-                onBtnClick: screenMain.mainFocus()
-                onValueChange: (index) => {
-                    Native.bridge.setData("mouse/reportRate", index);
-                    Native.bridge.mouseSetReportRate(reportRate.rateByte(index));
-                }
-            }
+            label: screenMain.scene.mainLang[MainText.ReportRate]
+            onMainFocusRequested: screenMain.mainFocus()
         }
 
         PanelEntry {
             id: systemButton
             objectName: "systemSettingButton"
             width: 232
-            bold: true
-            normalColor: Theme.colorBlack
-            text: screenMain.scene.mainLang[9]
+            baseColor: Theme.colorBlack
+            font: Theme.fontNormalBold
+            text: screenMain.scene.mainLang[MainText.SystemSetting]
             onClicked: d.openDialog(systemSettingMain)
         }
     }
@@ -398,11 +422,13 @@ Item {
         DpiSetting {
             id: dpiSettingMain
             objectName: "dpiSettingMain"
+            dpiSettingLang: sceneTexts.dpiSetting
             onMainFocusRequested: screenMain.mainFocus()
         }
         LightControl {
             id: lightControlMain
             objectName: "lightControlMain"
+            lightControlLang: sceneTexts.lightControl
             isColorful: screenMain.scene.isColorful
             isPownOn: screenMain.scene.isPownOn
             dpiCount: dpiSettingMain.dpiCount
@@ -421,50 +447,25 @@ Item {
         anchors.bottomMargin: 8
         spacing: 16
 
-        BarButton {
+        TextButton {
             objectName: "configButton"
-            text: screenMain.scene.mainLang[4]
-            onClicked: {
-                screenMain.mainFocus();
-                d.centre(profileMain);
-                profileMain.visible = true;
-                mask.visible = true;
-            }
+            text: screenMain.scene.mainLang[MainText.Config]
+            onClicked: d.openDialog(profileMain)
         }
-        BarButton {
+        TextButton {
             objectName: "resetButton"
-            text: screenMain.scene.mainLang[5]
-            onClicked: {
-                screenMain.mainFocus();
-                d.centre(resetDialog);
-                resetDialog.visible = true;
-                mask.visible = true;
-            }
+            text: screenMain.scene.mainLang[MainText.Reset]
+            onClicked: d.openDialog(resetDialog)
         }
-        BarButton {
+        TextButton {
             id: saveButton
             objectName: "saveButton"
-            text: screenMain.scene.mainLang[10]
+            text: screenMain.scene.mainLang[MainText.Save]
             // Unsent changes stay visible, also under the pointer.
-            color: screenMain.isUnsaved ? "#ff3030" : hovered ? Theme.colorOrange : Theme.colorBlue
+            alert: screenMain.isUnsaved
             onClicked: {
                 screenMain.mainFocus();
-                const any = screenMain.isUnsaved;
-                if (any)
-                    screenMain.scene.controlUIEnable(false);
-                if (keyMatrixMain.isSave) {
-                    keyMatrixMain.isSave = false;
-                    keyMatrixMain.modKeys.saveData();
-                }
-                if (dpiSettingMain.isSave) {
-                    dpiSettingMain.isSave = false;
-                    dpiSettingMain.saveData(true);
-                }
-                if (lightControlMain.isSave) {
-                    lightControlMain.isSave = false;
-                    lightControlMain.saveData(true, 0);
-                }
-                screenMain.scene.controlUIEnable(true);
+                screenMain.saveAll();
             }
         }
     }
@@ -476,7 +477,9 @@ Item {
         objectName: "upItem"
         x: 920
         y: 16
-        profilePage: profileMain
+        profiles: profileList.profileDataModel0
+        activePosition: profileList.activePosition
+        onProfileChosen: (position) => screenMain.changeProfile(position)
         onBtnClicked: (btnIndex) => {
             if (btnIndex === 0)
                 Native.controller.onMinimize();
@@ -530,8 +533,9 @@ Item {
         id: macroEditorMain
         objectName: "macroEditorMain"
         visible: false
+        library: macroLibrary
         keyNames: _KeyCodeString
-        onNameListChanged: (list, isInit) => keyAssigmentMain.macroList.addData(list, isInit)
+        macroEditorLang: sceneTexts.macroEditor
         onClosed: {
             if (!keyAssigmentMain.visible)
                 mask.visible = false;
@@ -554,14 +558,14 @@ Item {
         onModifyMacroName: (oldMacroName, newMacroName) => {
             const keys = keyMatrixMain.modKeys;
             for (const i of d.buttonsWithMacro(oldMacroName)) {
-                Native.bridge.setData("mouseMacroKey/" + keys.get(i).keyCode2, newMacroName);
+                Native.bridge.setData(SettingKeys.macroKey(keys.get(i).keyCode2), newMacroName);
                 keys.setProperty(i, "keyText", String(newMacroName));
             }
             Native.bridge.modifyMacroNameUpdateProfile(oldMacroName, newMacroName);
         }
         onModifyMacroData: (macroName) => {
             for (const i of d.buttonsWithMacro(macroName))
-                macroEditorMain.sendMacro(i, macroName);
+                macroLibrary.sendMacro(i, macroName);
         }
     }
 
@@ -569,6 +573,8 @@ Item {
         id: gunControlMain
         objectName: "gunControlMain"
         visible: false
+        guns: gunSlots
+        gunControlLang: sceneTexts.gunControl
         onClosed: mask.visible = false
     }
 
@@ -576,6 +582,8 @@ Item {
         id: systemSettingMain
         objectName: "systemSettingMain"
         visible: false
+        pointer: desktopPointer
+        systemSettingLang: sceneTexts.systemSetting
         onClosed: mask.visible = false
         onMainFocusRequested: screenMain.mainFocus()
     }
@@ -584,246 +592,73 @@ Item {
         id: keyAssigmentMain
         objectName: "keyAssigmentMain"
         visible: false
+        keyAssigmentLang: sceneTexts.keyAssigment
+        entries: keyEntries
         keyNames: _KeyCodeString
         keys: keyMatrixMain.modKeys
         factoryKeys: keyMatrixMain.modKeys_tmp
+        macroNames: macroLibrary.nameList
         isGun: screenMain.scene.isGun
         onClosed: {
             if (!macroEditorMain.visible)
                 mask.visible = false;
             mouseMain.selectKey = -1;
         }
-        onMatrixEdited: keyMatrixMain.isSave = true
-        onMacroChosen: (slot, name) => macroEditorMain.sendMacro(slot, name)
-        onMacroEditorRequested: d.openDialog(macroEditorMain)
-
-        function show(index) {
-            const key = keyMatrixMain.modKeys.get(index);
-            keyAssigmentMain.keyIndex = index;
-            keyAssigmentMain.keyString = key.keyText;
-            keyAssigmentMain.keyCode0 = key.keyCode0;
-            keyAssigmentMain.keyCode1 = key.keyCode1;
-            keyAssigmentMain.keyCode2 = key.keyCode2;
-            keyAssigmentMain.keyCode3 = key.keyCode3;
-            keyAssigmentMain.x = Math.floor((screenMain.width - keyAssigmentMain.width) / 2);
-            keyAssigmentMain.visible = true;
+        onEntryEdited: (index, entry) => {
+            keyMatrixMain.modKeys.set(index, entry);
+            keyMatrixMain.isSave = true;
         }
+        onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
+        onMacroEditorRequested: d.openDialog(macroEditorMain)
     }
 
     Profile {
         id: profileMain
         objectName: "profileMain"
         visible: false
-        profileList: upItem.profileBtn
-        onClosed: mask.visible = false
-
-        onChangeProfile: (tmpProfileNo) => {
-            // Positions shift when an entry before the last is deleted; the slot is the entry's
-            // number, so each entry keeps its own file.
-            const number = profileMain.numberAt(tmpProfileNo);
-            if (number < 0 || number === profileMain.profileNo)
-                return;
-            screenMain.scene.controlUIEnable(false);
-            profileMain.profileNo = number;
-            Native.bridge.setGlobalData("mouse/profileNo", number);
-            Native.bridge.setCurrentProfile(number);
-            d.sendCurrentProfile();
-            screenMain.scene.controlUIEnable(true);
+        profiles: profileList
+        profileLang: sceneTexts.profile
+        onClosed: {
+            mask.visible = false;
+            upItem.profileBtn.closeMenu();
         }
     }
 
-    Rectangle {
+    ResetDialog {
         id: resetDialog
         objectName: "resetDialog"
-        width: 427
-        height: 102
-        color: Theme.colorGray0
         visible: false
-
-        MouseArea {
-            anchors.fill: parent
-            drag.target: resetDialog
-            drag.minimumX: 0
-            drag.minimumY: 0
-            drag.maximumX: screenMain.width - resetDialog.width
-            drag.maximumY: screenMain.height - resetDialog.height
+        mainLang: screenMain.scene.mainLang
+        onCanceled: {
+            resetDialog.visible = false;
+            mask.visible = false;
         }
-
-        Rectangle {
-            width: parent.width
-            height: 30
-            color: Theme.colorBlack
-            Text {
-                x: 16
-                anchors.verticalCenter: parent.verticalCenter
-                text: screenMain.scene.mainLang[5]
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontNormalSize
-                font.bold: true
-                color: Theme.fontColor
-            }
-        }
-
-        Text {
-            x: 16
-            y: 30 + 12
-            text: screenMain.scene.mainLang[6]
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
-        }
-
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 8
-            spacing: 16
-
-            BarButton {
-                objectName: "resetCancel"
-                width: 88
-                height: 25
-                text: screenMain.scene.mainLang[7]
-                onClicked: {
-                    resetDialog.visible = false;
-                    mask.visible = false;
-                }
-            }
-            BarButton {
-                objectName: "resetOk"
-                width: 88
-                height: 25
-                text: screenMain.scene.mainLang[8]
-                onClicked: {
-                    screenMain.scene.controlUIEnable(false);
-                    resetDialog.visible = false;
-                    mask.visible = false;
-                    keyMatrixMain.isSave = false;
-                    dpiSettingMain.isSave = false;
-                    lightControlMain.isSave = false;
-                    Native.bridge.resetProfile(profileMain.profileNo);
-                    d.sendCurrentProfile();
-                    Native.bridge.mouseSetCurrentDPI(2);
-                    dpiSettingMain.currentDPI = 1;
-                    gunControlMain.resetData();
-                    screenMain.scene.controlUIEnable(true);
-                }
-            }
-        }
+        onAccepted: screenMain.resetProfile()
     }
 
     // ---- Help menu --------------------------------------------------------------------------
 
-    Rectangle {
+    PopupMenu {
         id: helpMenu
         objectName: "helpMenu"
+        entryName: "helpEntry"
         x: screenMain.width - 300
         y: 30
         width: 200
-        height: 24 * helpModel.count
-        color: Theme.colorGray0
-        border.color: Theme.colorGray1
-        visible: false
-
-        ListModel {
-            id: helpModel
-            ListElement { textValue: "" }
-            ListElement { textValue: "verison:1.0" }
-        }
-
-        Column {
-            Repeater {
-                model: helpModel
-                delegate: Rectangle {
-                    id: helpRow
-                    required property int index
-                    required property string textValue
-                    objectName: "helpEntry" + index
-                    width: helpMenu.width
-                    height: 24
-                    color: helpArea.containsMouse ? Theme.colorOrange : "transparent"
-                    border.color: Theme.colorGray1
-
-                    Text {
-                        x: 8
-                        width: parent.width - 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        elide: Text.ElideRight
-                        text: helpRow.textValue
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontNormalSize
-                        color: Theme.fontColor
-                    }
-                    MouseArea {
-                        id: helpArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: {
-                            if (helpRow.index === 0)
-                                Qt.openUrlExternally(screenMain.scene.url);
-                            helpMenu.visible = false;
-                        }
-                    }
-                }
-            }
+        entryBorderColor: Theme.colorGray1
+        texts: [screenMain.scene.url, "verison:1.0"]
+        onChosen: (index) => {
+            if (index === 0)
+                Qt.openUrlExternally(screenMain.scene.url);
         }
     }
 
     // ---- Small building blocks of this screen -----------------------------------------------
 
-    // An entry of the left panel: black, orange while hovered.
-    component PanelEntry: Rectangle {
-        id: entry
-        property alias text: label.text
-        property bool bold: false
-        property color normalColor: "transparent"
-        signal clicked()
-
+    // An entry of the left panel: black, orange while hovered, its text at the left.
+    component PanelEntry: TextButton {
         width: 216
-        height: 24
-        color: area.containsMouse ? Theme.colorOrange : normalColor
-
-        Text {
-            id: label
-            x: 8
-            anchors.verticalCenter: parent.verticalCenter
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            font.bold: entry.bold
-            color: Theme.fontColor
-        }
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: entry.clicked()
-        }
-    }
-
-    // A blue button of the main screen, orange while hovered.
-    component BarButton: Rectangle {
-        id: button
-        property alias text: label.text
-        readonly property bool hovered: area.containsMouse
-        signal clicked()
-
-        width: 64
-        height: 24
-        color: hovered ? Theme.colorOrange : Theme.colorBlue
-
-        Text {
-            id: label
-            anchors.centerIn: parent
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
-        }
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: button.clicked()
-        }
+        baseColor: "transparent"
+        horizontalAlignment: Text.AlignLeft
     }
 }

@@ -1,9 +1,10 @@
 import QtQuick
 import "common"
 import "basic"
+import "Vx"
 
 // The root of the scene: the model's flags and the main texts, the functions the native side
-// calls, the start-up logo and the busy indicator. The screen itself (MainScreen.qml) is built in
+// calls, the start-up logo, the busy indicator and the line that says why something was refused. The screen itself (MainScreen.qml) is built in
 // the background while the logo shows, so the window appears at once; calls that need it before it
 // is ready are carried out when it is. The palette, fonts and images are the Theme's.
 Item {
@@ -28,6 +29,8 @@ Item {
     readonly property bool isUnsaved: screen ? screen.isUnsaved : false
     // The first busy period has ended: the logo gives way to the screen.
     property bool startupDone: false
+    // The scene's palette, for what the window draws natively (the device notice).
+    readonly property QtObject theme: Theme
 
     signal msg_KB(var isDown, var usbCode)
     signal msg_MS(var isDown, var buttonCode, var x, var y)
@@ -82,6 +85,11 @@ Item {
 
     function detectMouse(isDown, buttonCode, x, y) {
         msg_MS(isDown, buttonCode, x, y);
+    }
+
+    // Shows one short line saying why something was refused, for about three seconds.
+    function showRefusal(text) {
+        notice.show(text === undefined || text === null ? "" : String(text));
     }
 
     // ---- Functions the pages call -----------------------------------------------------------
@@ -149,6 +157,15 @@ Item {
                 busyTimer.restart();
             }
         }
+    }
+
+    // Over the screen and its dialogs, below the busy indicator.
+    NoticeLine {
+        id: notice
+        objectName: "notice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height - 72
+        z: 9
     }
 
     BusyIndicator {

@@ -2,7 +2,7 @@ import QtQuick
 import "../common"
 
 // Label followed by a 12 × 12 box. A click announces btnClick(index) before toggling, so a
-// handler still sees the old isSelect.
+// handler still sees the old isSelect. Space or Enter does what a click does.
 Item {
     id: root
 
@@ -12,19 +12,36 @@ Item {
     property real gapValue: 8
     property color bgColor: "transparent"
     property color borderColor: Theme.colorGray2
+    // The label is cut short beyond this width.
+    property real maximumTextWidth: 240
 
     signal btnClick(int index)
+
+    function toggle() {
+        root.btnClick(root.index);
+        root.isSelect = !root.isSelect;
+    }
 
     implicitWidth: label.width + gapValue + box.width
     implicitHeight: Math.max(label.height, box.height)
 
-    Text {
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.toggle()
+    Keys.onReturnPressed: root.toggle()
+    Keys.onEnterPressed: root.toggle()
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: textValue
+    Accessible.checkable: true
+    Accessible.checked: isSelect
+    Accessible.onToggleAction: root.toggle()
+    Accessible.onPressAction: root.toggle()
+
+    Label {
         id: label
+        width: Math.min(implicitWidth, root.maximumTextWidth)
         anchors.verticalCenter: parent.verticalCenter
         text: root.textValue
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
-        color: Theme.fontColor
     }
 
     Rectangle {
@@ -51,9 +68,9 @@ Item {
     MouseArea {
         anchors.fill: parent
         anchors.margins: -6
-        onClicked: {
-            root.btnClick(root.index);
-            root.isSelect = !root.isSelect;
-        }
+        onClicked: root.toggle()
+    }
+    FocusRing {
+        control: root
     }
 }

@@ -20,7 +20,7 @@ Rectangle {
     property string sensorType: "3360"
     property int dpiBase: 50
     property var dpiValueArray: [500, 1000, 1500, 2000, 3000, 4000, 5000, 6000]
-    property var dpiSettingLang: ["DPI"]
+    required property var dpiSettingLang
     property alias dpiSegment: segmentList
     // The value shown under each slider.
     property var shownValues: [2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000]
@@ -39,15 +39,6 @@ Rectangle {
         readonly property int sliderLength: 176
         readonly property int columnWidth: 26
 
-        // A whole number from the settings text, or NaN.
-        function integer(value) {
-            if (value === undefined || value === null)
-                return NaN;
-            const text = String(value).trim();
-            const n = Number(text);
-            return text !== "" && Number.isInteger(n) ? n : NaN;
-        }
-
         function setShown(index, value) {
             const values = dpiPage.shownValues.slice();
             values[index] = value;
@@ -57,32 +48,32 @@ Rectangle {
         // Reads the model's limits; a value that makes no sense keeps the one before. More than
         // eight stages the mouse has not: such a count is no count.
         function readLimits() {
-            const count = d.integer(Native.bridge.getData("mouse/dpiCount", false));
+            const count = StoredValue.integer(Native.bridge.getData(SettingKeys.dpiCount, false));
             if (count >= 1 && count <= d.stageCount)
                 dpiPage.dpiCount = count;
-            const current = d.integer(Native.bridge.getData("mouse/currentDpiCount", false));
+            const current = StoredValue.integer(Native.bridge.getData(SettingKeys.currentDpiCount, false));
             if (!isNaN(current))
                 dpiPage.currentDpiCount = current;
-            const minimum = d.integer(Native.bridge.getGlobalData("mouse/minDPI"));
-            const maximum = d.integer(Native.bridge.getGlobalData("mouse/maxDPI"));
+            const minimum = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.minDpi));
+            const maximum = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.maxDpi));
             if (minimum > 0 && maximum > minimum) {
                 dpiPage.minDPI = minimum;
                 dpiPage.maxDPI = maximum;
             }
-            const sensor = Native.bridge.getGlobalData("mouse/sensorType");
+            const sensor = Native.bridge.getGlobalData(SettingKeys.sensorType);
             if (sensor !== undefined && sensor !== null && String(sensor) !== "")
                 dpiPage.sensorType = String(sensor);
-            const base = d.integer(Native.bridge.getGlobalData("mouse/dpiBase"));
+            const base = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.dpiBase));
             if (base >= 1)
                 dpiPage.dpiBase = base;
         }
 
         // The stored stage values over the ones before: an absent list or entry keeps its value.
         function readValues(isRecovery) {
-            const stored = Native.bridge.getDataList("mouse/dpiValueArray", isRecovery) || [];
+            const stored = Native.bridge.getDataList(SettingKeys.dpiValueArray, isRecovery) || [];
             const values = dpiPage.dpiValueArray.slice(0, d.stageCount);
             for (let i = 0; i < d.stageCount && i < stored.length; ++i) {
-                const v = d.integer(stored[i]);
+                const v = StoredValue.integer(stored[i]);
                 if (v > 0)
                     values[i] = v;
             }
@@ -110,8 +101,8 @@ Rectangle {
 
     function saveData(isSendData) {
         const values = shownValues.map((v) => Math.trunc(Number(v)));
-        Native.bridge.setDataList("mouse/dpiValueArray", values);
-        Native.bridge.setData("mouse/currentDpiCount", currentDpiCount);
+        Native.bridge.setDataList(SettingKeys.dpiValueArray, values);
+        Native.bridge.setData(SettingKeys.currentDpiCount, currentDpiCount);
         if (isSendData)
             Native.bridge.mouseSetDpi(currentDpiCount, sensorType, values);
     }
@@ -122,35 +113,28 @@ Rectangle {
             isSave = true;
     }
 
-    Text {
+    Label {
         x: 16
         y: 12
+        width: segmentList.x - x - 8
         height: 24
         verticalAlignment: Text.AlignVCenter
-        text: dpiPage.dpiSettingLang[0]
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontMiddleSize
-        font.bold: true
-        color: Theme.fontColor
+        text: dpiPage.dpiSettingLang[DpiText.Title]
+        font: Theme.fontMiddleBold
     }
 
-    Image {
+    IconButton {
         id: resetIcon
         objectName: "dpiReset"
         x: parent.width - 16 - width
         y: 16
-        source: resetArea.containsMouse ? Theme.skinImage("dpiSetting", "backH")
-                                        : Theme.skinImage("dpiSetting", "back")
-        MouseArea {
-            id: resetArea
-            anchors.fill: parent
-            anchors.margins: -4
-            hoverEnabled: true
-            onClicked: {
-                dpiPage.mainFocusRequested();
-                dpiPage.init(false, true);
-                dpiPage.isSave = true;
-            }
+        page: "dpiSetting"
+        image: "back"
+        name: ControlNames.reset
+        onClicked: {
+            dpiPage.mainFocusRequested();
+            dpiPage.init(false, true);
+            dpiPage.isSave = true;
         }
     }
 
@@ -185,19 +169,19 @@ Rectangle {
                     y: d.sliderLength / 2 - height / 2
                     rotation: -90
                     colorS: stage.isCurrent ? Theme.colorOrange : Theme.colorBlue
+                    Accessible.name: dpiPage.dpiSettingLang[DpiText.Title] + " " + (stage.index + 1)
                     onBtnClick: dpiPage.mainFocusRequested()
                     onValueChange: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue, false)
                     onValueChangeDelay: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue,
                                                                            true)
                 }
 
-                Text {
+                Label {
                     objectName: "dpiLabel" + stage.index
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: d.sliderLength + 4
                     text: dpiPage.shownValues[stage.index]
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontMinSize
+                    font: Theme.fontMin
                     color: stage.isCurrent ? Theme.colorOrange : Theme.fontColor
                 }
             }
@@ -223,6 +207,7 @@ Rectangle {
             ListElement { textValue: "7" }
             ListElement { textValue: "8" }
         }
+        Accessible.name: dpiPage.dpiSettingLang[DpiText.Title]
         onBtnClick: dpiPage.mainFocusRequested()
         onValueChange: (index) => {
             dpiPage.currentDpiCount = index + 1;

@@ -5,7 +5,9 @@ import "../common"
 
 // Drop-down grid: a head like the drop-down list's; its items open below it in three columns,
 // each cell as wide as the head. Choosing a cell emits btnClick(); the page then reads
-// currentSelect.
+// currentSelect. With the focus, Space, Enter or Alt+Down opens it as a click on the head does;
+// open, the arrow keys walk the cells (Up and Down by a row), Home and End go to the first and
+// last, Enter or Space chooses the cell walked to as a click on it does, Esc closes it.
 Item {
     id: root
 
@@ -27,6 +29,40 @@ Item {
     width: 120
     height: 24
 
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        const open = root.isDrop;
+        if (!open && (event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                      || event.key === Qt.Key_Enter
+                      || (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier)))) {
+            d.headClicked();
+        } else if (open && event.key === Qt.Key_Escape) {
+            root.closeMenu();
+        } else if (open && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                            || event.key === Qt.Key_Space)) {
+            if (d.keyCell >= 0)
+                d.choose(d.keyCell);
+        } else if (open && event.key === Qt.Key_Left) {
+            d.walk(d.keyCell - 1);
+        } else if (open && event.key === Qt.Key_Right) {
+            d.walk(d.keyCell + 1);
+        } else if (open && event.key === Qt.Key_Up) {
+            d.walk(d.keyCell - 3);
+        } else if (open && event.key === Qt.Key_Down) {
+            d.walk(d.keyCell < 0 ? 0 : d.keyCell + 3);
+        } else if (open && event.key === Qt.Key_Home) {
+            d.walk(0);
+        } else if (open && event.key === Qt.Key_End) {
+            d.walk(d.itemCount - 1);
+        } else {
+            event.accepted = false;
+        }
+    }
+
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: textValue
+    Accessible.onPressAction: d.headClicked()
+
     QtObject {
         id: d
 
@@ -35,6 +71,8 @@ Item {
         readonly property int gridHeight: rowHeight * Math.ceil(itemCount / 3)
         property real openness: 0
         property int revision: 0
+        // the cell walked to with the keys while open
+        property int keyCell: -1
 
         function itemText(index, rev) {
             const items = root.mdItems;
@@ -45,9 +83,21 @@ Item {
         }
 
         function slide(open) {
+            if (open)
+                keyCell = root.currentSelect;
             root.isDrop = open;
             slideAnimation.to = open ? 1 : 0;
             slideAnimation.restart();
+        }
+
+        function headClicked() {
+            if (!slideAnimation.running)
+                d.slide(!root.isDrop);
+        }
+
+        function walk(cell) {
+            if (itemCount > 0)
+                keyCell = Math.max(0, Math.min(itemCount - 1, cell));
         }
 
         function choose(index) {
@@ -87,14 +137,13 @@ Item {
         border.color: root.borderColor
         border.width: 1
 
-        Text {
+        // Centred in the head, never under the arrow: a long text is cut short.
+        Label {
+            width: Math.min(implicitWidth, parent.width - 36)
             anchors.verticalCenter: parent.verticalCenter
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.horizontalCenterOffset: root.horizontalOffset
             text: root.textValue
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
 
         Image {
@@ -107,10 +156,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: {
-                if (!slideAnimation.running)
-                    d.slide(!root.isDrop);
-            }
+            onClicked: d.headClicked()
         }
     }
 
@@ -142,19 +188,17 @@ Item {
 
                         width: root.width
                         height: d.rowHeight
-                        color: index === root.currentSelect || cellArea.containsMouse
-                               ? Theme.colorOrange : root.bgColor
+                        color: index === root.currentSelect || index === d.keyCell
+                               || cellArea.containsMouse ? Theme.colorOrange : root.bgColor
                         border.color: root.borderColor
                         border.width: 1
 
-                        Text {
+                        Label {
+                            width: Math.min(implicitWidth, parent.width - 8)
                             anchors.verticalCenter: parent.verticalCenter
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.horizontalCenterOffset: root.horizontalOffset
                             text: cell.model.textValue !== undefined ? cell.model.textValue : ""
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.fontNormalSize
-                            color: Theme.fontColor
                         }
 
                         MouseArea {
@@ -167,5 +211,13 @@ Item {
                 }
             }
         }
+    }
+    FocusRing {
+        control: root
+        anchors.fill: undefined
+        x: -Theme.focusRingMargin
+        y: -Theme.focusRingMargin
+        width: root.width + 2 * Theme.focusRingMargin
+        height: 24 + 2 * Theme.focusRingMargin
     }
 }

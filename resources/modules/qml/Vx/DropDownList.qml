@@ -4,7 +4,9 @@ import QtQuick
 import "../common"
 
 // Drop-down list: a 24-pixel head showing the chosen item, and a list that slides open below it
-// (at most 10 rows, a scroll bar beyond that).
+// (at most 10 rows, a scroll bar beyond that). With the focus, Space, Enter or Alt+Down opens it
+// as a click on the head does; open, the arrow keys, Home and End walk the rows, Enter or Space
+// chooses the row walked to as a click on it does, Esc closes it.
 Item {
     id: root
 
@@ -29,6 +31,36 @@ Item {
     width: 120
     height: 24
 
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        const open = root.isDrop;
+        if (!open && (event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                      || event.key === Qt.Key_Enter
+                      || (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier)))) {
+            d.headClicked();
+        } else if (open && event.key === Qt.Key_Escape) {
+            root.closeMenu();
+        } else if (open && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                            || event.key === Qt.Key_Space)) {
+            if (d.keyRow >= 0)
+                d.choose(d.keyRow);
+        } else if (open && event.key === Qt.Key_Up) {
+            d.walk(d.keyRow - 1);
+        } else if (open && event.key === Qt.Key_Down) {
+            d.walk(d.keyRow + 1);
+        } else if (open && event.key === Qt.Key_Home) {
+            d.walk(0);
+        } else if (open && event.key === Qt.Key_End) {
+            d.walk(root.count - 1);
+        } else {
+            event.accepted = false;
+        }
+    }
+
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: textValue
+    Accessible.onPressAction: d.headClicked()
+
     QtObject {
         id: d
 
@@ -42,6 +74,8 @@ Item {
         property int pendingIndex: -1
         // bumped on every model change so that the head text follows edits of the items
         property int revision: 0
+        // the row walked to with the keys while open
+        property int keyRow: -1
 
         function itemText(index, rev) {
             const items = root.mdItems;
@@ -52,9 +86,25 @@ Item {
         }
 
         function slide(open) {
+            if (open)
+                keyRow = root.currentSelect;
             root.isDrop = open;
             slideAnimation.to = open ? 1 : 0;
             slideAnimation.restart();
+        }
+
+        // What a click on the head does.
+        function headClicked() {
+            root.btnClick();
+            if (!slideAnimation.running)
+                d.slide(!root.isDrop);
+        }
+
+        function walk(row) {
+            if (root.count <= 0)
+                return;
+            keyRow = Math.max(0, Math.min(root.count - 1, row));
+            list.positionViewAtIndex(keyRow, ListView.Contain);
         }
 
         function choose(index) {
@@ -102,14 +152,13 @@ Item {
         border.color: root.borderColor
         border.width: 1
 
-        Text {
+        // Centred in the head, never under the arrow: a long text is cut short.
+        Label {
+            width: Math.min(implicitWidth, parent.width - 36)
             anchors.verticalCenter: parent.verticalCenter
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.horizontalCenterOffset: root.horizontalOffset
             text: root.textValue
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
 
         Image {
@@ -122,11 +171,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: {
-                root.btnClick();
-                if (!slideAnimation.running)
-                    d.slide(!root.isDrop);
-            }
+            onClicked: d.headClicked()
         }
     }
 
@@ -161,17 +206,15 @@ Item {
 
                     width: list.width
                     height: d.rowHeight
-                    color: index === root.currentSelect || rowArea.containsMouse
-                           ? Theme.colorOrange : root.bgColor
+                    color: index === root.currentSelect || index === d.keyRow
+                           || rowArea.containsMouse ? Theme.colorOrange : root.bgColor
 
-                    Text {
+                    Label {
+                        width: Math.min(implicitWidth, parent.width - 8)
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.horizontalCenterOffset: root.horizontalOffset
                         text: row.model.textValue !== undefined ? row.model.textValue : ""
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontNormalSize
-                        color: Theme.fontColor
                     }
 
                     // The rightmost 15 pixels belong to the scroll bar.
@@ -192,44 +235,26 @@ Item {
                 border.width: 1
             }
 
-            Rectangle {
-                id: scrollBar
-                objectName: "scrollBar"
-                visible: d.scrolls
+            ScrollBar {
                 x: parent.width - width
                 width: 12
-                height: d.scrolls ? Math.max(12, parent.height * d.maxRows / root.count) : 0
-                y: list.contentHeight > list.height
-                   ? (parent.height - height) * list.contentY / (list.contentHeight - list.height) : 0
-                color: "#ffffff"
-                border.color: Theme.colorGray3
-                border.width: 1
-
-                MouseArea {
-                    id: barArea
-                    anchors.fill: parent
-                    preventStealing: true
-
-                    property real pressY: 0
-                    property real pressContentY: 0
-
-                    onPressed: (mouse) => {
-                        pressY = mapToItem(slider, mouse.x, mouse.y).y;
-                        pressContentY = list.contentY;
-                        root.dragSignal(true);
-                    }
-                    onPositionChanged: (mouse) => {
-                        const track = slider.height - scrollBar.height;
-                        const range = list.contentHeight - list.height;
-                        if (track <= 0 || range <= 0)
-                            return;
-                        const dy = mapToItem(slider, mouse.x, mouse.y).y - pressY;
-                        list.contentY = Math.max(0, Math.min(range, pressContentY + dy * range / track));
-                    }
-                    onReleased: root.dragSignal(false)
-                    onCanceled: root.dragSignal(false)
-                }
+                height: parent.height
+                view: list
+                minimumHandle: 12
+                handleColor: "#ffffff"
+                handleBorderColor: Theme.colorGray3
+                handleRadius: 0
+                handleName: "scrollBar"
+                onDragged: (isDrag) => root.dragSignal(isDrag)
             }
         }
+    }
+    FocusRing {
+        control: root
+        anchors.fill: undefined
+        x: -Theme.focusRingMargin
+        y: -Theme.focusRingMargin
+        width: root.width + 2 * Theme.focusRingMargin
+        height: 24 + 2 * Theme.focusRingMargin
     }
 }

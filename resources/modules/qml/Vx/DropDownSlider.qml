@@ -2,7 +2,9 @@ import QtQuick
 import "../common"
 
 // Drop-down slider: a head like the drop-down list's; below it opens a 24-pixel panel holding a
-// slider 16 pixels narrower than the control.
+// slider 16 pixels narrower than the control. With the focus, Space, Enter or Alt+Down opens it as
+// a click on the head does; open, the arrow keys, Page Up, Page Down, Home and End move the slider
+// as they do on the slider itself, Esc closes it.
 Item {
     id: root
 
@@ -31,11 +33,40 @@ Item {
     width: 120
     height: 24
 
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        const open = root.isDrop;
+        const keys = { [Qt.Key_Right]: 1, [Qt.Key_Up]: 1, [Qt.Key_Left]: -1, [Qt.Key_Down]: -1,
+                       [Qt.Key_PageUp]: 10, [Qt.Key_PageDown]: -10 };
+        if (!open && (event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                      || event.key === Qt.Key_Enter
+                      || (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier)))) {
+            d.headClicked();
+        } else if (open && (event.key === Qt.Key_Escape || event.key === Qt.Key_Return
+                            || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)) {
+            root.closeMenu();
+        } else if (open && keys[event.key] !== undefined) {
+            slider.stepBy(keys[event.key]);
+        } else {
+            event.accepted = false;
+        }
+    }
+
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: textValue
+    Accessible.onPressAction: d.headClicked()
+
     QtObject {
         id: d
 
         readonly property int panelHeight: 24
         property real openness: 0
+
+        function headClicked() {
+            root.btnClick();
+            if (!slideAnimation.running)
+                d.slide(!root.isDrop);
+        }
 
         function slide(open) {
             root.isDrop = open;
@@ -62,14 +93,13 @@ Item {
         border.color: root.borderColor
         border.width: 1
 
-        Text {
+        // Centred in the head, never under the arrow: a long text is cut short.
+        Label {
+            width: Math.min(implicitWidth, parent.width - 36)
             anchors.verticalCenter: parent.verticalCenter
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.horizontalCenterOffset: root.horizontalOffset
             text: root.textValue
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
 
         Image {
@@ -82,11 +112,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: {
-                root.btnClick();
-                if (!slideAnimation.running)
-                    d.slide(!root.isDrop);
-            }
+            onClicked: d.headClicked()
         }
     }
 
@@ -114,9 +140,19 @@ Item {
                 width: root.width - 16
                 anchors.centerIn: parent
                 colorBg: root.sliderbarBg
+                // Reached through the control's own keys while the panel is open.
+                activeFocusOnTab: false
                 onValueChange: (tmpValue) => root.valueChange(tmpValue)
                 onDragSignal: (isDrag) => root.dragSignal(isDrag)
             }
         }
+    }
+    FocusRing {
+        control: root
+        anchors.fill: undefined
+        x: -Theme.focusRingMargin
+        y: -Theme.focusRingMargin
+        width: root.width + 2 * Theme.focusRingMargin
+        height: 24 + 2 * Theme.focusRingMargin
     }
 }

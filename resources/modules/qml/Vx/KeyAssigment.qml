@@ -2,25 +2,27 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import "../common"
+import "../state"
 
 // The key assignment dialog: edits the assignment of one button. Fixed choices (mouse buttons,
 // media, DPI, Windows functions, shortcuts, guns), a captured fire key with its rate and count, a
 // captured key combination and a macro with its run mode. The controls keep their state between
-// uses; closing the dialog puts a changed entry into the key function panel (the Save button
-// sends it) and sends a chosen macro at once.
-Rectangle {
+// uses. The dialog reads the working key matrix it is given and reports: closing it with a changed
+// entry announces the entry (entryEdited; the Save button sends the matrix), a chosen macro goes to
+// the mouse at once (macroChosen).
+DialogFrame {
     id: dialog
 
-    property var keyAssigmentLang: ["Key ", "Mouse Function", "Left Key", "Middle Key", "Right Key",
-        "Forward Key", "Back Key", "Double Fire", "Fire Function", "Key Value", "Click Input", "Rate",
-        "Times", "Endness", "Group Function", "Media Function", "Macro Function", "Macro Editor",
-        "Macro runs one-time after pressing the button",
-        "Macro runs endless loop until any button is pressed",
-        "Macro runs endless loop until button is released", "DPI Function", "DPI+", "DPI-",
-        "DPI LOOP", "Windows Function", "Shortcut Function", "Player", "Next", "Privous", "Stop",
-        "Mute", "Play/Pause", "Volumn+", "Volumn-", "My PC", "Index", "Search", "Max", "Min",
-        "Desktop", "Run", "New", "Cut", "Copy", "Paste", "Save", "Print", "Find", "Redo", "Undo",
-        "Select All", "Gun Function", "One Gun", "Two Gun", "Three Gun", "Sniper Key", "", "", ""]
+    required property var keyAssigmentLang
+    // The fixed choices and the texts of entries, the key names, the working key matrix and its
+    // factory copy, the macro names.
+    required property KeyEntries entries
+    required property KeyCodeString keyNames
+    required property ListModel keys
+    required property ListModel factoryKeys
+    required property var macroNames
+    // The gun choices are shown for a mouse with the gun feature.
+    required property bool isGun
 
     // The button being edited and its entry.
     property int keyIndex: 0
@@ -49,17 +51,11 @@ Rectangle {
     property alias macroList: macroListBox
     property alias contentView: flick
 
-    // The key names, the working key matrix the dialog edits and its factory copy.
-    required property KeyCodeString keyNames
-    required property ListModel keys
-    required property ListModel factoryKeys
-    // The gun choices are shown for a mouse with the gun feature.
-    property bool isGun: true
-
-    // The dialog was closed; a changed entry is in keys by now.
+    // The dialog was closed.
     signal closed()
-    // An entry of keys changed and waits for the main screen's Save.
-    signal matrixEdited()
+    // The entry of button `index` changed to `entry` (keyCode0 … keyCode3, keyText); it waits for
+    // the main screen's Save.
+    signal entryEdited(int index, var entry)
     // A macro was assigned to slot: it goes to the mouse at once.
     signal macroChosen(int slot, string name)
     // The Macro Editor button.
@@ -68,71 +64,46 @@ Rectangle {
     width: 416
     height: 404
     y: parent ? Math.round((parent.height - height) / 2) : 0
-    color: Theme.colorGray0
-    border.color: Theme.colorGray1
+    title: d.text(KeyAssignmentText.Key) + (keyIndex + 1) + " : " + keyString
+    titleObjectName: "keyAssigmentTitle"
+    closeImagePage: "mouse"
+    closeObjectName: "keyAssigmentClose"
+    titleTools: [
+        IconButton {
+            objectName: "keyAssigmentRestore"
+            page: "mouse"
+            image: "back"
+            name: ControlNames.reset
+            onClicked: dialog.restoreFactory()
+        }
+    ]
 
-    // Fixed choices: [language index, entry as 8 hexadecimal digits].
-    readonly property var mouseChoices: [[2, "0000F000"], [3, "0000F200"], [4, "0000F100"],
-        [5, "0000F400"], [6, "0000F300"], [7, "00F01E02"]]
-    readonly property var mediaChoices: [[27, "03008301"], [28, "0300B500"], [29, "0300B600"],
-        [30, "0300B700"], [31, "0300E200"], [32, "0300CD00"], [33, "0300E900"], [34, "0300EA00"]]
-    readonly property var dpiChoices: [[22, "05000100"], [23, "05000200"], [24, "05000300"],
-        [56, "05000400"]]
-    readonly property var windowsChoices: [[35, "06009401"], [36, "06002302"], [37, "06002102"],
-        [38, "06042C1B"], [39, "06042C11"], [40, "0600E307"], [41, "0600E315"]]
-    readonly property var shortcutChoices: [[42, "0700E011"], [43, "0700E01B"], [44, "0700E006"],
-        [45, "0700E019"], [46, "0700E016"], [47, "0700E013"], [48, "0700E009"], [49, "0700E01C"],
-        [50, "0700E01D"], [51, "0700E004"]]
-    readonly property var gunChoices: [[53, "08000100"], [54, "08000200"], [55, "08000300"]]
+    onCloseRequested: dialog.closeDialog()
+    onBackgroundPressed: dialog.keyAssigmentFocus()
+    onMacroNamesChanged: macroListBox.addData(macroNames, false)
+    Component.onCompleted: macroListBox.addData(macroNames, true)
 
     // ---- Functions --------------------------------------------------------------------------
 
+    // Opens the dialog for button `index` with that button's entry.
+    function show(index: int) {
+        const key = dialog.keys.get(index);
+        keyIndex = index;
+        keyString = key.keyText;
+        keyCode0 = key.keyCode0;
+        keyCode1 = key.keyCode1;
+        keyCode2 = key.keyCode2;
+        keyCode3 = key.keyCode3;
+        visible = true;
+    }
+
     function init() {
         macroListBox.closeMenu();
-        mediaGrid.fillTexts();
-        windowsGrid.fillTexts();
-        shortcutGrid.fillTexts();
     }
 
     // The text of an entry, as the panel and the title show it.
     function keyCodeToString(c0: int, c1: int, c2: int, c3: int): string {
-        const code0 = Number(c0), code1 = Number(c1), code2 = Number(c2), code3 = Number(c3);
-        switch (code0) {
-        case 0x00: {
-            const mouse = { 0xF0: 2, 0xF2: 3, 0xF1: 4, 0xF4: 5, 0xF3: 6 }[code2];
-            return d.text(mouse !== undefined ? mouse : 7);
-        }
-        case 0x01:
-            return dialog.keyNames.keycodeTostr(code1);
-        case 0x02: {
-            const names = [];
-            for (let bit = 0; bit < 8; ++bit) {
-                if (code1 & (1 << bit))
-                    names.push(dialog.keyNames.keycodeTostr(0xE0 + bit));
-            }
-            if (code2 !== 0)
-                names.push(dialog.keyNames.keycodeTostr(code2));
-            if (code3 !== 0)
-                names.push(dialog.keyNames.keycodeTostr(code3));
-            return names.join("+");
-        }
-        case 0x03:
-            return d.pairText(mediaChoices, code2, code3);
-        case 0x04: {
-            const name = Native.bridge.getData("mouseMacroKey/" + code2, false);
-            return name === undefined || name === null ? "" : String(name);
-        }
-        case 0x05:
-            return code2 >= 1 && code2 <= 4 ? d.text(dpiChoices[code2 - 1][0]) : "";
-        case 0x06:
-            return d.pairText(windowsChoices, code2, code3);
-        case 0x07:
-            return d.pairText(shortcutChoices, code2, code3);
-        case 0x08:
-            return code2 >= 1 && code2 <= 3 ? d.text(gunChoices[code2 - 1][0]) : "";
-        default:
-            return "";
-        }
+        return dialog.entries.keyCodeToString(c0, c1, c2, c3);
     }
 
     // A captured key: index 0 feeds the fire key, index 1 the combination.
@@ -241,14 +212,13 @@ Rectangle {
             // Another macro with the same run mode has the same bytes: the name tells them apart.
             const otherMacro = keyCode0 === 0x04 && key.keyText !== keyString;
             if (bytesDiffer || otherMacro) {
-                dialog.keys.set(keyIndex, {
+                entryEdited(keyIndex, {
                     keyCode0: keyCode0, keyCode1: keyCode1, keyCode2: keyCode2,
                     keyCode3: keyCode3, keyText: keyString
                 });
-                matrixEdited();
                 if (keyCode0 === 0x04) {
                     macroChosen(keyCode2, keyString);
-                    Native.bridge.setData("mouseMacroKey/" + keyCode2, keyString);
+                    Native.bridge.setData(SettingKeys.macroKey(keyCode2), keyString);
                 }
             }
         }
@@ -266,11 +236,19 @@ Rectangle {
             return;
         setEntry(factory.keyCode0, factory.keyCode1, factory.keyCode2, factory.keyCode3,
                  factory.keyText);
-        dialog.keys.set(keyIndex, {
+        entryEdited(keyIndex, {
             keyCode0: factory.keyCode0, keyCode1: factory.keyCode1, keyCode2: factory.keyCode2,
             keyCode3: factory.keyCode3, keyText: factory.keyText
         });
-        matrixEdited();
+    }
+
+    // Closes every open drop-down but keep, and ends editing of the times input.
+    function closeOthers(keep: var) {
+        for (const control of [rateSlider, mediaGrid, windowsGrid, shortcutGrid, macroListBox]) {
+            if (control !== keep && control.isDrop)
+                control.closeMenu();
+        }
+        timesInput.closeFocus();
     }
 
     QtObject {
@@ -279,16 +257,6 @@ Rectangle {
         function text(index: int): string {
             const t = dialog.keyAssigmentLang[index];
             return t === undefined || t === null ? "" : String(t);
-        }
-
-        // The choice whose third and fourth bytes are code2, code3.
-        function pairText(choices: var, code2: int, code3: int): string {
-            for (const choice of choices) {
-                if (parseInt(choice[1].substr(4, 2), 16) === code2
-                        && parseInt(choice[1].substr(6, 2), 16) === code3)
-                    return text(choice[0]);
-            }
-            return "";
         }
 
         function rate(): int {
@@ -302,72 +270,11 @@ Rectangle {
 
     // ---- Layout -----------------------------------------------------------------------------
 
-    // Dragging the title bar moves the dialog, never beyond the window.
-    MouseArea {
-        anchors.fill: parent
-        drag.target: dialog
-        drag.minimumX: 0
-        drag.minimumY: 0
-        drag.maximumX: dialog.parent.width - dialog.width
-        drag.maximumY: dialog.parent.height - dialog.height
-        onPressed: dialog.keyAssigmentFocus()
-    }
-
-    Rectangle {
-        id: titleBar
-        width: parent.width
-        height: 40
-        color: Theme.colorBlack
-
-        Text {
-            objectName: "keyAssigmentTitle"
-            x: 16
-            width: restoreIcon.x - x - 8
-            anchors.verticalCenter: parent.verticalCenter
-            elide: Text.ElideRight
-            text: d.text(0) + (dialog.keyIndex + 1) + " : " + dialog.keyString
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontMiddleSize
-            font.bold: true
-            color: Theme.fontColor
-        }
-        Image {
-            id: restoreIcon
-            objectName: "keyAssigmentRestore"
-            x: closeIcon.x - 16 - width
-            anchors.verticalCenter: parent.verticalCenter
-            source: restoreArea.containsMouse ? Theme.skinImage("mouse", "backH")
-                                              : Theme.skinImage("mouse", "back")
-            MouseArea {
-                id: restoreArea
-                anchors.fill: parent
-                anchors.margins: -4
-                hoverEnabled: true
-                onClicked: dialog.restoreFactory()
-            }
-        }
-        Image {
-            id: closeIcon
-            objectName: "keyAssigmentClose"
-            x: parent.width - 16 - width
-            anchors.verticalCenter: parent.verticalCenter
-            source: closeArea.containsMouse ? Theme.skinImage("mouse", "closeH")
-                                            : Theme.skinImage("mouse", "close")
-            MouseArea {
-                id: closeArea
-                anchors.fill: parent
-                anchors.margins: -4
-                hoverEnabled: true
-                onClicked: dialog.closeDialog()
-            }
-        }
-    }
-
     Flickable {
         id: flick
         objectName: "keyAssigmentView"
         x: 0
-        y: titleBar.height
+        y: dialog.titleHeight
         width: parent.width
         height: 360
         contentWidth: width
@@ -393,27 +300,28 @@ Rectangle {
             }
 
             // Mouse Function
-            SectionTitle { y: 12; text: d.text(1) }
+            SectionTitle { y: 12; text: d.text(KeyAssignmentText.MouseFunction) }
             ChoiceRadios {
                 objectName: "mouseChoice"
                 y: 40
                 columns: 3
-                choices: dialog.mouseChoices
+                choices: dialog.entries.mouseChoices
             }
 
             // Fire Function
-            SectionTitle { y: 100; text: d.text(8) }
-            FieldLabel { y: 128; text: d.text(9) }
+            SectionTitle { y: 100; text: d.text(KeyAssignmentText.FireFunction) }
+            FieldLabel { y: 128; text: d.text(KeyAssignmentText.KeyValue) }
             CaptureBox {
                 objectName: "fireInput"
                 x: 120
                 y: 128
                 width: 160
                 active: dialog.isFireInput
-                text: dialog.isFireInput || dialog.fireText === "" ? d.text(10) : dialog.fireText
+                text: dialog.isFireInput || dialog.fireText === ""
+                      ? d.text(KeyAssignmentText.ClickInput) : dialog.fireText
                 onClicked: dialog.startFireInput()
             }
-            FieldLabel { y: 164; text: d.text(11) }
+            FieldLabel { y: 164; text: d.text(KeyAssignmentText.Rate) }
             DropDownSlider {
                 id: rateSlider
                 objectName: "rateSlider"
@@ -432,7 +340,7 @@ Rectangle {
                 // The knob starts at the rate shown, 10 ms.
                 Component.onCompleted: sliderControl.setValue(9)
             }
-            FieldLabel { y: 200; text: d.text(12) }
+            FieldLabel { y: 200; text: d.text(KeyAssignmentText.Times) }
             Rectangle {
                 x: 120
                 y: 200
@@ -460,7 +368,8 @@ Rectangle {
                 x: 200
                 y: 200
                 height: 24
-                textValue: d.text(13)
+                maximumTextWidth: 160
+                textValue: d.text(KeyAssignmentText.Endness)
                 isSelect: true
                 onBtnClick: {
                     // Sees the state before the click: only setting it counts.
@@ -473,7 +382,7 @@ Rectangle {
             }
 
             // Group Function
-            SectionTitle { y: 240; text: d.text(14) }
+            SectionTitle { y: 240; text: d.text(KeyAssignmentText.GroupFunction) }
             CaptureBox {
                 id: comboBox
                 objectName: "comboInput"
@@ -482,8 +391,9 @@ Rectangle {
                 width: 320
                 active: dialog.isComboInput
                 text: dialog.isComboInput ? dialog.comboText
-                                          : (dialog.comboText === "" ? d.text(10)
-                                                                     : dialog.comboText)
+                                          : (dialog.comboText === ""
+                                             ? d.text(KeyAssignmentText.ClickInput)
+                                             : dialog.comboText)
                 onClicked: {
                     if (!dialog.isComboInput)
                         dialog.startComboInput();
@@ -499,31 +409,35 @@ Rectangle {
                         objectName: "comboConfirm"
                         page: "mouse"
                         image: "ok"
+                        hitMargin: 2
+                        name: ControlNames.ok
                         onClicked: dialog.confirmCombo()
                     }
                     IconButton {
                         objectName: "comboCancel"
                         page: "mouse"
                         image: "cancel"
+                        hitMargin: 2
+                        name: ControlNames.cancel
                         onClicked: dialog.cancelCombo()
                     }
                 }
             }
 
             // Media Function
-            SectionTitle { y: 312; text: d.text(15) }
+            SectionTitle { y: 312; text: d.text(KeyAssignmentText.MediaFunction) }
             ChoiceGrid {
                 id: mediaGrid
                 objectName: "mediaGrid"
                 x: 32
                 y: 340
                 z: 9
-                choices: dialog.mediaChoices
+                choices: dialog.entries.mediaChoices
                 cells: 9
             }
 
             // Macro Function
-            SectionTitle { y: 384; text: d.text(16) }
+            SectionTitle { y: 384; text: d.text(KeyAssignmentText.MacroFunction) }
             DropDownList {
                 id: macroListBox
                 objectName: "macroList"
@@ -557,12 +471,12 @@ Rectangle {
                     currentSelect = position;
                 }
             }
-            PageButton {
+            TextButton {
                 objectName: "openMacroEditor"
                 x: 248
                 y: 412
                 width: 128
-                text: d.text(17)
+                text: d.text(KeyAssignmentText.MacroEditor)
                 onClicked: dialog.openMacroEditor()
             }
             ChoiceRadios {
@@ -571,7 +485,8 @@ Rectangle {
                 y: 448
                 columns: 1
                 rowSpacing: 8
-                choices: [[18], [19], [20]]
+                choices: [[KeyAssignmentText.MacroOnce], [KeyAssignmentText.MacroUntilAnyButton],
+                    [KeyAssignmentText.MacroWhileHeld]]
                 initialSelect: 0
                 onChosen: (index) => {
                     dialog.runMode = index;
@@ -581,120 +496,87 @@ Rectangle {
             }
 
             // DPI Function
-            SectionTitle { y: 540; text: d.text(21) }
+            SectionTitle { y: 540; text: d.text(KeyAssignmentText.DpiFunction) }
             ChoiceRadios {
                 objectName: "dpiChoice"
                 y: 568
                 columns: 4
-                choices: dialog.dpiChoices
+                choices: dialog.entries.dpiChoices
             }
 
             // Windows Function
-            SectionTitle { y: 604; text: d.text(25) }
+            SectionTitle { y: 604; text: d.text(KeyAssignmentText.WindowsFunction) }
             ChoiceGrid {
                 id: windowsGrid
                 objectName: "windowsGrid"
                 x: 32
                 y: 632
                 z: 7
-                choices: dialog.windowsChoices
+                choices: dialog.entries.windowsChoices
                 cells: 9
             }
 
             // Shortcut Function
-            SectionTitle { y: 676; text: d.text(26) }
+            SectionTitle { y: 676; text: d.text(KeyAssignmentText.ShortcutFunction) }
             ChoiceGrid {
                 id: shortcutGrid
                 objectName: "shortcutGrid"
                 x: 32
                 y: 704
                 z: 6
-                choices: dialog.shortcutChoices
+                choices: dialog.entries.shortcutChoices
                 cells: 12
             }
 
             // Gun Function
-            SectionTitle { y: 748; text: d.text(52); visible: dialog.isGun }
+            SectionTitle {
+                y: 748
+                visible: dialog.isGun
+                text: d.text(KeyAssignmentText.GunFunction)
+            }
             ChoiceRadios {
                 objectName: "gunChoice"
                 y: 776
                 columns: 3
                 visible: dialog.isGun
-                choices: dialog.gunChoices
+                choices: dialog.entries.gunChoices
             }
         }
     }
 
     // Scroll bar of the content.
-    Rectangle {
-        id: scrollTrack
+    ScrollBar {
         x: parent.width - width - 2
         y: flick.y
-        width: 8
         height: flick.height
-        color: "transparent"
-        readonly property real range: Math.max(1, flick.contentHeight - flick.height)
-
-        Rectangle {
-            id: scrollHandle
-            objectName: "keyAssigmentScroll"
-            width: parent.width
-            height: Math.max(24, parent.height * flick.height / flick.contentHeight)
-            y: (parent.height - height) * flick.contentY / scrollTrack.range
-            radius: 4
-            color: Theme.colorGray2
-
-            MouseArea {
-                anchors.fill: parent
-                preventStealing: true
-                property real pressY: 0
-                property real pressContentY: 0
-                onPressed: (mouse) => {
-                    dialog.keyAssigmentFocus();
-                    pressY = mapToItem(scrollTrack, mouse.x, mouse.y).y;
-                    pressContentY = flick.contentY;
-                }
-                onPositionChanged: (mouse) => {
-                    const dy = mapToItem(scrollTrack, mouse.x, mouse.y).y - pressY;
-                    const free = scrollTrack.height - scrollHandle.height;
-                    const target = pressContentY + (free > 0 ? dy * scrollTrack.range / free : 0);
-                    flick.contentY = Math.max(0, Math.min(scrollTrack.range, target));
-                }
-            }
+        view: flick
+        alwaysShown: true
+        handleName: "keyAssigmentScroll"
+        onDragged: (isDrag) => {
+            if (isDrag)
+                dialog.keyAssigmentFocus();
         }
-    }
-
-    // Closes every open drop-down but keep, and ends editing of the times input.
-    function closeOthers(keep: var) {
-        for (const control of [rateSlider, mediaGrid, windowsGrid, shortcutGrid, macroListBox]) {
-            if (control !== keep && control.isDrop)
-                control.closeMenu();
-        }
-        timesInput.closeFocus();
     }
 
     // ---- Building blocks --------------------------------------------------------------------
 
-    component SectionTitle: Text {
+    component SectionTitle: Label {
         x: 16
+        width: 360
         height: 20
         verticalAlignment: Text.AlignVCenter
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
-        font.bold: true
-        color: Theme.fontColor
+        font: Theme.fontNormalBold
     }
 
-    component FieldLabel: Text {
+    component FieldLabel: Label {
         x: 32
+        width: 84
         height: 24
         verticalAlignment: Text.AlignVCenter
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
         color: Theme.colorGray2
     }
 
-    // A box that starts a key capture; orange while it captures.
+    // A box that starts a key capture; orange while it captures. Space or Enter starts it too.
     component CaptureBox: Rectangle {
         id: box
         property bool active: false
@@ -705,60 +587,27 @@ Rectangle {
         color: active ? Theme.colorOrange : Theme.colorBlack
         border.color: Theme.colorGray1
 
-        Text {
+        activeFocusOnTab: true
+        Keys.onSpacePressed: box.clicked()
+        Keys.onReturnPressed: box.clicked()
+        Keys.onEnterPressed: box.clicked()
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: box.clicked()
+
+        Label {
             id: label
             x: 8
             width: parent.width - 16
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
         MouseArea {
             anchors.fill: parent
             onClicked: box.clicked()
         }
-    }
-
-    // A 16 × 16 icon of a page's images, lit while hovered.
-    component IconButton: Image {
-        id: icon
-        property string page: ""
-        property string image: ""
-        signal clicked()
-
-        source: Theme.skinImage(page, iconArea.containsMouse ? image + "H" : image)
-        MouseArea {
-            id: iconArea
-            anchors.fill: parent
-            anchors.margins: -2
-            hoverEnabled: true
-            onClicked: icon.clicked()
-        }
-    }
-
-    component PageButton: Rectangle {
-        id: button
-        property alias text: label.text
-        signal clicked()
-
-        height: 24
-        color: buttonArea.containsMouse ? Theme.colorOrange : Theme.colorBlue
-
-        Text {
-            id: label
-            anchors.centerIn: parent
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
-        }
-        MouseArea {
-            id: buttonArea
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: button.clicked()
+        FocusRing {
+            control: box
         }
     }
 
@@ -795,6 +644,7 @@ Rectangle {
                 objectName: group.objectName + modelData.position
                 index: modelData.position
                 height: 20
+                maximumTextWidth: group.columns > 1 ? 120 : 340
                 textValue: d.text(modelData.lang)
                 isSelect: modelData.position === group.initialSelect
                 onBtnClick: (index) => {
@@ -847,5 +697,12 @@ Rectangle {
             dialog.chooseCode(choices[shown][1], d.text(choices[shown][0]));
         }
         Component.onCompleted: fillTexts()
+        // The cells follow the language.
+        Connections {
+            target: dialog
+            function onKeyAssigmentLangChanged() {
+                grid.fillTexts();
+            }
+        }
     }
 }

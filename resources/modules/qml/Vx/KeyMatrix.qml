@@ -2,30 +2,33 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import "../common"
+import "../state"
 
 // The key function panel: one row per button with the text of its assignment, and an icon that
-// restores the factory assignments. It keeps the working key matrix (modKeys), which the key
-// assignment dialog edits and the main screen's Save sends, and the factory copy (modKeys_tmp).
+// restores the factory assignments. It keeps the working key matrix (modKeys), which the main
+// screen changes with the key assignment dialog's edits and the Save button sends, and the
+// factory copy (modKeys_tmp).
 Rectangle {
     id: panel
 
     property bool isSave: false
-    property var keyMatrixLang: ["Key ", "Key Function", "", "", ""]
+    required property var keyMatrixLang
     property alias modKeys: modKeysModel
     property alias modKeys_tmp: modKeysTmpModel
 
     // The buttons the mouse picture shows, and the one selected there.
-    property int keyCount: 8
-    property int selectKey: -1
-    // The dialog that names the entries, the editor that sends the factory macros and the gun
-    // page whose fire periods go out with the matrix.
-    required property KeyAssigment keyAssigment
-    required property MacroEditor macroEditor
-    required property GunControl gunControl
+    required property int keyCount
+    required property int selectKey
+    // The texts of entries, and the fire periods of the guns in gun slots 1 to 3, which go out
+    // with the matrix.
+    required property KeyEntries entries
+    required property var gunPeriods
 
     signal enterBtn(int index)
     signal leaveBtn(int index)
     signal clickBtn(int index)
+    // The restore icon gave button `slot` its factory macro `name`: it goes to the mouse at once.
+    signal factoryMacroRestored(int slot, string name)
 
     readonly property int rows: Math.max(0, Math.min(14, panel.keyCount))
 
@@ -51,8 +54,8 @@ Rectangle {
             const factory = modKeysTmpModel.get(j);
             d.copyRecord(factory, j);
             if (factory.keyCode0 === 0x04) {
-                panel.macroEditor.sendMacro(factory.keyCode2, factory.keyText);
-                Native.bridge.setData("mouseMacroKey/" + factory.keyCode2, factory.keyText);
+                panel.factoryMacroRestored(factory.keyCode2, factory.keyText);
+                Native.bridge.setData(SettingKeys.macroKey(factory.keyCode2), factory.keyText);
             }
         }
         isSave = true;
@@ -78,7 +81,7 @@ Rectangle {
             }
             const record = {
                 keyCode0: c[0], keyCode1: c[1], keyCode2: c[2], keyCode3: c[3],
-                keyText: panel.keyAssigment.keyCodeToString(c[0], c[1], c[2], c[3])
+                keyText: panel.entries.keyCodeToString(c[0], c[1], c[2], c[3])
             };
             if (index < model.count)
                 model.set(index, record);
@@ -111,13 +114,7 @@ Rectangle {
                 const key = get(n);
                 values.push(key.keyCode0, key.keyCode1, key.keyCode2, key.keyCode3);
             }
-            const guns = panel.gunControl.gunNumberModel;
-            const periods = [panel.gunControl.selectGun1, panel.gunControl.selectGun2,
-                             panel.gunControl.selectGun3].map((gun) => {
-                const row = gun >= 0 && gun < guns.count ? guns.get(gun) : null;
-                return row ? (parseInt(row.gunPeriod, 10) || 0) : 0;
-            });
-            Native.bridge.mouseSetKeyMatrix(values, true, periods);
+            Native.bridge.mouseSetKeyMatrix(values, true, panel.gunPeriods.slice());
         }
 
         // True when the selected button is the only one assigned the left click.
@@ -139,29 +136,22 @@ Rectangle {
         id: modKeysTmpModel
     }
 
-    Text {
+    Label {
         x: 8
         y: 12
-        text: panel.keyMatrixLang[1]
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
-        font.bold: true
-        color: Theme.fontColor
+        width: restoreIcon.x - x - 8
+        text: panel.keyMatrixLang[KeyMatrixText.Title]
+        font: Theme.fontNormalBold
     }
-    Image {
+    IconButton {
         id: restoreIcon
         objectName: "keyMatrixRestore"
         x: parent.width - 8 - width
         y: 12
-        source: restoreArea.containsMouse ? Theme.skinImage("mouse", "backH")
-                                          : Theme.skinImage("mouse", "back")
-        MouseArea {
-            id: restoreArea
-            anchors.fill: parent
-            anchors.margins: -4
-            hoverEnabled: true
-            onClicked: panel.restoreFactory()
-        }
+        page: "mouse"
+        image: "back"
+        name: ControlNames.reset
+        onClicked: panel.restoreFactory()
     }
 
     Column {
@@ -180,24 +170,30 @@ Rectangle {
                 color: rowArea.containsMouse || panel.selectKey === index
                        ? Theme.colorOrange : "transparent"
 
-                Text {
+                // Tab reaches each row; Space or Enter opens it as a click does.
+                activeFocusOnTab: true
+                Keys.onSpacePressed: panel.clickBtn(row.index)
+                Keys.onReturnPressed: panel.clickBtn(row.index)
+                Keys.onEnterPressed: panel.clickBtn(row.index)
+                Accessible.role: Accessible.Button
+                Accessible.name: keyLabel.text + " " + row.keyText
+                Accessible.onPressAction: panel.clickBtn(row.index)
+
+                Label {
+                    id: keyLabel
                     x: 8
+                    width: 68
                     anchors.verticalCenter: parent.verticalCenter
-                    text: row.index < 8 ? panel.keyMatrixLang[0] + " " + (row.index + 1) : ""
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormalSize
+                    text: row.index < 8 ? panel.keyMatrixLang[KeyMatrixText.Key] + " "
+                                          + (row.index + 1) : ""
                     color: Theme.colorGray2
                 }
-                Text {
+                Label {
                     objectName: "keyText" + row.index
                     x: 80
                     width: parent.width - x - 8
                     anchors.verticalCenter: parent.verticalCenter
-                    elide: Text.ElideRight
                     text: row.keyText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormalSize
-                    color: Theme.fontColor
                 }
                 MouseArea {
                     id: rowArea
@@ -206,6 +202,9 @@ Rectangle {
                     onEntered: panel.enterBtn(row.index)
                     onExited: panel.leaveBtn(row.index)
                     onClicked: panel.clickBtn(row.index)
+                }
+                FocusRing {
+                    control: row
                 }
             }
         }

@@ -10,9 +10,7 @@ Rectangle {
     id: lightPage
 
     property bool isSave: false
-    property var lightControlLang: ["Light", "Static", "Breath", "Neon", "OFF", "Speed", "Color",
-        "Brightness", "Twinkling", "Wave", "Gliding", "Finger Moving", "Vertical Flipping", "YO-YO",
-        "Spotlight"]
+    required property var lightControlLang
     property alias lightModel: effectList
     // The eight colours, red, green, blue each.
     property var colors: [255, 0, 0, 255, 128, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255,
@@ -22,9 +20,9 @@ Rectangle {
     property var markerPositions: [0, 0, 0, 0, 0, 0, 0, 0]
     // The model: a multicolour light, and the screen's pages initialised (false until the first
     // initUI has run). A single-colour light shows one block per DPI stage.
-    property bool isColorful: false
-    property bool isPownOn: false
-    property int dpiCount: 4
+    required property bool isColorful
+    required property bool isPownOn
+    required property int dpiCount
 
     // A press on the page that closes what is open on the screen.
     signal mainFocusRequested()
@@ -70,18 +68,6 @@ Rectangle {
         function rowsOf(effect) {
             return effect >= 0 && effect < d.effectRows.length ? d.effectRows[effect]
                                                              : [false, false, -1, -1];
-        }
-
-        function integer(value) {
-            if (value === undefined || value === null)
-                return NaN;
-            const text = String(value).trim();
-            const n = Number(text);
-            return text !== "" && Number.isInteger(n) ? n : NaN;
-        }
-
-        function inRange(n, low, high) {
-            return !isNaN(n) && n >= low && n <= high;
         }
 
         function hex2(n) {
@@ -139,32 +125,32 @@ Rectangle {
 
         // The stored effect and steps; an entry that is absent or out of range keeps its value.
         function readEffect(isRecovery) {
-            const stored = Native.bridge.getDataList("mouse/lightValue", isRecovery) || [];
-            const effect = d.integer(stored[0]);
-            if (d.inRange(effect, 0, effects.count - 1))
+            const stored = Native.bridge.getDataList(SettingKeys.lightValue, isRecovery) || [];
+            const effect = StoredValue.integer(stored[0]);
+            if (StoredValue.inRange(effect, 0, effects.count - 1))
                 effectList.currentSelect = effect;
-            const speed = d.integer(stored[1]);
-            const brightness = d.integer(stored[2]);
-            d.setSteps(d.inRange(speed, 0, d.maxStep) ? speed : -1,
-                     d.inRange(brightness, 0, d.maxStep) ? brightness : -1);
+            const speed = StoredValue.integer(stored[1]);
+            const brightness = StoredValue.integer(stored[2]);
+            d.setSteps(StoredValue.inRange(speed, 0, d.maxStep) ? speed : -1,
+                     StoredValue.inRange(brightness, 0, d.maxStep) ? brightness : -1);
         }
 
         // The stored colours; a colour that is absent or not three numbers 0 … 255 keeps its value.
         function readColors(isRecovery) {
-            const stored = Native.bridge.getDataList("mouse/colorValue", isRecovery) || [];
+            const stored = Native.bridge.getDataList(SettingKeys.colorValue, isRecovery) || [];
             const c = lightPage.colors.slice();
             for (let i = 0; i < d.blockCount; ++i) {
-                const rgb = [d.integer(stored[3 * i]), d.integer(stored[3 * i + 1]),
-                             d.integer(stored[3 * i + 2])];
-                if (rgb.every((v) => d.inRange(v, 0, 255)))
+                const rgb = [StoredValue.integer(stored[3 * i]), StoredValue.integer(stored[3 * i + 1]),
+                             StoredValue.integer(stored[3 * i + 2])];
+                if (rgb.every((v) => StoredValue.inRange(v, 0, 255)))
                     c.splice(3 * i, 3, rgb[0], rgb[1], rgb[2]);
             }
             lightPage.colors = c;
         }
 
         function fieldValue(field) {
-            const n = d.integer(field.textValue);
-            return d.inRange(n, 0, 255) ? n : 0;
+            const n = StoredValue.integer(field.textValue);
+            return StoredValue.inRange(n, 0, 255) ? n : 0;
         }
 
         // A finished R, G or B entry colours the selected block.
@@ -193,11 +179,11 @@ Rectangle {
 
     function init(isSendData, isRecovery) {
         for (let i = 0; i < 4; ++i)
-            effects.setProperty(i, "textValue", lightControlLang[i + 1]);
+            effects.setProperty(i, "textValue", lightControlLang[LightText.Static + i]);
         // The multicolour effects join the list once, at the first initUI.
         if (lightPage.isColorful && !isSendData && !isRecovery && !lightPage.isPownOn
                 && effects.count === 4) {
-            for (let i = 8; i <= 14; ++i)
+            for (let i = LightText.Twinkling; i <= LightText.Spotlight; ++i)
                 effects.append({ textValue: lightControlLang[i] });
         }
         d.readEffect(isRecovery);
@@ -213,9 +199,9 @@ Rectangle {
                               brightnessRow.slider.segmentValue];
         const colorValues = colors.slice();
         if (isStep === 0 || isStep === 1)
-            Native.bridge.setDataList("mouse/lightValue", effectValues);
+            Native.bridge.setDataList(SettingKeys.lightValue, effectValues);
         if (isStep === 0 || isStep === 2)
-            Native.bridge.setDataList("mouse/colorValue", colorValues);
+            Native.bridge.setDataList(SettingKeys.colorValue, colorValues);
         if (!isSendData)
             return;
         if (isStep === 0 || isStep === 1)
@@ -233,35 +219,28 @@ Rectangle {
 
     // ---- Top row ------------------------------------------------------------------------------
 
-    Text {
+    Label {
         x: 16
         y: 12
+        width: effectList.x - x - 8
         height: 24
         verticalAlignment: Text.AlignVCenter
-        text: lightPage.lightControlLang[0]
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontMiddleSize
-        font.bold: true
-        color: Theme.fontColor
+        text: lightPage.lightControlLang[LightText.Title]
+        font: Theme.fontMiddleBold
     }
 
-    Image {
+    IconButton {
         id: resetIcon
         objectName: "lightReset"
         x: parent.width - 16 - width
         y: 16
-        source: resetArea.containsMouse ? Theme.skinImage("lightControl", "backH")
-                                        : Theme.skinImage("lightControl", "back")
-        MouseArea {
-            id: resetArea
-            anchors.fill: parent
-            anchors.margins: -4
-            hoverEnabled: true
-            onClicked: {
-                lightPage.lightControlFocus();
-                lightPage.init(false, true);
-                lightPage.isSave = true;
-            }
+        page: "lightControl"
+        image: "back"
+        name: ControlNames.reset
+        onClicked: {
+            lightPage.lightControlFocus();
+            lightPage.init(false, true);
+            lightPage.isSave = true;
         }
     }
 
@@ -281,7 +260,7 @@ Rectangle {
                 lightPage.isSave = true;
             }
             visible: lightPage.speedShown
-            label: lightPage.lightControlLang[5]
+            label: lightPage.lightControlLang[LightText.Speed]
         }
         StepRow {
             id: brightnessRow
@@ -292,7 +271,7 @@ Rectangle {
                 lightPage.isSave = true;
             }
             visible: lightPage.brightnessShown
-            label: lightPage.lightControlLang[7]
+            label: lightPage.lightControlLang[LightText.Brightness]
         }
     }
 
@@ -305,13 +284,11 @@ Rectangle {
         width: parent.width
         height: d.colorHeight
 
-        Text {
+        Label {
             x: 16
             y: 4
-            text: lightPage.lightControlLang[6]
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
+            width: parent.width - 32
+            text: lightPage.lightControlLang[LightText.Color]
         }
 
         Row {
@@ -338,23 +315,41 @@ Rectangle {
                         border.color: lightPage.selectedBlock === block.index ? "#ffffff"
                                                                               : Theme.colorGray1
                     }
-                    Text {
+                    Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 16
                         text: block.index + 1
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontMinSize
+                        font: Theme.fontMin
                         color: lightPage.selectedBlock === block.index ? Theme.fontColor
                                                                        : Theme.colorGray2
                     }
+
+                    function choose() {
+                        // Under the overlay the colours take no input.
+                        if (!lightPage.colorEnabled)
+                            return;
+                        lightPage.lightControlFocus();
+                        lightPage.selectedBlock = block.index;
+                        d.showBlock(block.index);
+                    }
+
+                    // Tab reaches each block; Space or Enter selects it as a click does.
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: block.choose()
+                    Keys.onReturnPressed: block.choose()
+                    Keys.onEnterPressed: block.choose()
+                    Accessible.role: Accessible.Button
+                    Accessible.name: lightPage.lightControlLang[LightText.Color] + " "
+                                     + (block.index + 1)
+                    Accessible.onPressAction: block.choose()
+
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -3
-                        onClicked: {
-                            lightPage.lightControlFocus();
-                            lightPage.selectedBlock = block.index;
-                            d.showBlock(block.index);
-                        }
+                        onClicked: block.choose()
+                    }
+                    FocusRing {
+                        control: block
                     }
                 }
             }
@@ -482,6 +477,7 @@ Rectangle {
             ListElement { textValue: "Neon" }
             ListElement { textValue: "OFF" }
         }
+        Accessible.name: lightPage.lightControlLang[LightText.Title]
         onBtnClick: lightPage.mainFocusRequested()
         onValueChange: (index) => {
             const rows = d.rowsOf(index);
@@ -502,15 +498,11 @@ Rectangle {
         width: 232
         height: 40
 
-        Text {
+        Label {
             x: 12
             width: 64
             anchors.verticalCenter: parent.verticalCenter
             text: stepRow.label
-            elide: Text.ElideRight
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
         SliderButton {
             id: stepSlider
@@ -520,6 +512,7 @@ Rectangle {
             width: 96
             isScale: true
             segment: 4
+            Accessible.name: stepRow.label
             onBtnClick: stepRow.stepPressed()
             onValueChangeDelay: stepRow.stepReleased()
         }
@@ -549,12 +542,9 @@ Rectangle {
             field.closeFocus();
         }
         spacing: 4
-        Text {
+        Label {
             anchors.verticalCenter: parent.verticalCenter
             text: colorField.label
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
         Rectangle {
             width: field.width

@@ -2,19 +2,22 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import "../common"
+import "../state"
 
 // The macro editor: the macros by name on the left (New, Delete, rename in place, Import,
 // Export), the actions of the selected macro on the right (record, insert, delete, edit a delay),
 // its repeat count and the switch that records delays. Every change is saved to the macro's file
 // at once and announced, so that the main screen re-sends the macro to the buttons that run it.
-// The bytes of a macro come from the program's one encoder (Native.bridge.macroDeCode).
-Rectangle {
+// The list of names is the screen's (MacroLibrary); the bytes of a macro come from the program's
+// one encoder (Native.bridge.macroDeCode).
+DialogFrame {
     id: editor
 
-    property var macroEditorLang: ["Macro Editor", "Macro Name", "New", "Delete", "Action",
-        "Stop Record", "Times", "OK", "Start Record", "Delay", "Delete", "Import", "Export",
-        "Insert Delay", "Insert Key", "Insert Left Key", "Insert Middle Key", "Insert Right Key",
-        "", ""]
+    // The macros by name, and the key names the actions are recorded and encoded with.
+    required property MacroLibrary library
+    required property KeyCodeString keyNames
+    required property var macroEditorLang
+
     property bool isInputting: false
     property bool isInsertting: false
     // Selected macro and action, −1 for none.
@@ -28,67 +31,40 @@ Rectangle {
     // Key shown in the insert-key dialog; kept between uses.
     property string insertName: ""
 
-    property alias macroNames: names
+    readonly property ListModel macroNames: library.names
     property alias actions: actionModel
     property alias recordTimer: timer
 
     readonly property int maxMacros: 100
     readonly property int maxBytes: 126
 
-    // The key names the actions are recorded and encoded with.
-    required property KeyCodeString keyNames
-
     signal deleteMacro(var macroName)
     signal modifyMacroName(var oldMacroName, var newMacroName)
     signal modifyMacroData(var macroName)
-    // The list of macro names, for the key assignment dialog's macro list; isInit when it was read
-    // from the store rather than edited.
-    signal nameListChanged(var list, bool isInit)
-    // The close icon was clicked.
+    // The panel was closed.
     signal closed()
 
     width: 640
     height: 448
     // Above the key assignment dialog, from which it can be opened.
     z: 1
-    color: Theme.colorGray0
-    border.color: Theme.colorGray1
+    title: macroEditorLang[MacroText.Title]
+    closeImagePage: "macros"
+    closeObjectName: "macroEditorClose"
+
+    onCloseRequested: editor.closePanel()
+    onBackgroundPressed: editor.macroEditorFocus()
 
     // ---- Functions the main screen and the other pages call ---------------------------------
 
     // The selected macro's name; "" for none.
     function currentName(): string {
-        return currentMacro >= 0 && currentMacro < names.count
-                ? String(names.get(currentMacro).textValue) : "";
+        return library.name(currentMacro);
     }
 
-    function init() {
-        const stored = Native.bridge.getNameList(0) || [];
-        const list = [];
-        for (let i = 0; i < stored.length; ++i)
-            list.push(String(stored[i]));
-        if (list.length === 2 && list[1] === "quillmarker")
-            list.pop();
-        names.clear();
-        for (const name of list)
-            names.append({ textValue: name });
-        currentMacro = -1;
-        actionModel.clear();
-        nameListChanged(list, true);
-    }
-
-    // Loads a macro, encodes it and sends it to the mouse as the macro of slot index. A macro
-    // whose file is missing is not sent.
+    // Loads a macro, encodes it and sends it to the mouse as the macro of slot index.
     function sendMacro(index: int, macroName: string) {
-        const stored = Native.bridge.loadMacroIni(macroName) || [];
-        if (stored.length === 0)
-            return;
-        const records = [];
-        for (let i = 0; i < stored.length - 1; ++i)
-            records.push(String(stored[i]));
-        const bytes = Native.bridge.macroDeCode(records, stored[stored.length - 1],
-                                          editor.keyNames.keyCodeStr);
-        Native.bridge.mouseSendMacroData(bytes, index);
+        library.sendMacro(index, macroName);
     }
 
     // The bytes of an action list (a list model or an array of {type, info}); the repeat count is
@@ -149,8 +125,8 @@ Rectangle {
         endNameEdit();
         endDelayEdit();
         timesInput.closeFocus();
-        macroMenu.visible = false;
-        actionMenu.visible = false;
+        macroMenu.close();
+        actionMenu.close();
     }
 
     // Saves the current macro and announces it.
@@ -201,25 +177,17 @@ Rectangle {
         actionList.positionViewAtBeginning();
     }
 
-    function writeNames() {
-        const list = [];
-        for (let i = 0; i < names.count; ++i)
-            list.push(String(names.get(i).textValue));
-        Native.bridge.updataNameList(0, list);
-        nameListChanged(list, false);
-    }
-
     function newMacro() {
         macroEditorFocus();
-        if (names.count >= maxMacros)
+        if (macroNames.count >= maxMacros)
             return;
         const name = d.freeName();
         stopRecord();
-        names.append({ textValue: name });
-        currentMacro = names.count - 1;
+        library.append(name);
+        currentMacro = macroNames.count - 1;
         Native.bridge.createMacroIni(name, 0);
         loadActions();
-        writeNames();
+        library.write();
     }
 
     function deleteSelected() {
@@ -232,29 +200,29 @@ Rectangle {
         Native.bridge.deleteMacroIni(name);
         actionModel.clear();
         deleteMacro(name);
-        names.remove(position);
-        currentMacro = names.count === 0 ? -1 : Math.min(position, names.count - 1);
+        library.remove(position);
+        currentMacro = macroNames.count === 0 ? -1 : Math.min(position, macroNames.count - 1);
         loadActions();
-        writeNames();
+        library.write();
     }
 
     function importMacro() {
         macroEditorFocus();
-        if (names.count >= maxMacros)
+        if (macroNames.count >= maxMacros)
             return;
         stopRecord();
         const name = d.freeName();
-        const position = currentMacro >= 0 ? currentMacro : names.count;
+        const position = currentMacro >= 0 ? currentMacro : macroNames.count;
         // Cancelled: an empty macro of that name. Refused: nothing at all.
         if (!Native.bridge.loadMacroFile(name)) {
             if (Native.bridge.lastImportRefused())
                 return;
             Native.bridge.createMacroIni(name, 0);
         }
-        names.insert(position, { textValue: name });
+        library.insert(position, name);
         currentMacro = position;
         loadActions();
-        writeNames();
+        library.write();
     }
 
     function exportMacro() {
@@ -264,7 +232,7 @@ Rectangle {
     }
 
     function macroMenuCmd(cmd: int) {
-        macroMenu.visible = false;
+        macroMenu.close();
         if (cmd === 0)
             deleteSelected();
         else if (cmd === 1)
@@ -276,7 +244,7 @@ Rectangle {
     function startNameEdit(index: int) {
         macroEditorFocus();
         editName = index;
-        nameEditor.text = String(names.get(index).textValue);
+        nameEditor.text = library.name(index);
         nameEditor.forceActiveFocus();
         nameEditor.selectAll();
     }
@@ -290,14 +258,14 @@ Rectangle {
         const text = nameEditor.text;
         editName = -1;
         nameEditor.focus = false;
-        if (position >= names.count || d.hasName(text) || !d.isValidName(text))
+        if (position >= macroNames.count || library.hasName(text) || !d.isValidName(text))
             return;
         if ((Native.bridge.loadMacroIni(text) || []).length > 0)
             return;
-        const old = String(names.get(position).textValue);
+        const old = library.name(position);
         modifyMacroName(old, text);
-        names.setProperty(position, "textValue", text);
-        writeNames();
+        library.rename(position, text);
+        library.write();
     }
 
     // ---- Recording --------------------------------------------------------------------------
@@ -326,7 +294,7 @@ Rectangle {
     // ---- The action list --------------------------------------------------------------------
 
     function actionMenuCmd(cmd: int) {
-        actionMenu.visible = false;
+        actionMenu.close();
         if (cmd === 0) {
             if (currentAction < 0 || currentAction >= actionModel.count)
                 return;
@@ -426,14 +394,6 @@ Rectangle {
             return out;
         }
 
-        function hasName(name: string): bool {
-            for (let i = 0; i < names.count; ++i) {
-                if (String(names.get(i).textValue) === name)
-                    return true;
-            }
-            return false;
-        }
-
         // A name the macro's file can carry and the name list keeps.
         function isValidName(name: string): bool {
             if (name === "" || name === "." || name === ".." || name === "quillmarker")
@@ -449,7 +409,7 @@ Rectangle {
         // Free in the list and on disk: a file no list names may still be the user's macro.
         function freeName(): string {
             let i = 0;
-            while (i < editor.maxMacros && (hasName("Macro_" + i)
+            while (i < editor.maxMacros && (editor.library.hasName("Macro_" + i)
                                             || Native.bridge.loadMacroIni("Macro_" + i).length > 0))
                 ++i;
             return "Macro_" + i;
@@ -480,13 +440,6 @@ Rectangle {
         function appendsAtEnd(): bool {
             return !hasSelection() || editor.currentAction === actionModel.count - 1;
         }
-
-        function openMenu(menu: Item, area: Item, px: real, py: real) {
-            const p = area.mapToItem(editor, px, py);
-            menu.x = Math.min(p.x, editor.width - menu.width);
-            menu.y = Math.min(p.y, editor.height - menu.height);
-            menu.visible = true;
-        }
     }
 
     Timer {
@@ -496,59 +449,20 @@ Rectangle {
         onTriggered: editor.tickCount++
     }
 
-    ListModel { id: names }
     ListModel { id: actionModel }
 
     // ---- Layout -----------------------------------------------------------------------------
 
-    // Dragging the background moves the panel, never beyond the window.
-    MouseArea {
-        anchors.fill: parent
-        drag.target: editor
-        drag.minimumX: 0
-        drag.minimumY: 0
-        drag.maximumX: editor.parent.width - editor.width
-        drag.maximumY: editor.parent.height - editor.height
-        onPressed: editor.macroEditorFocus()
-    }
-
-    Rectangle {
-        id: titleBar
-        width: parent.width
-        height: 40
-        color: Theme.colorBlack
-
-        Text {
-            x: 16
-            anchors.verticalCenter: parent.verticalCenter
-            text: editor.macroEditorLang[0]
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontMiddleSize
-            font.bold: true
-            color: Theme.fontColor
-        }
-        Image {
-            objectName: "macroEditorClose"
-            x: parent.width - 16 - width
-            anchors.verticalCenter: parent.verticalCenter
-            source: closeArea.containsMouse ? Theme.skinImage("macros", "closeH")
-                                            : Theme.skinImage("macros", "close")
-            MouseArea {
-                id: closeArea
-                anchors.fill: parent
-                anchors.margins: -4
-                hoverEnabled: true
-                onClicked: editor.closePanel()
-            }
-        }
-    }
-
     // ---- Macro names ------------------------------------------------------------------------
 
-    Heading {
+    Label {
         x: 16
         y: 52
-        text: editor.macroEditorLang[1]
+        width: nameBox.width
+        height: 20
+        verticalAlignment: Text.AlignVCenter
+        color: Theme.colorGray2
+        text: editor.macroEditorLang[MacroText.MacroName]
     }
 
     Rectangle {
@@ -567,7 +481,7 @@ Rectangle {
             onPressed: (mouse) => {
                 editor.macroEditorFocus();
                 if (mouse.button === Qt.RightButton)
-                    d.openMenu(macroMenu, nameBox, mouse.x, mouse.y);
+                    macroMenu.openAt(nameBox, mouse.x, mouse.y);
             }
         }
 
@@ -578,7 +492,14 @@ Rectangle {
             height: parent.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: names
+            model: editor.macroNames
+
+            activeFocusOnTab: true
+            Keys.onUpPressed: editor.selectMacro(Math.max(0, editor.currentMacro - 1))
+            Keys.onDownPressed: editor.selectMacro(Math.min(count - 1, editor.currentMacro + 1))
+            Accessible.role: Accessible.List
+            Accessible.name: editor.macroEditorLang[MacroText.MacroName]
+
             delegate: Rectangle {
                 id: nameRow
                 required property int index
@@ -588,17 +509,15 @@ Rectangle {
                 height: 27
                 color: index === editor.currentMacro || nameArea.containsMouse
                        ? Theme.colorOrange : "transparent"
+                Accessible.role: Accessible.ListItem
+                Accessible.name: textValue
 
-                Text {
+                Label {
                     x: 16
                     width: parent.width - 24
                     anchors.verticalCenter: parent.verticalCenter
                     visible: editor.editName !== nameRow.index
-                    elide: Text.ElideRight
                     text: nameRow.textValue
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormalSize
-                    color: Theme.fontColor
                 }
                 MouseArea {
                     id: nameArea
@@ -610,7 +529,7 @@ Rectangle {
                             editor.macroEditorFocus();
                         editor.selectMacro(nameRow.index);
                         if (mouse.button === Qt.RightButton)
-                            d.openMenu(macroMenu, nameArea, mouse.x, mouse.y);
+                            macroMenu.openAt(nameArea, mouse.x, mouse.y);
                     }
                     onDoubleClicked: (mouse) => {
                         if (mouse.button === Qt.LeftButton)
@@ -621,7 +540,10 @@ Rectangle {
         }
 
         ScrollBar {
+            x: parent.width - width - 1
+            height: parent.height
             view: nameList
+            step: 27
         }
 
         TextInput {
@@ -636,13 +558,14 @@ Rectangle {
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
             clip: true
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
+            font: Theme.fontNormal
             color: Theme.fontColor
             selectionColor: Theme.colorGray1
             selectedTextColor: Theme.fontColor
             Keys.onReturnPressed: editor.endNameEdit()
             Keys.onEnterPressed: editor.endNameEdit()
+            Accessible.role: Accessible.EditableText
+            Accessible.name: text
             // Focus going anywhere else ends the edit too.
             onActiveFocusChanged: {
                 if (!activeFocus)
@@ -655,24 +578,28 @@ Rectangle {
         x: nameBox.x
         y: nameBox.y + nameBox.height + 12
         spacing: 8
-        PanelButton {
+        TextButton {
             objectName: "macroNew"
-            text: editor.macroEditorLang[2]
+            text: editor.macroEditorLang[MacroText.New]
             onClicked: editor.newMacro()
         }
-        PanelButton {
+        TextButton {
             objectName: "macroDelete"
-            text: editor.macroEditorLang[3]
+            text: editor.macroEditorLang[MacroText.Delete]
             onClicked: editor.deleteSelected()
         }
     }
 
     // ---- Actions ----------------------------------------------------------------------------
 
-    Heading {
+    Label {
         x: actionBox.x
         y: 52
-        text: editor.macroEditorLang[4]
+        width: actionBox.width
+        height: 20
+        verticalAlignment: Text.AlignVCenter
+        color: Theme.colorGray2
+        text: editor.macroEditorLang[MacroText.Action]
     }
 
     Rectangle {
@@ -691,7 +618,7 @@ Rectangle {
                 editor.macroEditorFocus();
                 if (mouse.button === Qt.RightButton && editor.currentMacro >= 0) {
                     editor.currentAction = -1;
-                    d.openMenu(actionMenu, actionBox, mouse.x, mouse.y);
+                    actionMenu.openAt(actionBox, mouse.x, mouse.y);
                 }
             }
         }
@@ -704,6 +631,13 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: actionModel
+
+            activeFocusOnTab: true
+            Keys.onUpPressed: editor.currentAction = Math.max(0, editor.currentAction - 1)
+            Keys.onDownPressed: editor.currentAction = Math.min(count - 1, editor.currentAction + 1)
+            Accessible.role: Accessible.List
+            Accessible.name: editor.macroEditorLang[MacroText.Action]
+
             delegate: Rectangle {
                 id: actionRow
                 required property int index
@@ -714,31 +648,30 @@ Rectangle {
                 height: 27
                 color: index === editor.currentAction || actionArea.containsMouse
                        ? Theme.colorOrange : "transparent"
+                Accessible.role: Accessible.ListItem
+                Accessible.name: actionText.text
 
-                Text {
+                Label {
                     x: 16
                     width: 40
                     anchors.verticalCenter: parent.verticalCenter
                     text: actionRow.index
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormalSize
                     color: Theme.colorGray2
                 }
                 Image {
                     x: 64
                     anchors.verticalCenter: parent.verticalCenter
                     source: Theme.skinImage("macros", ["delay", "keyDown", "keyUp", "mouseDown",
-                                                 "mouseUp"][actionRow.type] || "delay")
+                                                       "mouseUp"][actionRow.type] || "delay")
                 }
-                Text {
+                Label {
+                    id: actionText
                     objectName: "actionText" + actionRow.index
                     x: 96
+                    width: parent.width - x - 8
                     anchors.verticalCenter: parent.verticalCenter
                     visible: editor.editDelay !== actionRow.index
                     text: actionRow.type === 0 ? actionRow.info + " ms" : actionRow.info
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormalSize
-                    color: Theme.fontColor
                 }
                 MouseArea {
                     id: actionArea
@@ -750,7 +683,7 @@ Rectangle {
                             editor.macroEditorFocus();
                         editor.currentAction = actionRow.index;
                         if (mouse.button === Qt.RightButton)
-                            d.openMenu(actionMenu, actionArea, mouse.x, mouse.y);
+                            actionMenu.openAt(actionArea, mouse.x, mouse.y);
                     }
                     onDoubleClicked: (mouse) => {
                         if (mouse.button === Qt.LeftButton && actionRow.type === 0)
@@ -761,7 +694,10 @@ Rectangle {
         }
 
         ScrollBar {
+            x: parent.width - width - 1
+            height: parent.height
             view: actionList
+            step: 27
         }
 
         TextInput {
@@ -779,13 +715,14 @@ Rectangle {
             }
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
+            font: Theme.fontNormal
             color: Theme.fontColor
             selectionColor: Theme.colorGray1
             selectedTextColor: Theme.fontColor
             Keys.onReturnPressed: editor.endDelayEdit()
             Keys.onEnterPressed: editor.endDelayEdit()
+            Accessible.role: Accessible.EditableText
+            Accessible.name: text
             onActiveFocusChanged: {
                 if (!activeFocus)
                     editor.endDelayEdit();
@@ -799,19 +736,18 @@ Rectangle {
         height: 24
         spacing: 16
 
-        PanelButton {
+        TextButton {
             objectName: "recordButton"
             width: 112
             highlighted: editor.isInputting
-            text: editor.isInputting ? editor.macroEditorLang[5] : editor.macroEditorLang[8]
+            text: editor.isInputting ? editor.macroEditorLang[MacroText.StopRecord]
+                                     : editor.macroEditorLang[MacroText.StartRecord]
             onClicked: editor.toggleRecord()
         }
-        Text {
+        Label {
+            width: Math.min(implicitWidth, 96)
             anchors.verticalCenter: parent.verticalCenter
-            text: editor.macroEditorLang[6]
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
+            text: editor.macroEditorLang[MacroText.Times]
         }
         Rectangle {
             width: 56
@@ -833,7 +769,8 @@ Rectangle {
             id: delaySwitch
             objectName: "delaySwitch"
             anchors.verticalCenter: parent.verticalCenter
-            textValue: editor.macroEditorLang[9]
+            maximumTextWidth: 96
+            textValue: editor.macroEditorLang[MacroText.Delay]
         }
     }
 
@@ -843,7 +780,9 @@ Rectangle {
         id: macroMenu
         objectName: "macroMenu"
         width: 100
-        texts: [editor.macroEditorLang[10], editor.macroEditorLang[11], editor.macroEditorLang[12]]
+        z: 2
+        texts: [editor.macroEditorLang[MacroText.MenuDelete], editor.macroEditorLang[MacroText.Import],
+            editor.macroEditorLang[MacroText.Export]]
         onChosen: (index) => editor.macroMenuCmd(index)
     }
 
@@ -851,8 +790,12 @@ Rectangle {
         id: actionMenu
         objectName: "actionMenu"
         width: 140
-        texts: [editor.macroEditorLang[10], editor.macroEditorLang[13], editor.macroEditorLang[14],
-            editor.macroEditorLang[15], editor.macroEditorLang[16], editor.macroEditorLang[17]]
+        z: 2
+        texts: [editor.macroEditorLang[MacroText.MenuDelete],
+            editor.macroEditorLang[MacroText.InsertDelay], editor.macroEditorLang[MacroText.InsertKey],
+            editor.macroEditorLang[MacroText.InsertLeftKey],
+            editor.macroEditorLang[MacroText.InsertMiddleKey],
+            editor.macroEditorLang[MacroText.InsertRightKey]]
         onChosen: (index) => editor.actionMenuCmd(index)
     }
 
@@ -861,6 +804,7 @@ Rectangle {
     Rectangle {
         id: insertMask
         anchors.fill: parent
+        z: 3
         color: Qt.rgba(0, 0, 0, 0x90 / 255)
         visible: editor.isInsertting
 
@@ -879,19 +823,19 @@ Rectangle {
             height: 80
             color: Theme.colorGray0
             border.color: Theme.colorGray1
+            Accessible.role: Accessible.Dialog
+            Accessible.name: editor.macroEditorLang[MacroText.InsertKey]
 
             Rectangle {
                 width: parent.width
                 height: 24
                 color: Theme.colorBlack
-                Text {
+                Label {
                     x: 8
+                    width: parent.width - 16
                     anchors.verticalCenter: parent.verticalCenter
-                    text: editor.macroEditorLang[14]
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormalSize
-                    font.bold: true
-                    color: Theme.fontColor
+                    text: editor.macroEditorLang[MacroText.InsertKey]
+                    font: Theme.fontNormalBold
                 }
             }
             Rectangle {
@@ -901,140 +845,19 @@ Rectangle {
                 height: 24
                 color: Theme.colorBlack
                 border.color: Theme.colorOrange
-                Text {
+                Label {
                     objectName: "insertKeyName"
+                    width: Math.min(implicitWidth, parent.width - 8)
                     anchors.centerIn: parent
                     text: editor.insertName
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormalSize
-                    color: Theme.fontColor
                 }
             }
-            PanelButton {
+            TextButton {
                 objectName: "insertKeyOk"
                 x: parent.width - width - 16
                 y: 40
-                text: editor.macroEditorLang[7]
+                text: editor.macroEditorLang[MacroText.Ok]
                 onClicked: editor.confirmInsert()
-            }
-        }
-    }
-
-    // ---- Building blocks --------------------------------------------------------------------
-
-    component Heading: Text {
-        height: 20
-        verticalAlignment: Text.AlignVCenter
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
-        color: Theme.colorGray2
-    }
-
-    component PanelButton: Rectangle {
-        id: button
-        property alias text: label.text
-        property bool highlighted: false
-        signal clicked()
-
-        width: 64
-        height: 24
-        color: highlighted || buttonArea.containsMouse ? Theme.colorOrange : Theme.colorBlue
-
-        Text {
-            id: label
-            anchors.centerIn: parent
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
-        }
-        MouseArea {
-            id: buttonArea
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: button.clicked()
-        }
-    }
-
-    // A context menu: one 24-pixel entry per text, orange while hovered.
-    component PopupMenu: Rectangle {
-        id: menu
-        property var texts: []
-        signal chosen(int index)
-
-        height: 24 * texts.length
-        z: 2
-        color: Theme.colorGray0
-        border.color: Theme.colorGray1
-        visible: false
-
-        Column {
-            Repeater {
-                model: menu.texts
-                delegate: Rectangle {
-                    id: entry
-                    required property int index
-                    required property string modelData
-                    objectName: menu.objectName + index
-                    width: menu.width
-                    height: 24
-                    color: entryArea.containsMouse ? Theme.colorOrange : "transparent"
-
-                    Text {
-                        x: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.modelData
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontNormalSize
-                        color: Theme.fontColor
-                    }
-                    MouseArea {
-                        id: entryArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: menu.chosen(entry.index)
-                    }
-                }
-            }
-        }
-    }
-
-    // A vertical scroll bar at the right edge of its parent, for a list that does not fit.
-    component ScrollBar: Rectangle {
-        id: bar
-        property ListView view: null
-        readonly property real range: view ? Math.max(0, view.contentHeight - view.height) : 0
-
-        x: parent.width - width - 1
-        width: 8
-        height: parent.height
-        color: "transparent"
-        visible: range > 0
-
-        Rectangle {
-            id: handle
-            width: parent.width
-            height: bar.view ? Math.max(24, bar.height * bar.view.height
-                                            / Math.max(1, bar.view.contentHeight)) : 0
-            y: bar.range > 0 && bar.view ? (bar.height - height) * bar.view.contentY / bar.range
-                                         : 0
-            radius: 4
-            color: Theme.colorGray2
-
-            MouseArea {
-                anchors.fill: parent
-                preventStealing: true
-                property real pressY: 0
-                property real pressContentY: 0
-                onPressed: (mouse) => {
-                    pressY = mapToItem(bar, mouse.x, mouse.y).y;
-                    pressContentY = bar.view.contentY;
-                }
-                onPositionChanged: (mouse) => {
-                    const free = bar.height - handle.height;
-                    const dy = mapToItem(bar, mouse.x, mouse.y).y - pressY;
-                    const target = pressContentY + (free > 0 ? dy * bar.range / free : 0);
-                    bar.view.contentY = Math.max(0, Math.min(bar.range, target));
-                }
             }
         }
     }

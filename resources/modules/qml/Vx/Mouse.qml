@@ -72,12 +72,24 @@ Item {
             source: picture.isLit(index) ? Theme.skinImage("mouse", "keyLabelH")
                                          : Theme.skinImage("mouse", "keyLabel")
 
-            Text {
+            function choose() {
+                picture.selectKey = label.index;
+                picture.btnClick();
+                picture.keyClicked(label.index);
+            }
+
+            // Tab reaches each label; Space or Enter opens its button as a click does.
+            activeFocusOnTab: true
+            Keys.onSpacePressed: label.choose()
+            Keys.onReturnPressed: label.choose()
+            Keys.onEnterPressed: label.choose()
+            Accessible.role: Accessible.Button
+            Accessible.name: String(label.index + 1)
+            Accessible.onPressAction: label.choose()
+
+            Label {
                 anchors.centerIn: parent
                 text: label.index + 1
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontNormalSize
-                color: Theme.fontColor
             }
             MouseArea {
                 id: labelArea
@@ -89,11 +101,10 @@ Item {
                     else if (picture.hoverKey === label.index)
                         picture.hoverKey = -1;
                 }
-                onClicked: {
-                    picture.selectKey = label.index;
-                    picture.btnClick();
-                    picture.keyClicked(label.index);
-                }
+                onClicked: label.choose()
+            }
+            FocusRing {
+                control: label
             }
         }
     }

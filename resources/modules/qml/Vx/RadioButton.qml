@@ -3,7 +3,7 @@ import "../common"
 
 // 10 × 10 mark with an orange dot while selected, label to its right. A click selects first
 // and then announces btnClick(index); it never deselects — the page clears the other buttons
-// of its group.
+// of its group. Space or Enter does what a click does.
 Item {
     id: root
 
@@ -11,11 +11,29 @@ Item {
     property bool isSelect: false
     property int index: -1
     property real gapValue: 16
+    // The label is cut short beyond this width.
+    property real maximumTextWidth: 360
 
     signal btnClick(int index)
 
+    function choose() {
+        root.isSelect = true;
+        root.btnClick(root.index);
+    }
+
     implicitWidth: mark.width + gapValue + label.width
     implicitHeight: Math.max(mark.height, label.height)
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.choose()
+    Keys.onReturnPressed: root.choose()
+    Keys.onEnterPressed: root.choose()
+
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: textValue
+    Accessible.checkable: true
+    Accessible.checked: isSelect
+    Accessible.onPressAction: root.choose()
 
     Rectangle {
         id: mark
@@ -37,22 +55,20 @@ Item {
         }
     }
 
-    Text {
+    Label {
         id: label
         x: mark.width + root.gapValue
+        width: Math.min(implicitWidth, root.maximumTextWidth)
         anchors.verticalCenter: parent.verticalCenter
         text: root.textValue
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
-        color: Theme.fontColor
     }
 
     MouseArea {
         anchors.fill: parent
         anchors.margins: -6
-        onClicked: {
-            root.isSelect = true;
-            root.btnClick(root.index);
-        }
+        onClicked: root.choose()
+    }
+    FocusRing {
+        control: root
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import "../common"
 
 // Numeric entry of 48 × 20: whole numbers from minValue to maxValue, at most four characters.
-// Leaving it empty (or below 1) shows "0".
+// Leaving it empty (or below 1) shows "0". Tab reaches it; Enter, like Esc, ends the entry.
 Item {
     id: root
 
@@ -24,6 +24,9 @@ Item {
     width: 48
     height: 20
 
+    Accessible.role: Accessible.EditableText
+    Accessible.name: input.text
+
     TextInput {
         id: input
         anchors.fill: parent
@@ -37,8 +40,7 @@ Item {
         clip: true
         horizontalAlignment: TextInput.AlignHCenter
         verticalAlignment: TextInput.AlignVCenter
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
+        font: Theme.fontNormal
         color: Theme.fontColor
         selectionColor: Theme.colorOrange
         selectedTextColor: Theme.fontColor
@@ -58,8 +60,20 @@ Item {
             }
         }
 
+        activeFocusOnTab: true
         Keys.onReturnPressed: input.focus = false
         Keys.onEnterPressed: input.focus = false
+        Keys.onEscapePressed: input.focus = false
+
+        // A press of the pointer gives the focus too, without the keyboard's ring.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            onPressed: (mouse) => {
+                ring.pointerPressed();
+                mouse.accepted = false;
+            }
+        }
 
         onActiveFocusChanged: {
             if (activeFocus) {
@@ -71,5 +85,9 @@ Item {
                 text = "0";
             root.endInputSignal();
         }
+    }
+    FocusRing {
+        id: ring
+        control: input
     }
 }

@@ -3,7 +3,9 @@ import "../common"
 
 // Horizontal slider: a 6-pixel track filled up to the middle of the knob. Positions are the
 // knob's left edge in pixels, between w/4 and width − w − w/4 (w = knob width); the signals
-// carry that position and the pages convert it.
+// carry that position and the pages convert it. With the focus, the arrow keys move the knob by
+// keyStep pixels (a stop when isScale), Page Up and Page Down by ten of them, Home and End to the
+// ends; each key press announces what a click on the track does once the knob has arrived.
 Item {
     id: root
 
@@ -14,6 +16,8 @@ Item {
     // colour of the unfilled track
     property color colorBg: Theme.colorGray1
     readonly property real position: knob.x
+    // Pixels per arrow key; a stop of the scale when isScale.
+    property real keyStep: isScale ? d.step : 1
 
     signal valueChange(real tmpValue)
     signal valueChangeDelay(real tmpValue)
@@ -38,8 +42,45 @@ Item {
         d.place(tmpvalue);
     }
 
+    // Moves the knob by `steps` key steps, as a click on the track that has arrived there.
+    function stepBy(steps: real) {
+        btnClick();
+        let target = d.clamp(knob.x + steps * keyStep);
+        if (isScale) {
+            const i = Math.max(0, Math.min(segment, Math.round((target - d.minPos) / d.step)));
+            segmentValue = i;
+            target = d.minPos + d.step * i;
+        }
+        d.place(target);
+        valueChange(target);
+        valueChangeDelay(target);
+    }
+
     width: 100
     height: 6
+
+    activeFocusOnTab: true
+    Keys.onRightPressed: root.stepBy(1)
+    Keys.onUpPressed: root.stepBy(1)
+    Keys.onLeftPressed: root.stepBy(-1)
+    Keys.onDownPressed: root.stepBy(-1)
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_PageUp)
+            root.stepBy(10);
+        else if (event.key === Qt.Key_PageDown)
+            root.stepBy(-10);
+        else if (event.key === Qt.Key_Home)
+            root.stepBy(-(d.maxPos - d.minPos) / Math.max(root.keyStep, 0.001));
+        else if (event.key === Qt.Key_End)
+            root.stepBy((d.maxPos - d.minPos) / Math.max(root.keyStep, 0.001));
+        else
+            event.accepted = false;
+    }
+
+    Accessible.role: Accessible.Slider
+    Accessible.name: ""
+    Accessible.onIncreaseAction: root.stepBy(1)
+    Accessible.onDecreaseAction: root.stepBy(-1)
 
     QtObject {
         id: d
@@ -159,5 +200,8 @@ Item {
             onReleased: finish()
             onCanceled: finish()
         }
+    }
+    FocusRing {
+        control: root
     }
 }

@@ -1,197 +1,100 @@
 import QtQuick
 import "../common"
-import Meridax.Pages
+import "../state"
 
-// The system settings page: the desktop's pointer speed, double-click speed and wheel lines. Each
-// change is stored in the profile and applied at once, so a profile switch switches them too.
-Rectangle {
+// The system settings page: the desktop's pointer speed, double-click speed and wheel lines. The
+// values are the screen's (DesktopPointer); each change is stored in the profile and applied at
+// once, so a profile switch switches them too.
+DialogFrame {
     id: systemPage
 
-    property var systemSettingLang: ["System Setting", "Mouse Speed", "Double Click Speed", "Slow",
-        "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen",
-        "Not available on this desktop", "Applies at next login", "", "", "", "", ""]
+    required property DesktopPointer pointer
+    required property var systemSettingLang
 
-    // The close icon was clicked.
+    // The page was closed.
     signal closed()
     // The rows field took the focus: what is open on the screen closes.
     signal mainFocusRequested()
 
     width: 416
     height: 312
-    color: Theme.colorGray0
-    border.color: Theme.colorGray1
-
-    QtObject {
-        id: d
-
-        readonly property int knobMin: 3
-        readonly property int knobMax: 337
-        readonly property int screenLines: 1000
-        readonly property int maxRows: 100
-
-        function integer(value) {
-            if (value === undefined || value === null)
-                return NaN;
-            const text = String(value).trim();
-            const n = Number(text);
-            return text !== "" && Number.isInteger(n) ? n : NaN;
+    // The panel follows the pointer from where it was pressed.
+    smoothDrag: false
+    title: systemSettingLang[SystemText.Title]
+    accentLine: true
+    closeImagePage: "mouseRate"
+    closeObjectName: "systemSettingClose"
+    titleTools: [
+        IconButton {
+            objectName: "systemSettingReset"
+            page: "mouseRate"
+            image: "back"
+            name: ControlNames.reset
+            onClicked: {
+                systemPage.systemSettingFocus();
+                systemPage.pointer.init(true, true);
+            }
         }
+    ]
 
-        // A stored knob position; anything that is no position on the track keeps the knob.
-        function placeKnob(slider, stored) {
-            const x = d.integer(stored);
-            if (!isNaN(x))
-                slider.setValue(Math.max(d.knobMin, Math.min(d.knobMax, x)));
-        }
-
-        function selectRows(isRows) {
-            rowsButton.isSelect = isRows;
-            screenButton.isSelect = !isRows;
-        }
-
-        // When the desktop takes each setting (pointer speed, double-click, wheel): 0 now,
-        // 1 at the next login, 2 never. Asked when the page is shown: the desktop's settings are
-        // reached only once they are needed.
-        property var applies: [0, 0, 0]
-
-        function readApplies() {
-            const bridge = Native.bridge;
-            if (bridge)
-                d.applies = [bridge.pointerSettingApplies(0), bridge.pointerSettingApplies(1),
-                             bridge.pointerSettingApplies(2)];
-        }
-
-        // The line under a row: nothing when the setting applies at once.
-        function note(setting) {
-            const applies = d.applies[setting];
-            return applies === 1 ? systemPage.systemSettingLang[9]
-                                 : applies === 2 ? systemPage.systemSettingLang[8] : "";
-        }
-
-        function scrollValue() {
-            if (!rowsButton.isSelect)
-                return d.screenLines;
-            const rows = d.integer(rowsField.textValue);
-            return rows >= 1 ? Math.min(rows, d.maxRows) : 1;
-        }
+    onCloseRequested: {
+        systemPage.systemSettingFocus();
+        systemPage.visible = false;
+        systemPage.closed();
     }
+    onBackgroundPressed: systemPage.systemSettingFocus()
 
-    // The step (0 … 10) of a knob position: the index of the first of the limits 4, 37, 70, 104,
-    // 138, 172, 205, 239, 272, 305, 338 above it, 0 when none is.
-    function step(x) {
-        return PageMath.pointerStep(x);
-    }
-
-    function init(isSendData, isRecovery) {
-        d.placeKnob(speedSlider, Native.bridge.getData("mouse/mouseRate", isRecovery));
-        d.placeKnob(doubleSlider, Native.bridge.getData("mouse/doubleRate", isRecovery));
-        const scroll = d.integer(Native.bridge.getData("mouse/scrollRate", isRecovery));
-        if (scroll > d.maxRows) {
-            d.selectRows(false);
-        } else if (scroll >= 1) {
-            d.selectRows(true);
-            rowsField.textValue = String(scroll);
-        }
-        if (isSendData)
-            saveData(true, 0);
-    }
-
-    // isStep: 0 all three, 1 pointer speed, 2 double-click, 3 scrolling; all are stored each time.
-    function saveData(isSendData, isStep) {
-        const mouseRate = Math.round(speedSlider.position);
-        const doubleRate = Math.round(doubleSlider.position);
-        const scroll = d.scrollValue();
-        Native.bridge.setData("mouse/mouseRate", mouseRate);
-        Native.bridge.setData("mouse/doubleRate", doubleRate);
-        Native.bridge.setData("mouse/scrollRate", scroll);
-        if (!isSendData)
-            return;
-        if (isStep === 0 || isStep === 1)
-            Native.bridge.mouseSetCursorSpeed(step(mouseRate));
-        if (isStep === 0 || isStep === 2)
-            Native.bridge.mouseSetDoubleClickSpeed(step(doubleRate));
-        if (isStep === 0 || isStep === 3)
-            Native.bridge.mouseSetVerticalScrollLines(scroll);
-    }
-
-    onVisibleChanged: {
-        if (visible)
-            d.readApplies();
+    // The step (0 … 10) of a knob position.
+    function step(x: real): int {
+        return pointer.step(x);
     }
 
     function systemSettingFocus() {
         rowsField.closeFocus();
     }
 
-    // The panel moves with the pointer, never beyond the window.
-    MouseArea {
-        anchors.fill: parent
-        drag.target: systemPage
-        // Follows the pointer from where it was pressed, not from where the drag began.
-        drag.smoothed: false
-        drag.minimumX: 0
-        drag.minimumY: 0
-        drag.maximumX: systemPage.parent.width - systemPage.width
-        drag.maximumY: systemPage.parent.height - systemPage.height
-        onPressed: systemPage.systemSettingFocus()
+    // When the desktop takes each setting (pointer speed, double-click, wheel): 0 now, 1 at the
+    // next login, 2 never. Asked when the page is shown: the desktop's settings are reached only
+    // once they are needed.
+    property var applies: [0, 0, 0]
+    onVisibleChanged: {
+        const bridge = Native.bridge;
+        if (visible && bridge)
+            applies = [bridge.pointerSettingApplies(0), bridge.pointerSettingApplies(1),
+                       bridge.pointerSettingApplies(2)];
     }
 
-    // ---- Title bar ----------------------------------------------------------------------------
+    // The line under a row: nothing when the setting applies at once.
+    function note(setting: int): string {
+        const when = applies[setting];
+        return when === 1 ? systemSettingLang[SystemText.NextLogin]
+                          : when === 2 ? systemSettingLang[SystemText.NotAvailable] : "";
+    }
 
-    Rectangle {
-        width: parent.width
-        height: 40
-        color: Theme.colorBlack
-        Text {
-            x: 16
-            anchors.verticalCenter: parent.verticalCenter
-            text: systemPage.systemSettingLang[0]
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontMiddleSize
-            font.bold: true
-            color: Theme.fontColor
+    // The controls show the values, whoever changed them.
+    function show() {
+        speedSlider.setValue(pointer.mouseRate);
+        doubleSlider.setValue(pointer.doubleRate);
+        rowsButton.isSelect = pointer.byRows;
+        screenButton.isSelect = !pointer.byRows;
+        rowsField.textValue = pointer.rows;
+    }
+    Component.onCompleted: show()
+
+    Connections {
+        target: systemPage.pointer
+        function onMouseRateChanged() {
+            speedSlider.setValue(systemPage.pointer.mouseRate);
         }
-        Image {
-            objectName: "systemSettingReset"
-            x: closeIcon.x - 16 - width
-            anchors.verticalCenter: parent.verticalCenter
-            source: resetArea.containsMouse ? Theme.skinImage("mouseRate", "backH")
-                                            : Theme.skinImage("mouseRate", "back")
-            MouseArea {
-                id: resetArea
-                anchors.fill: parent
-                anchors.margins: -4
-                hoverEnabled: true
-                onClicked: {
-                    systemPage.systemSettingFocus();
-                    systemPage.init(true, true);
-                }
-            }
+        function onDoubleRateChanged() {
+            doubleSlider.setValue(systemPage.pointer.doubleRate);
         }
-        Image {
-            id: closeIcon
-            objectName: "systemSettingClose"
-            x: parent.width - 16 - width
-            anchors.verticalCenter: parent.verticalCenter
-            source: closeArea.containsMouse ? Theme.skinImage("mouseRate", "closeH")
-                                            : Theme.skinImage("mouseRate", "close")
-            MouseArea {
-                id: closeArea
-                anchors.fill: parent
-                anchors.margins: -4
-                hoverEnabled: true
-                onClicked: {
-                    systemPage.systemSettingFocus();
-                    systemPage.visible = false;
-                    systemPage.closed();
-                }
-            }
+        function onByRowsChanged() {
+            rowsButton.isSelect = systemPage.pointer.byRows;
+            screenButton.isSelect = !systemPage.pointer.byRows;
         }
-        Rectangle {
-            y: parent.height
-            width: parent.width
-            height: 1
-            color: Theme.colorOrange
+        function onRowsChanged() {
+            rowsField.textValue = systemPage.pointer.rows;
         }
     }
 
@@ -200,46 +103,52 @@ Rectangle {
     SpeedRow {
         objectName: "speedRow"
         y: 52
-        label: systemPage.systemSettingLang[1]
-        note: d.note(0)
-        slow: systemPage.systemSettingLang[3]
-        fast: systemPage.systemSettingLang[4]
+        label: systemPage.systemSettingLang[SystemText.MouseSpeed]
+        note: systemPage.note(0)
+        slow: systemPage.systemSettingLang[SystemText.Slow]
+        fast: systemPage.systemSettingLang[SystemText.Fast]
         SliderButton {
             id: speedSlider
             objectName: "speedSlider"
             y: 30
             width: 352
+            Accessible.name: systemPage.systemSettingLang[SystemText.MouseSpeed]
             onBtnClick: systemPage.systemSettingFocus()
-            onValueChangeDelay: systemPage.saveData(true, 1)
+            onValueChangeDelay: {
+                systemPage.pointer.mouseRate = speedSlider.position;
+                systemPage.pointer.saveData(true, 1);
+            }
         }
     }
 
     SpeedRow {
         objectName: "doubleRow"
         y: 128
-        label: systemPage.systemSettingLang[2]
-        note: d.note(1)
-        slow: systemPage.systemSettingLang[3]
-        fast: systemPage.systemSettingLang[4]
+        label: systemPage.systemSettingLang[SystemText.DoubleClickSpeed]
+        note: systemPage.note(1)
+        slow: systemPage.systemSettingLang[SystemText.Slow]
+        fast: systemPage.systemSettingLang[SystemText.Fast]
         SliderButton {
             id: doubleSlider
             objectName: "doubleSlider"
             y: 30
             width: 352
+            Accessible.name: systemPage.systemSettingLang[SystemText.DoubleClickSpeed]
             onBtnClick: systemPage.systemSettingFocus()
-            onValueChangeDelay: systemPage.saveData(true, 2)
+            onValueChangeDelay: {
+                systemPage.pointer.doubleRate = doubleSlider.position;
+                systemPage.pointer.saveData(true, 2);
+            }
         }
     }
 
     // ---- Wheel --------------------------------------------------------------------------------
 
-    Text {
+    Label {
         x: 32
         y: 204
-        text: systemPage.systemSettingLang[5]
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
-        color: Theme.fontColor
+        width: 352
+        text: systemPage.systemSettingLang[SystemText.ScrollSpeed]
     }
 
     Row {
@@ -250,11 +159,13 @@ Rectangle {
             id: rowsButton
             objectName: "rowsButton"
             anchors.verticalCenter: parent.verticalCenter
-            textValue: systemPage.systemSettingLang[6]
+            maximumTextWidth: 240
+            textValue: systemPage.systemSettingLang[SystemText.NumberOfRows]
             isSelect: true
             onBtnClick: {
                 screenButton.isSelect = false;
-                systemPage.saveData(true, 3);
+                systemPage.pointer.byRows = true;
+                systemPage.pointer.saveData(true, 3);
             }
         }
         Rectangle {
@@ -274,7 +185,8 @@ Rectangle {
                     const rows = Number(rowsField.textValue);
                     if (rowsField.textValue === "" || !(rows >= 1))
                         rowsField.textValue = "1";
-                    systemPage.saveData(true, 3);
+                    systemPage.pointer.rows = rowsField.textValue;
+                    systemPage.pointer.saveData(true, 3);
                 }
             }
         }
@@ -285,10 +197,12 @@ Rectangle {
         objectName: "screenButton"
         x: 32
         y: 268
-        textValue: systemPage.systemSettingLang[7]
+        maximumTextWidth: 320
+        textValue: systemPage.systemSettingLang[SystemText.ScrollOneScreen]
         onBtnClick: {
             rowsButton.isSelect = false;
-            systemPage.saveData(true, 3);
+            systemPage.pointer.byRows = false;
+            systemPage.pointer.saveData(true, 3);
         }
     }
 
@@ -298,18 +212,14 @@ Rectangle {
         y: 292
         width: 352
         horizontalAlignment: Text.AlignLeft
-        text: d.note(2)
+        text: systemPage.note(2)
     }
 
     // What the desktop does with a setting, in one short line.
-    component NoteText: Text {
+    component NoteText: Label {
         visible: text !== ""
-        elide: Text.ElideRight
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontMinSize
+        font: Theme.fontMin
         color: Theme.colorOrange
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     // A label over a 352-pixel slider with "Slow" under its left end and "Fast" under its right.
@@ -323,25 +233,23 @@ Rectangle {
         width: 352
         height: 64
 
-        Text {
+        Label {
+            width: parent.width
             text: speedRow.label
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormalSize
-            color: Theme.fontColor
         }
-        Text {
+        Label {
             y: 44
+            width: parent.width / 2 - 8
             text: speedRow.slow
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontMinSize
+            font: Theme.fontMin
             color: Theme.colorGray2
         }
-        Text {
+        Label {
             anchors.right: parent.right
             y: 44
+            width: Math.min(implicitWidth, parent.width / 2 - 8)
             text: speedRow.fast
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontMinSize
+            font: Theme.fontMin
             color: Theme.colorGray2
         }
         // Between "Slow" and "Fast".

@@ -12,6 +12,9 @@ Item {
     }
 
     visible: isBusy
+
+    Accessible.role: Accessible.Indicator
+    Accessible.name: label.text
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
 
@@ -19,8 +22,7 @@ Item {
         id: label
         anchors.centerIn: parent
         text: "LOADING ......"
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormalSize
+        font: Theme.fontNormal
         color: Theme.fontColor
 
         SequentialAnimation on opacity {

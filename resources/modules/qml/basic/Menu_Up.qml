@@ -3,66 +3,27 @@ import "../common"
 import "../Vx"
 
 // Title-bar controls: help, minimise and close buttons with the profile drop-down left of them.
-// btnClicked(0) minimise, (1) close, (2) help.
+// btnClicked(0) minimise, (1) close, (2) help. The drop-down lists the profiles it is given and
+// shows the active one; a choice is announced with its position once the list has closed.
 Item {
     id: root
 
+    // The profiles (textValue per entry) and the position of the active one.
+    required property ListModel profiles
+    required property int activePosition
+
     signal btnClicked(int btnIndex)
+    signal profileChosen(int position)
 
     property alias profileBtn: profileList
-
-    // The page that owns the profiles. A choice in the drop-down calls its changeProfile(index);
-    // its profileDataModel0, when it has one, supplies the drop-down's items.
-    property var profilePage: null
 
     width: buttons.width
     height: buttons.height
 
-    component TitleButton: Image {
-        id: button
+    onActivePositionChanged: profileList.currentSelect = activePosition
+    Component.onCompleted: profileList.currentSelect = activePosition
 
-        property url normalSource
-        property url hoverSource
-        signal clicked()
-
-        source: area.containsMouse ? hoverSource : normalSource
-
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: button.clicked()
-        }
-    }
-
-    ListModel {
-        id: noProfiles
-    }
-
-    Row {
-        id: buttons
-        spacing: 16
-
-        TitleButton {
-            objectName: "helpButton"
-            normalSource: Theme.sourceAsk
-            hoverSource: Theme.sourceAskH
-            onClicked: root.btnClicked(2)
-        }
-        TitleButton {
-            objectName: "minimizeButton"
-            normalSource: Theme.sourceMinBtn
-            hoverSource: Theme.sourceMinBtnH
-            onClicked: root.btnClicked(0)
-        }
-        TitleButton {
-            objectName: "closeButton"
-            normalSource: Theme.sourceCloseBtn
-            hoverSource: Theme.sourceCloseBtnH
-            onClicked: root.btnClicked(1)
-        }
-    }
-
+    // First in the Tab order, as it stands first from the left.
     DropDownList {
         id: profileList
         objectName: "profileList"
@@ -70,11 +31,37 @@ Item {
         height: 24
         x: -16 - width
         y: (buttons.height - height) / 2
-        mdItems: root.profilePage && root.profilePage.profileDataModel0
-                 ? root.profilePage.profileDataModel0 : noProfiles
-        onValueChange: (index) => {
-            if (root.profilePage)
-                root.profilePage.changeProfile(index);
+        mdItems: root.profiles
+        onValueChange: (index) => root.profileChosen(index)
+    }
+
+    Row {
+        id: buttons
+        spacing: 16
+
+        IconButton {
+            objectName: "helpButton"
+            page: "index"
+            image: "ask"
+            hitMargin: 0
+            name: ControlNames.help
+            onClicked: root.btnClicked(2)
+        }
+        IconButton {
+            objectName: "minimizeButton"
+            page: "index"
+            image: "minBtn"
+            hitMargin: 0
+            name: ControlNames.minimize
+            onClicked: root.btnClicked(0)
+        }
+        IconButton {
+            objectName: "closeButton"
+            page: "index"
+            image: "closeBtn"
+            hitMargin: 0
+            name: ControlNames.close
+            onClicked: root.btnClicked(1)
         }
     }
 }

@@ -19,6 +19,14 @@ QtObject {
     property int fontMinSize: 10
     property color fontColor: "#ffffff"
 
+    // The fonts the scene writes in, as values: texts take one whole (font: Theme.fontNormal).
+    property font fontNormal: Qt.font({ family: fontFamily, pixelSize: fontNormalSize })
+    property font fontNormalBold: Qt.font({ family: fontFamily, pixelSize: fontNormalSize,
+                                            bold: true })
+    property font fontMiddleBold: Qt.font({ family: fontFamily, pixelSize: fontMiddleSize,
+                                            bold: true })
+    property font fontMin: Qt.font({ family: fontFamily, pixelSize: fontMinSize })
+
     property color colorGray0: "#1a1a1a"
     property color colorGray1: "#3c3c3c"
     property color colorGray2: "#969696"
@@ -26,6 +34,14 @@ QtObject {
     property color colorBlue: "#09347f"
     property color colorOrange: "#cf3e00"
     property color colorBlack: Qt.rgba(0, 0, 0, 1)
+    // The Save button while changes wait to be sent.
+    property color colorAlert: "#ff3030"
+
+    // The ring around the control that has the keyboard focus; drawn only when the focus came from
+    // the keyboard.
+    property color focusRingColor: "#ffffff"
+    property int focusRingWidth: 1
+    property int focusRingMargin: 2
 
     // Window images.
     property string sourceBackground: "qrc:/modules/img/background.png"

@@ -1,0 +1,100 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import "../common"
+
+// A menu of 24-pixel entries, one per text, orange under the pointer; hidden until opened. A
+// choice hides it and announces the entry's position. Entries are named `entryName` followed by
+// their position. With the focus, Up and Down walk the entries, Enter or Space chooses, Esc
+// closes.
+Rectangle {
+    id: menu
+
+    property var texts: []
+    property string entryName: objectName
+    property color entryBorderColor: "transparent"
+    // The entry walked to with the keys, −1 for none.
+    property int current: -1
+
+    signal chosen(int index)
+
+    // Shows the menu at (px, py) of `from`, kept inside its parent.
+    function openAt(from: Item, px: real, py: real) {
+        const p = from.mapToItem(menu.parent, px, py);
+        x = Math.min(p.x, menu.parent.width - width);
+        y = Math.min(p.y, menu.parent.height - height);
+        current = -1;
+        visible = true;
+    }
+
+    function chooseCurrent() {
+        if (current >= 0 && current < texts.length)
+            choose(current);
+    }
+
+    // Hidden, it gives the focus back.
+    function close() {
+        if (activeFocus)
+            focus = false;
+        visible = false;
+    }
+
+    function choose(index: int) {
+        close();
+        chosen(index);
+    }
+
+    height: 24 * texts.length
+    color: Theme.colorGray0
+    border.color: Theme.colorGray1
+    visible: false
+
+    activeFocusOnTab: true
+    Keys.onUpPressed: menu.current = menu.current <= 0 ? menu.texts.length - 1 : menu.current - 1
+    Keys.onDownPressed: menu.current = (menu.current + 1) % Math.max(1, menu.texts.length)
+    Keys.onReturnPressed: menu.chooseCurrent()
+    Keys.onEnterPressed: menu.chooseCurrent()
+    Keys.onSpacePressed: menu.chooseCurrent()
+    Keys.onEscapePressed: menu.close()
+
+    Accessible.role: Accessible.PopupMenu
+    Accessible.name: ""
+
+    Column {
+        Repeater {
+            model: menu.texts
+            delegate: Rectangle {
+                id: entry
+                required property int index
+                required property string modelData
+                readonly property string textValue: modelData
+                objectName: menu.entryName + index
+                width: menu.width
+                height: 24
+                color: entryArea.containsMouse || menu.current === index ? Theme.colorOrange
+                                                                        : "transparent"
+                border.color: menu.entryBorderColor
+
+                Accessible.role: Accessible.MenuItem
+                Accessible.name: textValue
+                Accessible.onPressAction: menu.choose(entry.index)
+
+                Label {
+                    x: 8
+                    width: parent.width - 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.textValue
+                }
+                MouseArea {
+                    id: entryArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: menu.choose(entry.index)
+                }
+            }
+        }
+    }
+    FocusRing {
+        control: menu
+    }
+}

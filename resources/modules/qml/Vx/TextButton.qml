@@ -1,0 +1,57 @@
+import QtQuick
+import "../common"
+
+// A button with a text: blue, orange under the pointer. The variants of the screen are settings
+// of this one button: another idle colour (baseColor) and a border, the text at the left (an entry
+// of a panel), shown as hovered while its action runs (highlighted), and the alert colour while
+// what it does is pending (alert, the Save button with unsent changes).
+Rectangle {
+    id: button
+
+    property alias text: label.text
+    property alias font: label.font
+    // Text.AlignHCenter (the default) or Text.AlignLeft.
+    property int horizontalAlignment: Text.AlignHCenter
+    property color baseColor: Theme.colorBlue
+    property color hoverColor: Theme.colorOrange
+    property color borderColor: "transparent"
+    property bool highlighted: false
+    property bool alert: false
+    readonly property bool hovered: area.containsMouse
+
+    signal clicked()
+
+    width: 64
+    height: 24
+    color: alert ? Theme.colorAlert : highlighted || hovered ? hoverColor : baseColor
+    border.color: borderColor
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: button.clicked()
+
+    // Centred, or 8 pixels in from the left; cut short 8 pixels before the edges.
+    Label {
+        id: label
+        readonly property bool centred: button.horizontalAlignment !== Text.AlignLeft
+        width: Math.min(implicitWidth, parent.width - 16)
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.horizontalCenter: centred ? parent.horizontalCenter : undefined
+        anchors.left: centred ? undefined : parent.left
+        anchors.leftMargin: 8
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: button.clicked()
+    }
+    FocusRing {
+        control: button
+    }
+}

@@ -1,0 +1,66 @@
+import QtQml
+import "../common"
+
+// The texts of the pages, by language group, with the built-in English ones until the language
+// file is read. The screen keeps them, not the pages, so that a page built later shows them too.
+QtObject {
+    property var keyMatrix: ["Key ", "Key Function", "", "", ""]
+    property var keyAssigment: ["Key ", "Mouse Function", "Left Key", "Middle Key", "Right Key",
+        "Forward Key", "Back Key", "Double Fire", "Fire Function", "Key Value", "Click Input", "Rate",
+        "Times", "Endness", "Group Function", "Media Function", "Macro Function", "Macro Editor",
+        "Macro runs one-time after pressing the button",
+        "Macro runs endless loop until any button is pressed",
+        "Macro runs endless loop until button is released", "DPI Function", "DPI+", "DPI-",
+        "DPI LOOP", "Windows Function", "Shortcut Function", "Player", "Next", "Privous", "Stop",
+        "Mute", "Play/Pause", "Volumn+", "Volumn-", "My PC", "Index", "Search", "Max", "Min",
+        "Desktop", "Run", "New", "Cut", "Copy", "Paste", "Save", "Print", "Find", "Redo", "Undo",
+        "Select All", "Gun Function", "One Gun", "Two Gun", "Three Gun", "Sniper Key", "", "", ""]
+    property var dpiSetting: ["DPI"]
+    property var lightControl: ["Light", "Static", "Breath", "Neon", "OFF", "Speed", "Color",
+        "Brightness", "Twinkling", "Wave", "Gliding", "Finger Moving", "Vertical Flipping", "YO-YO",
+        "Spotlight"]
+    property var macroEditor: ["Macro Editor", "Macro Name", "New", "Delete", "Action",
+        "Stop Record", "Times", "OK", "Start Record", "Delay", "Delete", "Import", "Export",
+        "Insert Delay", "Insert Key", "Insert Left Key", "Insert Middle Key", "Insert Right Key",
+        "", ""]
+    property var systemSetting: ["System Setting", "Mouse Speed", "Double Click Speed", "Slow",
+        "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen", "", "", "", "", "", "", ""]
+    property var gunControl: ["Gun editor", "Gun", "Select gun", "Cursor Adjust", "X Axis",
+        "Y axis", "Fire adjust", "Rate", "Times", "Endness"]
+    property var profile: ["config", "New", "Import", "Delete", "Export", "Standard", "", "", "",
+        "", "", "", "", "", "", "", "", "", "", ""]
+    // The names of the picture buttons.
+    property var controls: ["Close", "Help", "Minimize"]
+
+    // Longer texts are cut here: no box shows that much, and a text of megabytes would take
+    // seconds to lay out, even cut short at its box.
+    readonly property int maxTextLength: 256
+
+    // A group of the language file over the built-in texts: the file's texts where it has them,
+    // the built-in ones where it has none, so that a missing group or a short list never blanks a
+    // label.
+    function merge(loaded: var, builtIn: var): var {
+        const result = [];
+        const texts = loaded || [];
+        const n = Math.max(texts.length, builtIn.length);
+        for (let i = 0; i < n; ++i)
+            result.push(i < texts.length ? String(texts[i]).slice(0, maxTextLength) : builtIn[i]);
+        return result;
+    }
+
+    function group(name: string, language: string, builtIn: var): var {
+        return merge(Native.bridge.getLangStrings(name, language), builtIn);
+    }
+
+    // The pages' groups, in the order the language file is read.
+    function loadPages(language: string) {
+        keyMatrix = group("keyMatrix", language, keyMatrix);
+        keyAssigment = group("keyAssigment", language, keyAssigment);
+        dpiSetting = group("dpiSetting", language, dpiSetting);
+        lightControl = group("lightControl", language, lightControl);
+        macroEditor = group("macroEditor", language, macroEditor);
+        systemSetting = group("systemSetting", language, systemSetting);
+        gunControl = group("gunControl", language, gunControl);
+        profile = group("profile", language, profile);
+    }
+}

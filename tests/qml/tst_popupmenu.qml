@@ -1,0 +1,99 @@
+import QtQuick
+import QtTest
+import "qrc:/modules/qml/common"
+import "qrc:/modules/qml/Vx"
+
+// The popup menu: opened where the pointer is but inside its parent, its entries by name, a
+// choice by the pointer or the keys, closing without a choice.
+Harness {
+    id: root
+
+    Component {
+        id: menuComponent
+        PopupMenu {
+            objectName: "menu"
+            width: 100
+            texts: ["Delete", "Import", "Export"]
+        }
+    }
+
+    TestCase {
+        name: "PopupMenu"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.+/);
+        }
+
+        function createMenu(properties) {
+            const menu = createTemporaryObject(menuComponent, root, properties || {});
+            verify(menu);
+            const log = [];
+            menu.chosen.connect(i => log.push(i));
+            return { menu: menu, log: log };
+        }
+
+        function test_placeInsideTheParent_data() {
+            return [
+                { tag: "where the pointer is", px: 300, py: 200, x: 300, y: 200 },
+                { tag: "near the right edge", px: 1000, py: 200, x: 1024 - 100, y: 200 },
+                { tag: "near the bottom", px: 300, py: 630, x: 300, y: 640 - 72 },
+            ];
+        }
+
+        function test_placeInsideTheParent(data) {
+            const t = createMenu();
+            verify(!t.menu.visible);
+            t.menu.openAt(root, data.px, data.py);
+            verify(t.menu.visible);
+            compare(t.menu.x, data.x);
+            compare(t.menu.y, data.y);
+            compare(t.menu.height, 72);
+        }
+
+        function test_entries() {
+            const t = createMenu({ entryName: "helpEntry", entryBorderColor: Theme.colorGray1 });
+            const entry = findChild(t.menu, "helpEntry2");
+            verify(entry);
+            compare(entry.textValue, "Export");
+            compare(entry.height, 24);
+            verify(Qt.colorEqual(entry.border.color, Theme.colorGray1));
+            // by default the entries are named after the menu
+            verify(findChild(createMenu().menu, "menu0"));
+        }
+
+        function test_choose_data() {
+            return [
+                { tag: "click on Import", click: 1, keys: [], chosen: [1] },
+                { tag: "Down, Down, Enter", keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Return],
+                  chosen: [1] },
+                { tag: "Up from none: the last", keys: [Qt.Key_Up, Qt.Key_Space], chosen: [2] },
+                { tag: "Enter before walking chooses nothing", keys: [Qt.Key_Return],
+                  chosen: [], open: true },
+                { tag: "Esc", keys: [Qt.Key_Down, Qt.Key_Escape], chosen: [] },
+            ];
+        }
+
+        function test_choose(data) {
+            const t = createMenu();
+            t.menu.openAt(root, 200, 200);
+            if (data.click !== undefined) {
+                mouseClick(findChild(t.menu, "menu" + data.click));
+            } else {
+                t.menu.forceActiveFocus();
+                for (const key of data.keys)
+                    keyClick(key);
+            }
+            compare(t.log, data.chosen);
+            compare(t.menu.visible, !!data.open);
+        }
+
+        function test_screenReader() {
+            const t = createMenu();
+            compare(t.menu.Accessible.role, Accessible.PopupMenu);
+            const entry = findChild(t.menu, "menu0");
+            compare(entry.Accessible.role, Accessible.MenuItem);
+            compare(entry.Accessible.name, "Delete");
+        }
+    }
+}
