@@ -101,6 +101,13 @@ std::optional<Action> actionFrom(const QVariant& v)
 
 QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& keyNames)
 {
+    return encode(actions, repeat, [&keyNames](const QString& name) {
+        return KeyCodeString::strTokeycode(name, keyNames);
+    });
+}
+
+QByteArray encode(const QList<Action>& actions, int repeat, const KeyLookup& codeOf)
+{
     QByteArray out;
     appendWord(out, unsigned(std::clamp(repeat, 0, 0xFFFF)));
 
@@ -113,7 +120,7 @@ QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& k
     qsizetype pairPos = out.size();
     int previousType = first->type;
     out.append(char(0));
-    out.append(char(KeyCodeString::strTokeycode(first->info, keyNames)));
+    out.append(char(codeOf(first->info)));
 
     // The sum stays in milliseconds, so fractions of a unit add up exactly.
     double sumMs = 0;
@@ -127,7 +134,7 @@ QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& k
         pairPos = out.size();
         previousType = it->type;
         out.append(char(0));
-        out.append(char(KeyCodeString::strTokeycode(it->info, keyNames)));
+        out.append(char(codeOf(it->info)));
     }
     // Delays after the last action are dropped.
     out[pairPos] = char(1 | (isRelease(previousType) ? kReleaseBit : 0));
@@ -139,6 +146,13 @@ QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& k
 QVariantList deCode(const QVariantList& actions, const QVariant& repeat,
                     const QStringList& keyNames)
 {
+    return deCode(actions, repeat, [&keyNames](const QString& name) {
+        return KeyCodeString::strTokeycode(name, keyNames);
+    });
+}
+
+QVariantList deCode(const QVariantList& actions, const QVariant& repeat, const KeyLookup& codeOf)
+{
     QList<Action> list;
     list.reserve(actions.size());
     for (const QVariant& v : actions) {
@@ -149,7 +163,7 @@ QVariantList deCode(const QVariantList& actions, const QVariant& repeat,
     const qlonglong r = repeat.toLongLong(&ok);
     const int count = ok ? int(std::clamp<qlonglong>(r, 0, 0xFFFF)) : 0;
 
-    const QByteArray bytes = encode(list, count, keyNames);
+    const QByteArray bytes = encode(list, count, codeOf);
     QVariantList result;
     result.reserve(bytes.size());
     for (char b : bytes)

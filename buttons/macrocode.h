@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The macro block: the repeat count (16 bits, high byte first), then one 2-byte pair per key or
@@ -42,12 +43,16 @@ extern const std::array<DelayScale, 3> kDelayScales;
 // to 0 … 65535; a delay that is not a non-negative number counts as 0 ms.
 QByteArray encode(const QList<Action>& actions, int repeat,
                   const QStringList& keyNames = KeyCodeString::builtInNames());
+// The same with the code of each key name given by codeOf (0: no key).
+using KeyLookup = std::function<uint8_t(const QString&)>;
+QByteArray encode(const QList<Action>& actions, int repeat, const KeyLookup& codeOf);
 
 // The scene's encoder. actions: records with "type" and "info" (maps, as a script passes its
 // objects) or stored records "<type digit>,<info>"; an element whose type is not a number is left
 // out. repeat: the repeat count, number or text (unreadable: 0). Result: the bytes as numbers.
 QVariantList deCode(const QVariantList& actions, const QVariant& repeat,
                     const QStringList& keyNames = KeyCodeString::builtInNames());
+QVariantList deCode(const QVariantList& actions, const QVariant& repeat, const KeyLookup& codeOf);
 
 // The bytes for the 128-byte block. An encoding that fits is returned as it is. A longer one is
 // cut after the last whole action that still fits with the terminating pair and a release of every
