@@ -5,6 +5,7 @@
 
 #include "buttons/buttonassignment.h"
 #include "buttons/macrocode.h"
+#include "buttons/macrokeys.h"
 #include "buttons/macrotransfer.h"
 #include "device/hid_thread.h"
 #include "platform/pointersettings.h"
@@ -13,6 +14,7 @@
 #include "sensor/gundata.h"
 #include "sensor/lighting.h"
 #include "sensor/pointeroptions.h"
+#include "store/inifiles.h"
 #include "store/langstrings.h"
 #include "store/macrofiles.h"
 #include "store/namelists.h"
@@ -239,8 +241,31 @@ QStringList myQQuickView::getLangStrings(QString typeStr, QString langCode)
 
 void myQQuickView::loadNotificationTexts(const QString& langCode)
 {
-    notificationTexts_.load(
-        langStrings_->getLangStrings(QString::fromLatin1(NotificationTexts::kGroup), langCode));
+    notificationTexts_.load(langStrings_->texts(QString::fromLatin1(NotificationTexts::kGroup),
+                                                langCode, NotificationTexts::english()));
+}
+
+QVariantList myQQuickView::languages() const
+{
+    QVariantList list;
+    for (const LanguageEntry& l : langStrings_->languages())
+        list << QVariantMap{{QStringLiteral("code"), l.code}, {QStringLiteral("name"), l.name}};
+    return list;
+}
+
+QString myQQuickView::language() const
+{
+    return IniFiles::text(store_.getGlobalData(QString::fromLatin1(LanguageChoice::kKey)));
+}
+
+bool myQQuickView::switchLanguage(const QString& code)
+{
+    if (!LanguageChoice::choose(store_.globalSettings(), code, langStrings_->codes()))
+        return false;
+    loadNotificationTexts(code);
+    emit languageSwitched(code);
+    invokeRoot("reloadLanguage", Qt::DirectConnection, {code});
+    return true;
 }
 
 // ---- Macros -------------------------------------------------------------------------------------
@@ -297,7 +322,27 @@ QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVaria
     plainActions.reserve(actions.size());
     for (const QVariant& a : actions)
         plainActions << plain(a);
-    return MacroCode::deCode(plainActions, plain(repeat), keyNames);
+    const MacroKeys& keys = macroKeys();
+    return MacroCode::deCode(plainActions, plain(repeat), [&keys, &keyNames](const QString& name) {
+        return keys.codeOf(name, keyNames);
+    });
+}
+
+QString myQQuickView::macroKeyName(const QString& name, const QStringList& keyNames) const
+{
+    return macroKeys().shownName(name, keyNames);
+}
+
+const MacroKeys& myQQuickView::macroKeys() const
+{
+    if (!macroKeys_) {
+        QList<QStringList> tables;
+        const QString group = QStringLiteral("keyCode");
+        for (const QString& code : langStrings_->codes())
+            tables << langStrings_->getLangStrings(group, code);
+        macroKeys_ = std::make_unique<MacroKeys>(MacroKeys::standardFallbacks(tables));
+    }
+    return *macroKeys_;
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------

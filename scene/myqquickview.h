@@ -13,6 +13,7 @@
 #include <memory>
 
 class ButtonAssignment;
+class MacroKeys;
 class QQuickItem;
 class DeviceOptions;
 class DpiStages;
@@ -57,6 +58,7 @@ public:
     ProfileBlocks& profileBlocks() { return blocks_; }
     // The tray texts of the native side; the scene's loading of the group "other" sets them.
     const NotificationTexts& notificationTexts() const { return notificationTexts_; }
+    const LangStrings& langStrings() const { return *langStrings_; }
 
 public slots:
     void clearHidBusy();
@@ -126,7 +128,25 @@ public:
     Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
+    // The name the editor shows for a key name stored in a macro file, keyNames being the scene's
+    // current names: a name recorded under another language shows as the current one.
+    Q_INVOKABLE QString macroKeyName(const QString& name, const QStringList& keyNames) const;
 
+    // The languages: every shipped language file as {code, name}, by its own name ("Deutsch",
+    // "日本語"), ordered by name; the code of the language in use (common/language).
+    Q_INVOKABLE QVariantList languages() const;
+    Q_INVOKABLE QString language() const;
+    // Switches the running program to a shipped language: stores the choice (common/language),
+    // reloads the DPI notification texts, tells the window (languageSwitched: tray menu, balloons,
+    // device notice) and calls the scene root's reloadLanguage(code), which reloads every page's
+    // texts and the key names. Sends nothing to the mouse. False, and nothing changes, for a code
+    // that is not a shipped language.
+    Q_INVOKABLE bool switchLanguage(const QString& code);
+
+signals:
+    void languageSwitched(const QString& code);
+
+public:
     // Calls a function of the scene's root item: queued (runs from the event loop, once no device
     // command is under way; from any thread) or direct (runs before this returns; GUI thread
     // only). At most kMaxRootArgs arguments; false when the call could not be made.
@@ -141,6 +161,8 @@ private:
     // Device operations need the link; without one they store what they store and send nothing.
     bool hasLink() const { return ctx_.link != nullptr; }
     PointerOptions& pointer();
+    // Built at first use from the shipped language files.
+    const MacroKeys& macroKeys() const;
 
     SettingsStore store_;
     ProfileBlocks blocks_;
@@ -152,6 +174,7 @@ private:
     std::unique_ptr<Profiles> profiles_;
     std::unique_ptr<NameLists> nameLists_;
     std::unique_ptr<LangStrings> langStrings_;
+    mutable std::unique_ptr<MacroKeys> macroKeys_;
     std::unique_ptr<MacroFiles> macroFiles_;
     std::unique_ptr<ButtonAssignment> buttons_;
     std::unique_ptr<MacroTransfer> macroTransfer_;

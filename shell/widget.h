@@ -5,12 +5,14 @@
 #include "scene/myqquickview.h"
 
 #include <QEvent>
+#include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DesktopNotifications;
 class DeviceNotice;
@@ -45,7 +47,25 @@ public:
         std::function<bool()> trayAvailable;
         // Where messages go when there is no tray; null: the session bus's notification service.
         DesktopNotifications* notifications = nullptr;
+        // The locale variables the language follows while the user has chosen none; null: the
+        // process's own.
+        std::optional<QProcessEnvironment> localeEnvironment;
     };
+
+    // The texts of the tray menu and the balloons, in the language group "tray" in this order.
+    enum TrayText {
+        ShowWindowText,
+        QuitText,
+        StartAtLoginText,
+        BalloonTitle, // the title of every balloon that is not about the device check
+        DeviceDetectedText,
+        DemoDpiButtonText, // the virtual mouse's own entries
+        DemoPluggedText,
+        TrayTextCount
+    };
+    static constexpr const char* kTrayGroup = "tray";
+    static QStringList englishTrayTexts();
+    QString trayText(TrayText text) const { return trayTexts_.value(text); }
 
     explicit Widget(QWidget* parent = nullptr);
     Widget(const Options& options, QWidget* parent = nullptr);
@@ -97,7 +117,10 @@ private:
     void createTray();
     void connectDevice();
     void statusChanged(const DeviceStatus& status);
-    void loadNoticeTexts();
+    // The texts of the native side in the language in use: device notice, tray menu, balloons.
+    void loadLanguageTexts();
+    void retitleTrayMenu();
+    void showToolTip(const DeviceStatus& status);
 
     QTimer pollTimer_;
     Ui_Controler* controller_ = nullptr;
@@ -105,6 +128,7 @@ private:
     bool deviceConnected_ = false;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
+    QStringList trayTexts_ = englishTrayTexts();
     QString modulesDir_;
     WarningQueue* warnings_ = nullptr;
     DeviceNotice* notice_ = nullptr;

@@ -41,19 +41,42 @@ Item {
         }
 
         // The language file's texts where it has them, the built-in text where it has none: a
-        // missing group or a short list never blanks a label.
+        // missing group, a short list or an empty text never blanks a label.
         function mergeLang(loaded, builtIn) {
             const result = [];
             const texts = loaded || [];
             const n = Math.max(texts.length, builtIn.length);
-            for (let i = 0; i < n; ++i)
-                result.push(i < texts.length ? String(texts[i]) : builtIn[i]);
+            for (let i = 0; i < n; ++i) {
+                const own = i < texts.length ? String(texts[i]) : "";
+                result.push(own !== "" || i >= builtIn.length ? own : builtIn[i]);
+            }
             return result;
         }
 
         function loadLang(group, builtIn) {
             const texts = Native.bridge.getLangStrings(group, screenMain.scene.language);
             return mergeLang(texts, builtIn);
+        }
+
+        // The built-in (English) texts of every list, kept before the first language replaces
+        // them: a later language falls back to these, not to the one before it.
+        property var builtIn: null
+        function builtInTexts() {
+            if (!builtIn) {
+                builtIn = {
+                    main: screenMain.scene.mainLang.slice(),
+                    keyMatrix: keyMatrixMain.keyMatrixLang.slice(),
+                    keyAssigment: keyAssigmentMain.keyAssigmentLang.slice(),
+                    dpiSetting: dpiSettingMain.dpiSettingLang.slice(),
+                    lightControl: lightControlMain.lightControlLang.slice(),
+                    macroEditor: macroEditorMain.macroEditorLang.slice(),
+                    systemSetting: systemSettingMain.systemSettingLang.slice(),
+                    gunControl: gunControlMain.gunControlLang.slice(),
+                    profile: profileMain.profileLang.slice(),
+                    keyCode: _KeyCodeString.keyCodeStr.slice()
+                };
+            }
+            return builtIn;
         }
 
         function centre(item) {
@@ -120,22 +143,7 @@ Item {
                     Native.link.hid560_02H_SetCurrentProfile(1);
             }
 
-            scene.mainLang = d.loadLang("main", scene.mainLang);
-            keyMatrixMain.keyMatrixLang = d.loadLang("keyMatrix", keyMatrixMain.keyMatrixLang);
-            keyAssigmentMain.keyAssigmentLang = d.loadLang("keyAssigment",
-                                                           keyAssigmentMain.keyAssigmentLang);
-            dpiSettingMain.dpiSettingLang = d.loadLang("dpiSetting", dpiSettingMain.dpiSettingLang);
-            lightControlMain.lightControlLang = d.loadLang("lightControl",
-                                                           lightControlMain.lightControlLang);
-            macroEditorMain.macroEditorLang = d.loadLang("macroEditor",
-                                                         macroEditorMain.macroEditorLang);
-            systemSettingMain.systemSettingLang = d.loadLang("systemSetting",
-                                                             systemSettingMain.systemSettingLang);
-            gunControlMain.gunControlLang = d.loadLang("gunControl", gunControlMain.gunControlLang);
-            profileMain.profileLang = d.loadLang("profile", profileMain.profileLang);
-            _KeyCodeString.keyCodeStr = d.loadLang("keyCode", _KeyCodeString.keyCodeStr);
-            // Kept by the native side for its DPI notifications.
-            bridge.loadNotificationTexts(scene.language);
+            loadTexts();
 
             reportRate.init(false);
             profileMain.init();
@@ -164,6 +172,55 @@ Item {
             scene.isPownOn = true;
         }
         dpiSettingMain.currentDPI = Number(bridge.mouseGetCurrentDPI()) - 1;
+    }
+
+    // Every page's texts and the key names in scene.language, the built-in text wherever the
+    // language has none.
+    function loadTexts() {
+        const builtIn = d.builtInTexts();
+        screenMain.scene.mainLang = d.loadLang("main", builtIn.main);
+        keyMatrixMain.keyMatrixLang = d.loadLang("keyMatrix", builtIn.keyMatrix);
+        keyAssigmentMain.keyAssigmentLang = d.loadLang("keyAssigment", builtIn.keyAssigment);
+        dpiSettingMain.dpiSettingLang = d.loadLang("dpiSetting", builtIn.dpiSetting);
+        lightControlMain.lightControlLang = d.loadLang("lightControl", builtIn.lightControl);
+        macroEditorMain.macroEditorLang = d.loadLang("macroEditor", builtIn.macroEditor);
+        systemSettingMain.systemSettingLang = d.loadLang("systemSetting", builtIn.systemSetting);
+        gunControlMain.gunControlLang = d.loadLang("gunControl", builtIn.gunControl);
+        profileMain.profileLang = d.loadLang("profile", builtIn.profile);
+        _KeyCodeString.keyCodeStr = d.loadLang("keyCode", builtIn.keyCode);
+        // Kept by the native side for its DPI notifications.
+        Native.bridge.loadNotificationTexts(screenMain.scene.language);
+    }
+
+    // After a change of language on an initialised screen: the texts, and the texts the pages
+    // made from them (entry names, effect and slot lists, the standard profile's name). Nothing is
+    // sent, and what the pages hold unsaved stays.
+    function reloadTexts() {
+        loadTexts();
+        for (const keys of [keyMatrixMain.modKeys, keyMatrixMain.modKeys_tmp]) {
+            for (let i = 0; i < keys.count; ++i) {
+                const k = keys.get(i);
+                keys.setProperty(i, "keyText", keyAssigmentMain.keyCodeToString(
+                                     k.keyCode0, k.keyCode1, k.keyCode2, k.keyCode3));
+            }
+        }
+        keyAssigmentMain.init();
+        const lights = lightControlMain.lightControlLang;
+        const effects = lightControlMain.lightModel.mdItems;
+        for (let i = 0; i < effects.count; ++i)
+            effects.setProperty(i, "textValue", lights[i < 4 ? i + 1 : i + 4]);
+        const gunItems = gunControlMain.children;
+        for (let c = 0; c < gunItems.length; ++c) {
+            const child = gunItems[c];
+            if (child.objectName !== "selectGun")
+                continue;
+            for (let slot = 0; slot < child.mdItems.count; ++slot)
+                child.mdItems.setProperty(slot, "textValue",
+                                          gunControlMain.gunControlLang[1] + (slot + 1));
+        }
+        profileMain.profileDataModel0.setProperty(0, "textValue",
+                                                  String(profileMain.profileLang[5]));
+        profileMain.writeNameList();
     }
 
     function setCurrentDPI(dpiValue) {
