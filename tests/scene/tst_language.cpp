@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 namespace {
@@ -241,9 +242,34 @@ private slots:
     void switchingFallsBackToEnglishTextByText();
     void aLanguageThatNamesAPathIsRefused();
     void macroRecordedInOneLanguagePlaysInAnother();
+    void whatIsOnShowFollowsTheSwitch();
     void textsFitTheirBoxes_data();
     void textsFitTheirBoxes();
 };
+
+// The notice the window shows without a mouse, and the tray's tool-tip, change language where
+// they stand.
+void TestLanguage::whatIsOnShowFollowsTheSwitch()
+{
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    f.mouse->unplug();
+    QTRY_COMPARE(f.widget->notice()->shownTitle(), QStringLiteral("No mouse found"));
+    QVERIFY(f.widget->trayIcon()->toolTip().endsWith(QLatin1String("\nNo mouse found")));
+
+    QVERIFY(f.view()->switchLanguage(QStringLiteral("Korean")));
+    QCOMPARE(f.widget->notice()->shownTitle(), QStringLiteral("마우스를 찾을 수 없습니다"));
+    QVERIFY(f.widget->notice()->shownBody().startsWith(QStringLiteral("마우스를 연결하세요")));
+    QVERIFY(
+        f.widget->trayIcon()->toolTip().endsWith(QStringLiteral("\n마우스를 찾을 수 없습니다")));
+
+    // Plugged in again: the notice goes, and the balloon speaks the language.
+    f.mouse->plug();
+    f.widget->checkDevice();
+    QTRY_COMPARE(f.widget->notice()->shownTitle(), QString());
+    QCOMPARE(f.widget->trayText(Widget::DeviceDetectedText), QStringLiteral("장치가 감지됨"));
+}
 
 void TestLanguage::textsFitTheirBoxes_data()
 {
