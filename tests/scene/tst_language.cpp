@@ -12,6 +12,8 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 const QString ApConfig = QStringLiteral("setting/apConfig.bin");
@@ -216,8 +218,9 @@ void collectOverflows(QQuickItem* item, QStringList& found)
                     children.indexOf(other) < children.indexOf(child) && other->z() <= child->z();
                 if (below && other->inherits("QQuickImage"))
                     continue;
+                // Two pixels of room at either side, so that a text does not touch its neighbour.
                 const QRectF box(other->x(), other->y(), other->width(), other->height());
-                const QRectF overlap = box.intersected(drawn.adjusted(1, 1, -1, -1));
+                const QRectF overlap = box.intersected(drawn.adjusted(-2, 1, 2, -1));
                 if (!overlap.isEmpty() && !box.contains(drawn.adjusted(1, 1, -1, -1)))
                     found << where + QStringLiteral(" runs into ") + describe(other);
             }
@@ -290,6 +293,32 @@ void TestLanguage::textsFitTheirBoxes()
     QVERIFY(f.finishStartup());
     QStringList found;
     collectOverflows(f.root(), found);
+    // The lists of the drop-downs, as if open.
+    QList<QQuickItem*> lists;
+    const std::function<void(QQuickItem*)> findLists = [&](QQuickItem* item) {
+        for (QQuickItem* c : item->childItems()) {
+            if (c->objectName() == QLatin1String("dropArea"))
+                lists << c;
+            findLists(c);
+        }
+    };
+    findLists(f.root());
+    QVERIFY(lists.size() >= 5);
+    for (QQuickItem* list : lists)
+        list->setVisible(true);
+    // The views make their rows when they are shown; the effect list has at least four.
+    const std::function<int(QQuickItem*)> texts = [&](QQuickItem* item) {
+        int n = item->inherits("QQuickText") ? 1 : 0;
+        for (QQuickItem* c : item->childItems())
+            n += texts(c);
+        return n;
+    };
+    QQuickItem* effects = f.item(QStringLiteral("lightModel"));
+    QVERIFY(effects);
+    QTRY_VERIFY(texts(effects) > 4);
+    collectOverflows(f.root(), found);
+    for (QQuickItem* list : lists)
+        list->setVisible(false);
     for (const char* dialog : {"macroEditorMain", "gunControlMain", "systemSettingMain",
                                "keyAssigmentMain", "profileMain", "resetDialog", "helpMenu"}) {
         f.eval(QLatin1String(dialog) + QStringLiteral(".visible = true"));
