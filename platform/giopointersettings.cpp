@@ -5,14 +5,37 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-const char kMouseSchema[] = "org.gnome.desktop.peripherals.mouse";
-const char kSpeedKey[] = "speed";
-const char kDoubleClickKey[] = "double-click";
+double unchanged(double acceleration)
+{
+    return acceleration;
+}
 
-// Windows clamps longer double-click times to this.
-constexpr int kLongestDoubleClick = 5000;
+// MATE's mouse preferences: an acceleration slider 1 … 10, stored as is in "motion-acceleration",
+// which MATE's settings daemon spreads over libinput's −1 … 1; so a libinput acceleration a is
+// stored as 1 + 4.5 (a + 1), to two decimals. Its double-click time goes from 100 to 1000 ms.
+double mateAcceleration(double acceleration)
+{
+    return std::round(100.0 * (1.0 + 4.5 * (acceleration + 1.0))) / 100.0;
+}
+
+// GNOME keeps libinput's −1 … 1 as "speed"; its double-click time is given up to Windows' own
+// longest, 5000 ms. Cinnamon's mouse settings show the same −1 … 1 as a slider and a double-click
+// time from 100 to 1000 ms, which is what it gets.
+const GioPointerScheme kGnome{
+    "org.gnome.desktop.peripherals.mouse", "speed", unchanged, "double-click", 1, 5000};
+const GioPointerScheme kMate{"org.mate.peripherals-mouse",
+                             "motion-acceleration",
+                             mateAcceleration,
+                             "double-click",
+                             100,
+                             1000};
+const GioPointerScheme kCinnamon{
+    "org.cinnamon.desktop.peripherals.mouse", "speed", unchanged, "double-click", 100, 1000};
 
 GSettingsSchemaSource* openSource(const QString& directory)
 {
@@ -51,6 +74,24 @@ bool setChecked(GSettings* settings, const char* key, GVariant* value)
 
 } // namespace
 
+const GioPointerScheme* gioPointerScheme(PointerDesktop desktop)
+{
+    switch (desktop) {
+    case PointerDesktop::Gnome:
+        return &kGnome;
+    case PointerDesktop::Mate:
+        return &kMate;
+    case PointerDesktop::Cinnamon:
+        return &kCinnamon;
+    case PointerDesktop::Kde:
+    case PointerDesktop::Xfce:
+    case PointerDesktop::Lxqt:
+    case PointerDesktop::Other:
+        break;
+    }
+    return nullptr;
+}
+
 std::optional<double> gnomePointerSpeed(int speed)
 {
     return pointerAcceleration(speed);
@@ -60,18 +101,24 @@ std::optional<int> gnomeDoubleClickTime(int ms)
 {
     if (ms <= 0)
         return std::nullopt;
-    return qMin(ms, kLongestDoubleClick);
+    return qMin(ms, kGnome.longestDoubleClick);
 }
 
 GioPointerSettings::GioPointerSettings(const QString& schemaDirectory)
+    : GioPointerSettings(kGnome, schemaDirectory)
+{}
+
+GioPointerSettings::GioPointerSettings(const GioPointerScheme& scheme,
+                                       const QString& schemaDirectory)
+    : m_scheme(scheme)
 {
     GSettingsSchemaSource* source = openSource(schemaDirectory);
     if (!source)
         return;
     // Looked up first: creating settings for a schema that is not installed would abort.
-    if (GSettingsSchema* schema = g_settings_schema_source_lookup(source, kMouseSchema, TRUE)) {
-        m_hasSpeed = g_settings_schema_has_key(schema, kSpeedKey);
-        m_hasDoubleClick = g_settings_schema_has_key(schema, kDoubleClickKey);
+    if (GSettingsSchema* schema = g_settings_schema_source_lookup(source, scheme.schema, TRUE)) {
+        m_hasSpeed = g_settings_schema_has_key(schema, scheme.speedKey);
+        m_hasDoubleClick = g_settings_schema_has_key(schema, scheme.doubleClickKey);
         m_settings = g_settings_new_full(schema, nullptr, nullptr);
         g_settings_schema_unref(schema);
     }
@@ -86,22 +133,36 @@ GioPointerSettings::~GioPointerSettings()
 
 bool GioPointerSettings::setMouseSpeed(int speed)
 {
-    const std::optional<double> value = gnomePointerSpeed(speed);
-    if (!m_settings || !m_hasSpeed || !value)
+    const std::optional<double> acceleration = pointerAcceleration(speed);
+    if (!m_settings || !m_hasSpeed || !acceleration)
         return false;
-    return setChecked(m_settings, kSpeedKey, g_variant_new_double(*value));
+    return setChecked(m_settings, m_scheme.speedKey,
+                      g_variant_new_double(m_scheme.speed(*acceleration)));
 }
 
 bool GioPointerSettings::setDoubleClickTime(int ms)
 {
-    const std::optional<int> value = gnomeDoubleClickTime(ms);
-    if (!m_settings || !m_hasDoubleClick || !value)
+    if (!m_settings || !m_hasDoubleClick || ms <= 0)
         return false;
-    return setChecked(m_settings, kDoubleClickKey, g_variant_new_int32(*value));
+    const int value = std::clamp(ms, m_scheme.shortestDoubleClick, m_scheme.longestDoubleClick);
+    return setChecked(m_settings, m_scheme.doubleClickKey, g_variant_new_int32(value));
 }
 
 bool GioPointerSettings::setWheelScrollLines(unsigned)
 {
-    // GNOME scrolls by its own rule and keeps no line count for the wheel.
+    // These desktops scroll by their own rule and keep no line count for the wheel.
     return false;
+}
+
+PointerApplies GioPointerSettings::applies(PointerSetting setting)
+{
+    switch (setting) {
+    case PointerSetting::Speed:
+        return m_settings && m_hasSpeed ? PointerApplies::Now : PointerApplies::Never;
+    case PointerSetting::DoubleClick:
+        return m_settings && m_hasDoubleClick ? PointerApplies::Now : PointerApplies::Never;
+    case PointerSetting::WheelLines:
+        break;
+    }
+    return PointerApplies::Never;
 }

@@ -8,13 +8,31 @@
 
 struct _GSettings;
 
-// Pointer settings of GNOME-style desktops through GSettings, schema
-// "org.gnome.desktop.peripherals.mouse": "speed" (−1 … 1) and "double-click" (ms). There is no
-// desktop key for the wheel's lines, so that call always fails. Without the schema every call
-// fails.
+// Where a GSettings desktop keeps the pointer speed and the double-click time, and how its own
+// settings tool maps them (see gioPointerScheme).
+struct GioPointerScheme {
+    const char* schema;
+    const char* speedKey;
+    // The stored speed for a libinput acceleration −1 … 1.
+    double (*speed)(double acceleration);
+    const char* doubleClickKey;
+    int shortestDoubleClick;
+    int longestDoubleClick;
+};
+
+// The scheme of a desktop that keeps its pointer settings in GSettings (GNOME and the desktops
+// built on it, MATE, Cinnamon); nothing for the others.
+const GioPointerScheme* gioPointerScheme(PointerDesktop desktop);
+
+// Pointer settings of a desktop through GSettings, on the scheme's schema. None of these desktops
+// keeps a line count for the wheel, so that call always fails. Without the schema every call
+// fails. The desktop's settings daemon applies each change at once.
 class GioPointerSettings : public PointerSettings {
 public:
     // schemaDirectory: empty for the system's schemas, or a folder with a compiled schema file.
+    explicit GioPointerSettings(const GioPointerScheme& scheme,
+                                const QString& schemaDirectory = {});
+    // GNOME's.
     explicit GioPointerSettings(const QString& schemaDirectory = {});
     ~GioPointerSettings() override;
     GioPointerSettings(const GioPointerSettings&) = delete;
@@ -25,8 +43,10 @@ public:
     bool setMouseSpeed(int speed) override;
     bool setDoubleClickTime(int ms) override;
     bool setWheelScrollLines(unsigned lines) override;
+    PointerApplies applies(PointerSetting setting) override;
 
 private:
+    const GioPointerScheme& m_scheme;
     _GSettings* m_settings = nullptr;
     bool m_hasSpeed = false;
     bool m_hasDoubleClick = false;

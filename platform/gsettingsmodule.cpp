@@ -3,7 +3,9 @@
 
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT PointerSettings* meridax_create_pointer_settings()
+// desktop: a PointerDesktop; null for a desktop that keeps no pointer settings in GSettings.
+extern "C" Q_DECL_EXPORT PointerSettings* meridax_create_gsettings_pointer_settings(int desktop)
 {
-    return new GioPointerSettings;
+    const GioPointerScheme* scheme = gioPointerScheme(PointerDesktop(desktop));
+    return scheme ? new GioPointerSettings(*scheme) : nullptr;
 }

@@ -116,7 +116,16 @@ bool KdePointerSettings::writeEntry(const QString& file, const QString& group, c
     return true;
 }
 
-std::optional<bool> KdePointerSettings::setKWinAcceleration(double acceleration)
+PointerApplies KdePointerSettings::applies(PointerSetting setting)
+{
+    if (configDir_.isEmpty())
+        return PointerApplies::Never;
+    if (setting == PointerSetting::Speed && !kwinDevices())
+        return PointerApplies::Later;
+    return PointerApplies::Now;
+}
+
+std::optional<QStringList> KdePointerSettings::kwinDevices() const
 {
     if (!bus_.isConnected())
         return std::nullopt;
@@ -126,11 +135,17 @@ std::optional<bool> KdePointerSettings::setKWinAcceleration(double acceleration)
                   QDBus::Block, kCallTimeoutMs);
     if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
         return std::nullopt;
+    return names.arguments().constFirst().value<QDBusVariant>().variant().toStringList();
+}
+
+std::optional<bool> KdePointerSettings::setKWinAcceleration(double acceleration)
+{
+    const std::optional<QStringList> devices = kwinDevices();
+    if (!devices)
+        return std::nullopt;
 
     bool applied = false;
-    const QStringList devices =
-        names.arguments().constFirst().value<QDBusVariant>().variant().toStringList();
-    for (const QString& device : devices) {
+    for (const QString& device : *devices) {
         const QString path = kDeviceManagerPath + u'/' + device;
         const QDBusMessage reply = bus_.call(
             propertyCall(path, QStringLiteral("GetAll"), {kDevice}), QDBus::Block, kCallTimeoutMs);

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,11 +24,15 @@ public:
     bool setMouseSpeed(int speed) override;
     bool setDoubleClickTime(int ms) override;
     bool setWheelScrollLines(unsigned lines) override;
+    // The speed applies now on Wayland, at the next login on X11.
+    PointerApplies applies(PointerSetting setting) override;
 
 private:
     // Sets key=value in a configuration file of the folder and announces the change.
     bool writeEntry(const QString& file, const QString& group, const QString& key,
                     const QString& value);
+    // KWin's input devices; nothing when KWin offers none on the bus (X11).
+    std::optional<QStringList> kwinDevices() const;
     // The acceleration set on KWin's mice; nothing when KWin offers no input devices (X11).
     std::optional<bool> setKWinAcceleration(double acceleration);
 

@@ -491,6 +491,15 @@ PointerOptions& myQQuickView::pointer()
     return *pointer_;
 }
 
+int myQQuickView::pointerSettingApplies(int setting)
+{
+    constexpr std::array settings{PointerSetting::Speed, PointerSetting::DoubleClick,
+                                  PointerSetting::WheelLines};
+    if (setting < 0 || setting >= int(settings.size()))
+        return int(PointerApplies::Never);
+    return int(pointer().applies(settings[size_t(setting)]));
+}
+
 void myQQuickView::mouseSetCursorSpeed(uint cursorSpeed)
 {
     pointer().mouseSetCursorSpeed(cursorSpeed);

@@ -131,6 +131,10 @@ public:
     // The name the editor shows for a key name stored in a macro file, keyNames being the scene's
     // current names: a name recorded under another language shows as the current one.
     Q_INVOKABLE QString macroKeyName(const QString& name, const QStringList& keyNames) const;
+    // When the desktop takes a setting of the system settings page (0 pointer speed, 1 double-click
+    // time, 2 wheel lines): 0 now, 1 at the next login, 2 never; 2 for any other number. The page
+    // says so under the setting's row.
+    Q_INVOKABLE int pointerSettingApplies(int setting);
 
     // The languages: every shipped language file as {code, name}, by its own name ("Deutsch",
     // "日本語"), ordered by name; the code of the language in use (common/language).

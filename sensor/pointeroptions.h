@@ -1,6 +1,6 @@
 #pragma once
 
-class PointerSettings;
+#include "platform/pointersettings.h"
 
 // The system settings page's steps in the desktop's terms.
 namespace pointer {
@@ -24,6 +24,8 @@ public:
     void mouseSetDoubleClickSpeed(unsigned speed);
     // Lines per wheel notch, unchanged (the page passes 1000 for a screen at a time).
     void mouseSetVerticalScrollLines(unsigned lines);
+    // Whether the desktop takes the setting now, at the next login or never.
+    PointerApplies applies(PointerSetting setting) { return settings_.applies(setting); }
 
 private:
     PointerSettings& settings_;

@@ -1,6 +1,7 @@
 // KDE Plasma's pointer settings: the edits of its configuration files, the choice of the desktop,
 // and the settings written into a temporary configuration folder and announced on a private
 // session bus, with a stand-in for KWin's input devices.
+#include "fakekwin.h"
 #include "platform/kdeconfig.h"
 #include "platform/kdepointersettings.h"
 #include "platform/pointersettings.h"
@@ -36,87 +37,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
-
-// What a KWin input device shows on the bus.
-class FakeDevice : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.KWin.InputDevice")
-    Q_PROPERTY(bool pointer READ isPointer)
-    Q_PROPERTY(bool touchpad MEMBER touchpad)
-    Q_PROPERTY(bool supportsPointerAcceleration MEMBER supportsAcceleration)
-    Q_PROPERTY(double pointerAcceleration READ acceleration WRITE setAcceleration)
-public:
-    // Changed by the test while the bus thread reads it.
-    std::atomic<bool> pointer{false};
-    bool touchpad = false;
-    bool supportsAcceleration = false;
-    std::atomic<double> accelerationValue{0.5};
-    std::atomic<int> sets{0};
-
-    bool isPointer() const { return pointer; }
-    double acceleration() const { return accelerationValue; }
-    void setAcceleration(double a)
-    {
-        accelerationValue = a;
-        ++sets;
-    }
-};
-
-class FakeDeviceManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.KWin.InputDeviceManager")
-    Q_PROPERTY(QStringList devicesSysNames MEMBER names)
-public:
-    QStringList names;
-};
-
-// KWin's input devices, served from a thread of their own so that the settings' blocking calls
-// from the test's thread are answered: a mouse, a touchpad and a keyboard.
-class FakeKWin : public QThread {
-public:
-    explicit FakeKWin(const QString& address) : address_(address) {}
-    ~FakeKWin() override
-    {
-        quit();
-        wait();
-    }
-    FakeDevice* mouse = nullptr;
-    FakeDevice* touchpad = nullptr;
-    FakeDevice* keyboard = nullptr;
-    std::atomic<bool> ready{false};
-
-protected:
-    void run() override
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("kwin"));
-        FakeDeviceManager manager;
-        manager.names = {QStringLiteral("event3"), QStringLiteral("event4"),
-                         QStringLiteral("event5")};
-        FakeDevice m, t, k;
-        m.pointer = true;
-        m.supportsAcceleration = true;
-        t.pointer = true;
-        t.touchpad = t.supportsAcceleration = true;
-        mouse = &m;
-        touchpad = &t;
-        keyboard = &k;
-        const auto all = QDBusConnection::ExportAllProperties;
-        const QString root = QStringLiteral("/org/kde/KWin/InputDevice");
-        const bool ok = bus.registerObject(root, &manager, all) &&
-                        bus.registerObject(root + QStringLiteral("/event3"), &m, all) &&
-                        bus.registerObject(root + QStringLiteral("/event4"), &t, all) &&
-                        bus.registerObject(root + QStringLiteral("/event5"), &k, all) &&
-                        bus.registerService(QStringLiteral("org.kde.KWin"));
-        ready = ok;
-        exec();
-        bus.unregisterService(QStringLiteral("org.kde.KWin"));
-        bus.unregisterObject(root, QDBusConnection::UnregisterTree);
-        QDBusConnection::disconnectFromBus(QStringLiteral("kwin"));
-    }
-
-private:
-    QString address_;
-};
 
 // Records the two announcements KDE programs listen to.
 class Listener : public QObject {
@@ -289,11 +209,17 @@ void TestKdePointerSettings::desktop_data()
     QTest::newRow("GNOME Flashback")
         << QStringLiteral("GNOME-Flashback:GNOME") << PointerDesktop::Gnome;
     QTest::newRow("lower case") << QStringLiteral("kde") << PointerDesktop::Kde;
-    QTest::newRow("Xfce") << QStringLiteral("XFCE") << PointerDesktop::Other;
+    QTest::newRow("Xfce") << QStringLiteral("XFCE") << PointerDesktop::Xfce;
     QTest::newRow("Cinnamon keeps settings of its own")
-        << QStringLiteral("X-Cinnamon") << PointerDesktop::Other;
-    QTest::newRow("MATE") << QStringLiteral("MATE") << PointerDesktop::Other;
-    QTest::newRow("LXQt") << QStringLiteral("LXQt") << PointerDesktop::Other;
+        << QStringLiteral("X-Cinnamon") << PointerDesktop::Cinnamon;
+    QTest::newRow("Cinnamon, plain name") << QStringLiteral("Cinnamon") << PointerDesktop::Cinnamon;
+    QTest::newRow("MATE") << QStringLiteral("MATE") << PointerDesktop::Mate;
+    QTest::newRow("LXQt") << QStringLiteral("LXQt") << PointerDesktop::Lxqt;
+    QTest::newRow("first known name counts")
+        << QStringLiteral("sway:XFCE:GNOME") << PointerDesktop::Xfce;
+    QTest::newRow("a name inside another is not it")
+        << QStringLiteral("XFCE4-extra") << PointerDesktop::Other;
+    QTest::newRow("sway") << QStringLiteral("sway") << PointerDesktop::Other;
     QTest::newRow("none") << QString() << PointerDesktop::Other;
 }
 
@@ -306,9 +232,14 @@ void TestKdePointerSettings::desktop()
 
 void TestKdePointerSettings::unknownDesktopFailsEveryCall()
 {
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("desktop \"XFCE\".*not "
-                                                                      "applied")));
-    std::unique_ptr<PointerSettings> settings = createPointerSettings(QStringLiteral("XFCE"));
+    // Without an X server there is no other way to the pointer devices.
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("desktop \"sway\".*no X "
+                                                                      "server.*not applied")));
+    std::unique_ptr<PointerSettings> settings = createPointerSettings(QStringLiteral("sway"));
+    if (!display.isNull())
+        qputenv("DISPLAY", display);
     QVERIFY(!settings->setMouseSpeed(10));
     QVERIFY(!settings->setDoubleClickTime(500));
     QVERIFY(!settings->setWheelScrollLines(3));

@@ -13,13 +13,16 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 
 // Desktop pointer settings that only note each call in the wire trace, so that their place among
-// the device commands shows.
+// the device commands shows. They say of each setting what the test puts in `applies`.
 class TracePointer : public PointerSettings {
 public:
     explicit TracePointer(WireTrace& trace) : trace_(trace) {}
+    std::array<PointerApplies, 3> applies_{PointerApplies::Now, PointerApplies::Now,
+                                           PointerApplies::Now};
     bool setMouseSpeed(int speed) override
     {
         return note(QStringLiteral("pointer speed %1").arg(speed));
@@ -32,6 +35,7 @@ public:
     {
         return note(QStringLiteral("pointer wheel %1").arg(lines));
     }
+    PointerApplies applies(PointerSetting setting) override { return applies_[size_t(setting)]; }
 
 private:
     bool note(const QString& text)

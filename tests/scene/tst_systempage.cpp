@@ -63,6 +63,8 @@ private slots:
     void radioButtons();
     void resetAppliesFactoryValues();
     void profileSwitchAppliesAllThree();
+    void notesSayWhatTheDesktopDoes_data();
+    void notesSayWhatTheDesktopDoes();
 };
 
 void TestSystemPage::pointerSpeedSteps_data()
@@ -281,6 +283,62 @@ void TestSystemPage::profileSwitchAppliesAllThree()
              (QStringList{QStringLiteral("pointer speed 10"), QStringLiteral("pointer double 480"),
                           QStringLiteral("pointer wheel 3")}));
     QVERIFY(page.rows());
+}
+
+void TestSystemPage::notesSayWhatTheDesktopDoes_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QList<PointerApplies>>("applies"); // speed, double-click, wheel lines
+    QTest::addColumn<QStringList>("notes");             // under each row; empty: none shown
+
+    using A = PointerApplies;
+    const QString never = QStringLiteral("Not available on this desktop");
+    const QString later = QStringLiteral("Applies at next login");
+    QTest::newRow("all at once") << "English" << QList<A>{A::Now, A::Now, A::Now}
+                                 << QStringList{{}, {}, {}};
+    QTest::newRow("GNOME: no wheel lines")
+        << "English" << QList<A>{A::Now, A::Now, A::Never} << QStringList{{}, {}, never};
+    QTest::newRow("Plasma on X11: speed at the next login")
+        << "English" << QList<A>{A::Later, A::Now, A::Now} << QStringList{later, {}, {}};
+    QTest::newRow("a bare X11 session")
+        << "English" << QList<A>{A::Now, A::Never, A::Never} << QStringList{{}, never, never};
+    QTest::newRow("nothing reached, in Chinese")
+        << "ChineseSimplified" << QList<A>{A::Never, A::Later, A::Never}
+        << QStringList{QStringLiteral("在此桌面上不可用"), QStringLiteral("下次登录时生效"),
+                       QStringLiteral("在此桌面上不可用")};
+}
+
+void TestSystemPage::notesSayWhatTheDesktopDoes()
+{
+    QFETCH(QString, language);
+    QFETCH(QList<PointerApplies>, applies);
+    QFETCH(QStringList, notes);
+
+    SceneFixture f;
+    f.setting(QStringLiteral("setting/apConfig.bin"), QStringLiteral("common/language"), language);
+    std::copy(applies.begin(), applies.end(), f.pointer.applies_.begin());
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    f.clearTrace();
+    page.open();
+    const QStringList names{QStringLiteral("speedRowNote"), QStringLiteral("doubleRowNote"),
+                            QStringLiteral("wheelNote")};
+    for (int row = 0; row < 3; ++row) {
+        QQuickItem* note = f.item(names[row]);
+        QVERIFY(note);
+        QCOMPARE(note->property("text").toString(), notes[row]);
+        QCOMPARE(note->isVisible(), !notes[row].isEmpty());
+    }
+    // Asking applies nothing.
+    QVERIFY(f.pointerNotes().isEmpty());
+
+    // The desktop is asked again each time the page opens: KWin may have come up meanwhile.
+    f.pointer.applies_ = {PointerApplies::Now, PointerApplies::Now, PointerApplies::Now};
+    f.click(QStringLiteral("systemSettingClose"));
+    page.open();
+    for (const QString& name : names)
+        QTRY_VERIFY(!f.item(name)->isVisible());
 }
 
 int main(int argc, char* argv[])

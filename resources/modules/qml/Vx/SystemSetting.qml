@@ -8,7 +8,8 @@ Rectangle {
     id: systemPage
 
     property var systemSettingLang: ["System Setting", "Mouse Speed", "Double Click Speed", "Slow",
-        "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen", "", "", "", "", "", "", ""]
+        "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen",
+        "Not available on this desktop", "Applies at next login", "", "", "", "", ""]
 
     // The close icon was clicked.
     signal closed()
@@ -46,6 +47,25 @@ Rectangle {
         function selectRows(isRows) {
             rowsButton.isSelect = isRows;
             screenButton.isSelect = !isRows;
+        }
+
+        // When the desktop takes each setting (pointer speed, double-click, wheel): 0 now,
+        // 1 at the next login, 2 never. Asked when the page is shown: the desktop's settings are
+        // reached only once they are needed.
+        property var applies: [0, 0, 0]
+
+        function readApplies() {
+            const bridge = Native.bridge;
+            if (bridge)
+                d.applies = [bridge.pointerSettingApplies(0), bridge.pointerSettingApplies(1),
+                             bridge.pointerSettingApplies(2)];
+        }
+
+        // The line under a row: nothing when the setting applies at once.
+        function note(setting) {
+            const applies = d.applies[setting];
+            return applies === 1 ? systemPage.systemSettingLang[9]
+                                 : applies === 2 ? systemPage.systemSettingLang[8] : "";
         }
 
         function scrollValue() {
@@ -92,6 +112,11 @@ Rectangle {
             Native.bridge.mouseSetDoubleClickSpeed(step(doubleRate));
         if (isStep === 0 || isStep === 3)
             Native.bridge.mouseSetVerticalScrollLines(scroll);
+    }
+
+    onVisibleChanged: {
+        if (visible)
+            d.readApplies();
     }
 
     function systemSettingFocus() {
@@ -173,8 +198,10 @@ Rectangle {
     // ---- Pointer speed and double-click speed -------------------------------------------------
 
     SpeedRow {
+        objectName: "speedRow"
         y: 52
         label: systemPage.systemSettingLang[1]
+        note: d.note(0)
         slow: systemPage.systemSettingLang[3]
         fast: systemPage.systemSettingLang[4]
         SliderButton {
@@ -188,8 +215,10 @@ Rectangle {
     }
 
     SpeedRow {
+        objectName: "doubleRow"
         y: 128
         label: systemPage.systemSettingLang[2]
+        note: d.note(1)
         slow: systemPage.systemSettingLang[3]
         fast: systemPage.systemSettingLang[4]
         SliderButton {
@@ -263,12 +292,33 @@ Rectangle {
         }
     }
 
+    NoteText {
+        objectName: "wheelNote"
+        x: 32
+        y: 292
+        width: 352
+        horizontalAlignment: Text.AlignLeft
+        text: d.note(2)
+    }
+
+    // What the desktop does with a setting, in one short line.
+    component NoteText: Text {
+        visible: text !== ""
+        elide: Text.ElideRight
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontMinSize
+        color: Theme.colorOrange
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     // A label over a 352-pixel slider with "Slow" under its left end and "Fast" under its right.
     component SpeedRow: Item {
         id: speedRow
         property string label: ""
         property string slow: ""
         property string fast: ""
+        property string note: ""
         x: 32
         width: 352
         height: 64
@@ -293,6 +343,15 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontMinSize
             color: Theme.colorGray2
+        }
+        // Between "Slow" and "Fast".
+        NoteText {
+            objectName: speedRow.objectName + "Note"
+            x: 64
+            y: 44
+            width: parent.width - 128
+            horizontalAlignment: Text.AlignHCenter
+            text: speedRow.note
         }
     }
 }
