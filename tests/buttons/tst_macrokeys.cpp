@@ -61,19 +61,34 @@ private slots:
 
 private:
     ModulesCopy m_modules;
-    std::unique_ptr<SettingsStore> m_store;
-    FakeDialogs m_dialogs;
-    std::unique_ptr<MacroFiles> m_files;
     std::unique_ptr<MacroKeys> m_keys;
+    QHash<QString, QStringList> m_names;     // by language; "" the built-in names
+    QHash<QString, QVariantList> m_recorded; // the macro of every key, as read from its file
 };
 
+// Every key of each language (and of the built-in names) pressed and let go, saved as a macro
+// file and read back: the records a user of that language has on disk.
 void TestMacroKeys::initTestCase()
 {
     QVERIFY(m_modules.isValid());
     QVERIFY(QDir().mkpath(m_modules.file(QStringLiteral("macro"))));
-    m_store = std::make_unique<SettingsStore>(m_modules.dir());
-    m_files = std::make_unique<MacroFiles>(*m_store, m_dialogs);
+    SettingsStore store(m_modules.dir());
+    FakeDialogs dialogs;
+    MacroFiles files(store, dialogs);
     m_keys = std::make_unique<MacroKeys>(programKeys());
+    for (const QString& language : QStringList{QString()} + shipped().codes()) {
+        const QStringList names = namesOf(language);
+        QCOMPARE(names.size(), KeyCodeString::kCount);
+        m_names.insert(language, names);
+        const QString macro = QStringLiteral("every key ") + language;
+        QVERIFY(files.createMacroIni(macro, 0).toBool());
+        QStringList actions;
+        for (const QString& name : names)
+            actions << QStringLiteral("1,") + name << QStringLiteral("2,") + name;
+        QVERIFY(files.saveMacroIni(macro, actions, 1).toBool());
+        m_recorded.insert(language, recordsOf(files.loadMacroIni(macro)));
+        QCOMPARE(m_recorded.value(language).size(), actions.size());
+    }
 }
 
 void TestMacroKeys::resolution_data()
@@ -175,25 +190,16 @@ void TestMacroKeys::everyLanguagePlaysUnderEveryOther_data()
     }
 }
 
-// Every key of the recorded language pressed and let go, saved as a macro file, read back and
-// encoded under the played language: each pair carries the key's own code.
+// The macro of every key recorded under one language, encoded under another: each pair carries
+// the key's own code.
 void TestMacroKeys::everyLanguagePlaysUnderEveryOther()
 {
     QFETCH(QString, recorded);
     QFETCH(QString, played);
-    const QStringList names = namesOf(recorded);
-    QCOMPARE(names.size(), KeyCodeString::kCount);
-
-    const QString macro = QStringLiteral("every key %1 %2").arg(recorded, played);
-    QVERIFY(m_files->createMacroIni(macro, 0).toBool());
-    QStringList actions;
-    for (const QString& name : names)
-        actions << QStringLiteral("1,") + name << QStringLiteral("2,") + name;
-    QVERIFY(m_files->saveMacroIni(macro, actions, 1).toBool());
-
-    const QStringList current = namesOf(played);
+    const QStringList names = m_names.value(recorded);
+    const QStringList current = m_names.value(played);
     const QVariantList bytes =
-        MacroCode::deCode(recordsOf(m_files->loadMacroIni(macro)), 1,
+        MacroCode::deCode(m_recorded.value(recorded), 1,
                           [&](const QString& name) { return m_keys->codeOf(name, current); });
     QCOMPARE(bytes.size(), 2 + 4 * KeyCodeString::kCount + 2);
     for (qsizetype i = 0; i < names.size(); ++i) {

@@ -200,6 +200,9 @@ void collectOverflows(QQuickItem* item, QStringList& found)
             if (item->width() > 0 && item->height() > 0 &&
                 (drawn.left() < -1 || drawn.right() > item->width() + 1))
                 found << where + QStringLiteral(" leaves its box");
+            // An elided text fits, but says less than it should.
+            if (child->property("truncated").toBool())
+                found << where + QStringLiteral(" is cut short");
             // Nor is it cut off sideways where a view clips what it shows.
             for (QQuickItem* a = item; a; a = a->parentItem()) {
                 if (!a->clip())
@@ -289,6 +292,8 @@ void TestLanguage::textsFitTheirBoxes()
     SceneFixture f;
     f.setting(ApConfig, LanguageKey, language);
     f.setting(ApConfig, QStringLiteral("mouse/isColorful"), true);
+    // The system page's notes under its rows, both of them.
+    f.pointer.applies_ = {PointerApplies::Later, PointerApplies::Never, PointerApplies::Later};
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
     QStringList found;
