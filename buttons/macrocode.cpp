@@ -66,6 +66,13 @@ void closePair(QByteArray& out, qsizetype pairPos, int type, double sumMs)
 
 QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& keyNames)
 {
+    return encode(actions, repeat, [&keyNames](const QString& name) {
+        return KeyCodeString::strTokeycode(name, keyNames);
+    });
+}
+
+QByteArray encode(const QList<Action>& actions, int repeat, const KeyLookup& codeOf)
+{
     QByteArray out;
     appendWord(out, unsigned(std::clamp(repeat, 0, 0xFFFF)));
 
@@ -78,7 +85,7 @@ QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& k
     qsizetype pairPos = out.size();
     int previousType = first->type;
     out.append(char(0));
-    out.append(char(KeyCodeString::strTokeycode(first->info, keyNames)));
+    out.append(char(codeOf(first->info)));
 
     // The sum stays in milliseconds, so fractions of a unit add up exactly.
     double sumMs = 0;
@@ -92,7 +99,7 @@ QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& k
         pairPos = out.size();
         previousType = it->type;
         out.append(char(0));
-        out.append(char(KeyCodeString::strTokeycode(it->info, keyNames)));
+        out.append(char(codeOf(it->info)));
     }
     // Delays after the last action are dropped.
     out[pairPos] = char(1 | (isRelease(previousType) ? kReleaseBit : 0));

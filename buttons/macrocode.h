@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The macro block: the repeat count (16 bits, high byte first), then one 2-byte pair per key or
@@ -40,6 +41,9 @@ extern const std::array<DelayScale, 3> kDelayScales;
 // to 0 … 65535; a delay that is not a non-negative number counts as 0 ms.
 QByteArray encode(const QList<Action>& actions, int repeat,
                   const QStringList& keyNames = KeyCodeString::builtInNames());
+// The same with the code of each key name given by codeOf (0: no key).
+using KeyLookup = std::function<uint8_t(const QString&)>;
+QByteArray encode(const QList<Action>& actions, int repeat, const KeyLookup& codeOf);
 
 // An action as the macro files store it, "<type digit>,<info>": the type is the first character,
 // the info starts at the third. Nothing when the first character is no digit.

@@ -4,9 +4,12 @@
 #include "scenevalues.h"
 
 #include "buttons/entrytext.h"
+#include "buttons/macrocode.h"
+#include "buttons/macrokeys.h"
 #include "device/hid_thread.h"
 #include "model/mousemodel.h"
 #include "sensor/pointeroptions.h"
+#include "store/inifiles.h"
 
 #include <QJSValue>
 
@@ -204,6 +207,29 @@ void myQQuickView::loadNotificationTexts(const QString& langCode)
     model_.loadNotificationTexts(langCode);
 }
 
+QVariantList myQQuickView::languages() const
+{
+    QVariantList list;
+    for (const LanguageEntry& l : model_.langStrings().languages())
+        list << QVariantMap{{QStringLiteral("code"), l.code}, {QStringLiteral("name"), l.name}};
+    return list;
+}
+
+QString myQQuickView::language() const
+{
+    return IniFiles::text(model_.store().getGlobalData(QString::fromLatin1(LanguageChoice::kKey)));
+}
+
+bool myQQuickView::switchLanguage(const QString& code)
+{
+    if (!LanguageChoice::choose(model_.store().globalSettings(), code, model_.langStrings().codes()))
+        return false;
+    loadNotificationTexts(code);
+    emit languageSwitched(code);
+    root_.reloadLanguage(code);
+    return true;
+}
+
 // ---- Macros -------------------------------------------------------------------------------------
 
 bool myQQuickView::loadMacroFile(QVariant macroFileName)
@@ -263,7 +289,28 @@ QVariantList myQQuickView::macroDeCode(const QVariantList& actions, const QVaria
     plainActions.reserve(actions.size());
     for (const QVariant& a : actions)
         plainActions << plain(a);
-    return scenevalues::macroDeCode(plainActions, plain(repeat), keyNames);
+    const MacroKeys& keys = macroKeys();
+    const QByteArray bytes = MacroCode::encode(
+        scenevalues::macroActions(plainActions), scenevalues::repeatCount(plain(repeat)),
+        [&keys, &keyNames](const QString& name) { return keys.codeOf(name, keyNames); });
+    return scenevalues::numbers(bytes);
+}
+
+QString myQQuickView::macroKeyName(const QString& name, const QStringList& keyNames) const
+{
+    return macroKeys().shownName(name, keyNames);
+}
+
+const MacroKeys& myQQuickView::macroKeys() const
+{
+    if (!macroKeys_) {
+        QList<QStringList> tables;
+        const QString group = QStringLiteral("keyCode");
+        for (const QString& code : model_.langStrings().codes())
+            tables << model_.langStrings().getLangStrings(group, code);
+        macroKeys_ = std::make_unique<MacroKeys>(MacroKeys::standardFallbacks(tables));
+    }
+    return *macroKeys_;
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------

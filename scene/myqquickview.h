@@ -8,6 +8,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
+class MacroKeys;
 class Hid_Thread;
 class MouseModel;
 
@@ -93,6 +96,9 @@ public:
     // repeat count, the key names being the scene's current ones.
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
+    // The name the editor shows for a key name stored in a macro file, keyNames being the scene's
+    // current names: a name recorded under another language shows as the current one.
+    Q_INVOKABLE QString macroKeyName(const QString& name, const QStringList& keyNames) const;
     // When the desktop takes a setting of the system settings page (0 pointer speed, 1 double-click
     // time, 2 wheel lines): 0 now, 1 at the next login, 2 never; 2 for any other number. The page
     // says so under the setting's row.
@@ -115,15 +121,34 @@ public:
                                         const QStringList& texts,
                                         const QStringList& keyNames) const;
 
+    // The languages: every shipped language file as {code, name}, by its own name ("Deutsch",
+    // "日本語"), ordered by name; the code of the language in use (common/language).
+    Q_INVOKABLE QVariantList languages() const;
+    Q_INVOKABLE QString language() const;
+    // Switches the running program to a shipped language: stores the choice (common/language),
+    // reloads the DPI notification texts, tells the window (languageSwitched: tray menu, balloons,
+    // device notice) and calls the scene root's reloadLanguage(code), which reloads every page's
+    // texts and the key names. Sends nothing to the mouse. False, and nothing changes, for a code
+    // that is not a shipped language.
+    Q_INVOKABLE bool switchLanguage(const QString& code);
+
+signals:
+    void languageSwitched(const QString& code);
+
+public:
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     Hid_Thread* link() const;
+    // Built at first use from the shipped language files.
+    const MacroKeys& macroKeys() const;
 
     bool imported(const ImportResult& result);
 
     MouseModel& model_;
     SceneRoot root_;
     bool lastImportRefused_ = false;
+    mutable std::unique_ptr<MacroKeys> macroKeys_;
 };

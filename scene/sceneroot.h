@@ -38,6 +38,7 @@ public:
     bool setProtectUI(int busyTime) { return call("setProtectUI", {busyTime}).has_value(); }
     bool setCurrentDPI(int stage) { return call("setCurrentDPI", {stage}).has_value(); }
     bool showRefusal(const QString& text) { return call("showRefusal", {text}).has_value(); }
+    bool reloadLanguage(const QString& code) { return call("reloadLanguage", {code}).has_value(); }
 
     // Calls function of root with args now: each argument converted to the type the function
     // declares (untyped script parameters take the variant as it is). The function's result, an

@@ -54,8 +54,10 @@ void VirtualMouseDemo::addTrayActions(QMenu* menu)
     // Below "Show window", which stays on top.
     QAction* first = menu->actions().value(1);
     auto* dpi = new QAction(tr("Virtual mouse: press the DPI button"), menu);
+    dpi->setObjectName(QStringLiteral("virtualMouseDpiButton"));
     connect(dpi, &QAction::triggered, this, &VirtualMouseDemo::pressDpiButton);
     auto* plug = new QAction(tr("Virtual mouse: plugged in"), menu);
+    plug->setObjectName(QStringLiteral("virtualMousePlugged"));
     plug->setCheckable(true);
     plug->setChecked(mouse_->plugged());
     connect(plug, &QAction::toggled, this, &VirtualMouseDemo::setPlugged);

@@ -17,6 +17,9 @@
 #include <QMenu>
 #include <QQuickItem>
 
+#include <array>
+#include <utility>
+
 namespace {
 constexpr int kPollIntervalMs = 2048;
 constexpr int kBalloonMs = 10000;
@@ -32,7 +35,29 @@ const char* const kTrayMenuStyle =
     "QMenu::separator { height: 1px; background: rgb(100, 100, 100); } "
     "QMenu::indicator { width: 13px; height: 13px; } "
     "QMenu::icon { padding-left: 2px; padding-right: 2px; } ";
+
+// The tray menu's entries by name, and the text each shows.
+constexpr std::array<std::pair<const char*, Widget::TrayText>, 5> kTrayEntries = {{
+    {"showWindow", Widget::ShowWindowText},
+    {"startAtLogin", Widget::StartAtLoginText},
+    {"quit", Widget::QuitText},
+    {"virtualMouseDpiButton", Widget::DemoDpiButtonText},
+    {"virtualMousePlugged", Widget::DemoPluggedText},
+}};
 } // namespace
+
+QStringList Widget::englishTrayTexts()
+{
+    return {
+        QStringLiteral("Show window"),
+        QStringLiteral("Quit (&Q)"),
+        QStringLiteral("Start at login"),
+        QStringLiteral("Info"),
+        QStringLiteral("Detect Device"),
+        QStringLiteral("Virtual mouse: press the DPI button"),
+        QStringLiteral("Virtual mouse: plugged in"),
+    };
+}
 
 Widget::Widget(QWidget* parent) : Widget(Options{}, parent) {}
 
@@ -64,6 +89,12 @@ Widget::Widget(const Options& options, QWidget* parent)
         ownDialogs_->setParentWidget(view());
     hid_.setModel(model_->family(), model_->isGun());
 
+    // A first start speaks the session's language; the scene reads the outcome at initUI.
+    LanguageChoice::atStart(
+        model_->store().globalSettings(),
+        options.localeEnvironment.value_or(QProcessEnvironment::systemEnvironment()),
+        model_->langStrings().codes());
+
     notice_ = new DeviceNotice(this);
     QQuickItem* root = view()->rootObject();
     const QObject* theme = root ? root->property("theme").value<QObject*>() : nullptr;
@@ -72,14 +103,15 @@ Widget::Widget(const Options& options, QWidget* parent)
     connect(&hid_, &Hid_Thread::statusChanged, this, &Widget::statusChanged);
     dataNotice_ = new DataNotice(this);
     dataNotice_->applyTheme(theme);
-    loadNoticeTexts();
-    showDataNotices(options.startReport);
+    connect(view(), &myQQuickView::languageSwitched, this, &Widget::loadLanguageTexts);
 
     pollTimer_.setInterval(kPollIntervalMs);
     pollTimer_.setSingleShot(true);
     connect(&pollTimer_, &QTimer::timeout, this, &Widget::checkDevice);
 
     createTray();
+    loadLanguageTexts();
+    showDataNotices(options.startReport);
     warnings_ = new WarningQueue(this, this);
 }
 
@@ -102,15 +134,19 @@ myQQuickView* Widget::view() const
 void Widget::createTray()
 {
     tray_ = new QSystemTrayIcon(this);
-    auto* show = new QAction(tr("Show window"), this);
+    auto* show = new QAction(trayText(ShowWindowText), this);
+    show->setObjectName(QStringLiteral("showWindow"));
     connect(show, &QAction::triggered, this, &Widget::restoreMessage);
-    auto* quit = new QAction(tr("Quit (&Q)"), this);
+    auto* quit = new QAction(trayText(QuitText), this);
+    quit->setObjectName(QStringLiteral("quit"));
     connect(quit, &QAction::triggered, this, &Widget::exitSYS);
     trayMenu_ = new QMenu(this);
     trayMenu_->addAction(show);
     trayMenu_->addSeparator();
-    addStartAtLoginAction(trayMenu_);
+    addStartAtLoginAction(trayMenu_)->setObjectName(QStringLiteral("startAtLogin"));
     trayMenu_->addAction(quit);
+    // Entries added later (the virtual mouse's) take the language when the menu opens.
+    connect(trayMenu_, &QMenu::aboutToShow, this, &Widget::retitleTrayMenu);
     trayMenu_->setStyleSheet(QString::fromLatin1(kTrayMenuStyle));
     tray_->setContextMenu(trayMenu_);
     tray_->setToolTip(QString::fromLatin1(kTrayToolTip));
@@ -214,7 +250,7 @@ void Widget::connectDevice()
     myQQuickView* v = view();
     v->clearHidBusy();
     deviceConnected_ = true;
-    showBalloon(QStringLiteral("Info"), QStringLiteral("Detect Device"), kBalloonMs);
+    showBalloon(trayText(BalloonTitle), trayText(DeviceDetectedText), kBalloonMs);
     hid_.startReportListener(unsigned(hid_.currentDevice()));
     model_->readAtConnection();
     v->setEnabled(true);
@@ -235,24 +271,46 @@ void Widget::showBalloon(const QString& title, const QString& text, int msecs)
 void Widget::statusChanged(const DeviceStatus& status)
 {
     notice_->showStatus(status);
+    showToolTip(status);
+    // Once per change: a mouse the user has to act on is told even while the window is hidden.
+    if (status.state == DeviceStatus::State::NotOpenable ||
+        status.state == DeviceStatus::State::NoAnswer)
+        showBalloon(notice_->title(status), notice_->body(status), kBalloonMs);
+}
+
+void Widget::showToolTip(const DeviceStatus& status)
+{
     const QString title = notice_->title(status);
     tray_->setToolTip(title.isEmpty()
                           ? QString::fromLatin1(kTrayToolTip)
                           : QString::fromLatin1(kTrayToolTip) + QLatin1Char('\n') + title);
-    // Once per change: a mouse the user has to act on is told even while the window is hidden.
-    if (status.state == DeviceStatus::State::NotOpenable ||
-        status.state == DeviceStatus::State::NoAnswer)
-        showBalloon(title, notice_->body(status), kBalloonMs);
 }
 
-void Widget::loadNoticeTexts()
+void Widget::loadLanguageTexts()
 {
-    const QString language =
-        model_->store().getGlobalData(QStringLiteral("common/language")).toString();
+    const QString language = view()->language();
     const QStringList texts =
         model_->langStrings().getLangStrings(QString::fromLatin1(DeviceNotice::kGroup), language);
     notice_->setTexts(texts);
     dataNotice_->setTexts(texts);
+    trayTexts_ =
+        model_->langStrings().texts(QString::fromLatin1(kTrayGroup), language, englishTrayTexts());
+    retitleTrayMenu();
+    // What is on show now says it in the new language.
+    if (notice_->isVisible())
+        notice_->showStatus(hid_.status());
+    if (tray_->toolTip() != QString::fromLatin1(kTrayToolTip))
+        showToolTip(hid_.status());
+}
+
+void Widget::retitleTrayMenu()
+{
+    for (QAction* action : trayMenu_->actions()) {
+        for (const auto& [name, text] : kTrayEntries) {
+            if (action->objectName() == QLatin1String(name))
+                action->setText(trayText(text));
+        }
+    }
 }
 
 void Widget::showDataNotices(const WorkingFolderReport& report)
@@ -283,7 +341,7 @@ void Widget::showDataNotices(const WorkingFolderReport& report)
 void Widget::dpiStageReported(int stage)
 {
     view()->setCurrentDPI(stage);
-    showBalloon(QStringLiteral("Info"),
+    showBalloon(trayText(BalloonTitle),
                 model_->notificationTexts().dpiSwitch(stage) + QLatin1Char(' '), kBalloonMs);
 }
 

@@ -8,12 +8,14 @@
 #include "scene/myqquickview.h"
 
 #include <QEvent>
+#include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataNotice;
 class DesktopNotifications;
@@ -53,7 +55,25 @@ public:
         DesktopNotifications* notifications = nullptr;
         // What the start found about the data folder (enterWorkingFolder), said in the window.
         WorkingFolderReport startReport;
+        // The locale variables the language follows while the user has chosen none; null: the
+        // process's own.
+        std::optional<QProcessEnvironment> localeEnvironment;
     };
+
+    // The texts of the tray menu and the balloons, in the language group "tray" in this order.
+    enum TrayText {
+        ShowWindowText,
+        QuitText,
+        StartAtLoginText,
+        BalloonTitle, // the title of every balloon that is not about the device check
+        DeviceDetectedText,
+        DemoDpiButtonText, // the virtual mouse's own entries
+        DemoPluggedText,
+        TrayTextCount
+    };
+    static constexpr const char* kTrayGroup = "tray";
+    static QStringList englishTrayTexts();
+    QString trayText(TrayText text) const { return trayTexts_.value(text); }
 
     explicit Widget(QWidget* parent = nullptr);
     Widget(const Options& options, QWidget* parent = nullptr);
@@ -110,6 +130,10 @@ private:
     void statusChanged(const DeviceStatus& status);
     void loadNoticeTexts();
     void showDataNotices(const WorkingFolderReport& report);
+    // The texts of the native side in the language in use: device notice, tray menu, balloons.
+    void loadLanguageTexts();
+    void retitleTrayMenu();
+    void showToolTip(const DeviceStatus& status);
 
     QTimer pollTimer_;
     Ui_Controler* controller_ = nullptr;
@@ -119,6 +143,7 @@ private:
     bool deviceConnected_ = false;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
+    QStringList trayTexts_ = englishTrayTexts();
     QString modulesDir_;
     WarningQueue* warnings_ = nullptr;
     DeviceNotice* notice_ = nullptr;

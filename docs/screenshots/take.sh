@@ -33,6 +33,9 @@ Xvfb "$display" -screen 0 1024x640x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 
+# The program follows the session's language until one is chosen: these shots are in English.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data"
 shot() { import -window root -crop 1024x640+0+0 +repage "$out/$1.png"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.6}"; }
@@ -128,3 +131,16 @@ send "refuse Permission denied"
 send plug
 sleep 4
 shot noaccess
+
+# The main screen in three languages with long texts, as a first start in such a session shows it.
+for session in de_DE:german ru_RU:russian ja_JP:japanese; do
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    rm -rf "$work/modules" "$work/data"
+    cp -r "$data" "$work/modules"
+    mkdir -p "$work/modules/macro" "$work/data"
+    LANG="${session%%:*}.UTF-8" "$work/meridax-mouse" --virtual-mouse=553 >/dev/null 2>&1 &
+    app=$!
+    sleep 3
+    shot "main-${session##*:}"
+done

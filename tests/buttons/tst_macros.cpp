@@ -67,7 +67,8 @@ private slots:
     void send();
 };
 
-// The built-in names are the English language file's, index for index, and every code is unique.
+// The built-in names are the English language file's, index for index, but for 0x32, which the
+// file names apart from 0x31 so that it comes back as itself; every code is unique.
 void TestMacros::keyTable()
 {
     QCOMPARE(KeyCodeString::kKeys.size(), size_t(133));
@@ -77,7 +78,10 @@ void TestMacros::keyTable()
     QCOMPARE(KeyCodeString::keyCode(111), uint8_t(0x73));
     QCOMPARE(KeyCodeString::keyCode(132), uint8_t(0xF4));
     QCOMPARE(KeyCodeString::keyCode(133), uint8_t(0));
-    QCOMPARE(KeyCodeString::builtInNames(), languageNames(QStringLiteral("English.ini")));
+    QStringList english = languageNames(QStringLiteral("English.ini"));
+    QCOMPARE(english.at(46), QStringLiteral("#"));
+    english[46] = QStringLiteral("\\");
+    QCOMPARE(KeyCodeString::builtInNames(), english);
     QCOMPARE(languageNames(QStringLiteral("ChineseSimplified.ini")).size(), 133);
 }
 

@@ -48,6 +48,7 @@ bool SceneFixture::start()
     options.seams.pointerSettings = &pointer;
     // The desktop the program was made for: closing the window sends it to the tray.
     options.trayAvailable = [] { return true; };
+    options.localeEnvironment = locale;
     widget = std::make_unique<Widget>(options);
     widget->move(0, 0);
     widget->show();

@@ -73,6 +73,9 @@ public:
     FakeDialogs dialogs;
     TracePointer pointer{backend.trace()};
     std::unique_ptr<Widget> widget;
+    // The session's locale variables at start: none, so that a first start speaks the default
+    // language whatever the machine running the tests speaks.
+    QProcessEnvironment locale;
 
     // Sets key = value in one of the copied settings files ("setting/apConfig.bin", …) before
     // start; an invalid value removes the key.

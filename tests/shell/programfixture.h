@@ -61,6 +61,8 @@ struct ProgramFixture {
         o.seams.dialogs = &dialogs;
         o.seams.pointerSettings = &pointer;
         o.trayAvailable = [this] { return tray; };
+        // Whatever the machine running the tests speaks, a first start speaks the default.
+        o.localeEnvironment = QProcessEnvironment();
         widget = std::make_unique<RecordingWidget>(o);
         return *widget;
     }

@@ -33,9 +33,26 @@ constexpr Group Groups[] = {
     {"device", 14},
     {"refusal", int(Refusal::Count)},
     {"controls", 3},
+    {"language", 2},
+    {"tray", 7},
 };
 
-const QStringList Languages{QStringLiteral("English"), QStringLiteral("ChineseSimplified")};
+// Every language file shipped; these at least.
+const QStringList Expected{
+    QStringLiteral("English"),
+    QStringLiteral("ChineseSimplified"),
+    QStringLiteral("ChineseTraditional"),
+    QStringLiteral("Japanese"),
+    QStringLiteral("Korean"),
+    QStringLiteral("German"),
+    QStringLiteral("French"),
+    QStringLiteral("Spanish"),
+    QStringLiteral("PortugueseBrazil"),
+    QStringLiteral("Russian"),
+    QStringLiteral("Polish"),
+    QStringLiteral("Italian"),
+};
+const QStringList Languages = LangStrings(QStringLiteral(MOUSE_DATA_DIR)).codes();
 
 QList<int> ints(const QVariant& v, bool* ok)
 {
@@ -106,28 +123,104 @@ private slots:
                  QStringLiteral("zu groß"));
     }
 
-    // The scene turns names back into codes by the first match, so names must be distinct (0x31 and
-    // 0x32 share one name on purpose).
+    void theLanguagesAreShipped()
+    {
+        for (const QString& language : Expected)
+            QVERIFY2(Languages.contains(language), qPrintable(language));
+    }
+
+    // The scene turns names back into codes by the first match, and a recorded key must come back
+    // as itself, so the names of a file are distinct.
+    void keyNamesLeadBackToTheirCodes_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString& language : Languages)
+            QTest::newRow(qPrintable(language)) << language;
+    }
+
     void keyNamesLeadBackToTheirCodes()
     {
+        QFETCH(QString, language);
         const LangStrings lang(m_data.dir());
-        for (const QString& language : Languages) {
-            const QStringList names = lang.getLangStrings(QStringLiteral("keyCode"), language);
-            QCOMPARE(names.size(), 133);
-            QCOMPARE(names.at(45), names.at(46));
-            for (int i = 0; i < names.size(); ++i) {
-                QVERIFY2(!names.at(i).isEmpty(), qPrintable(language));
-                if (i != 46)
-                    QCOMPARE(names.indexOf(names.at(i)), i);
-            }
+        const QStringList names = lang.getLangStrings(QStringLiteral("keyCode"), language);
+        QCOMPARE(names.size(), 133);
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY2(!names.at(i).trimmed().isEmpty(), qPrintable(QString::number(i)));
+            QVERIFY2(names.indexOf(names.at(i)) == i, qPrintable(names.at(i)));
         }
+        // Letters, digits and function keys are named alike everywhere; keys are named by their
+        // place, not by what a layout prints on them.
         const QStringList english =
             lang.getLangStrings(QStringLiteral("keyCode"), QStringLiteral("English"));
+        for (int i = 0; i < 36; ++i)
+            QCOMPARE(names.at(i), english.at(i));
+        QCOMPARE(names.at(45), QStringLiteral("\\"));
+        QCOMPARE(names.at(54), QStringLiteral("F1"));
+        QCOMPARE(names.at(111), QStringLiteral("F24"));
+    }
+
+    void englishKeyNames()
+    {
+        const QStringList english =
+            LangStrings(m_data.dir())
+                .getLangStrings(QStringLiteral("keyCode"), QStringLiteral("English"));
         QCOMPARE(english.first(), QStringLiteral("A"));
         QCOMPARE(english.at(45), QStringLiteral("\\"));
+        QCOMPARE(english.at(46), QStringLiteral("#"));
         QCOMPARE(english.at(115), QStringLiteral("Intl3"));
         QCOMPARE(english.at(128), QStringLiteral("MS-L"));
         QCOMPARE(english.last(), QStringLiteral("MS-B5"));
+    }
+
+    // The language menu lists every file by the name it gives itself.
+    void everyFileNamesItself()
+    {
+        const LangStrings lang(m_data.dir());
+        QStringList names;
+        for (const LanguageEntry& entry : lang.languages()) {
+            QVERIFY2(entry.name != entry.code || entry.code == QLatin1String("English"),
+                     qPrintable(entry.code));
+            QVERIFY2(!names.contains(entry.name), qPrintable(entry.name));
+            names << entry.name;
+        }
+        QCOMPARE(names.size(), Languages.size());
+        for (const char* name : {"English", "Deutsch", "日本語", "Русский", "简体中文", "繁體中文"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+    }
+
+    // A sentence left in English is a text nobody translated; the native side fills %1 and %2
+    // into the device notice, and takes a bracketed %2 out when the system gave no reason.
+    void textsAreTranslatedAndKeepTheirPlaceholders_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString& language : Languages) {
+            if (language != QLatin1String("English"))
+                QTest::newRow(qPrintable(language)) << language;
+        }
+    }
+
+    void textsAreTranslatedAndKeepTheirPlaceholders()
+    {
+        QFETCH(QString, language);
+        const LangStrings lang(m_data.dir());
+        for (const Group& g : Groups) {
+            const QString group = QString::fromLatin1(g.name);
+            const QStringList english = lang.getLangStrings(group, QStringLiteral("English"));
+            const QStringList texts = lang.getLangStrings(group, language);
+            for (int i = 0; i < english.size() && i < texts.size(); ++i) {
+                const QString where = group + u'/' + QString::number(i) + u' ' + texts.at(i);
+                if (english.at(i).split(u' ', Qt::SkipEmptyParts).size() >= 3)
+                    QVERIFY2(texts.at(i) != english.at(i), qPrintable(where));
+                for (const QString& mark : {QStringLiteral("%1"), QStringLiteral("%2")})
+                    QVERIFY2(texts.at(i).count(mark) == english.at(i).count(mark),
+                             qPrintable(where));
+                if (english.at(i).contains(QLatin1String("(%2)")))
+                    QVERIFY2(texts.at(i).contains(
+                                 QRegularExpression(QStringLiteral("[(\uFF08]%2[)\uFF09]"))),
+                             qPrintable(where));
+                QVERIFY2(texts.at(i).size() <= LangStrings::MaxTextLength, qPrintable(where));
+            }
+        }
     }
 
     void profilesCarryEveryKey_data()
@@ -225,7 +318,10 @@ private slots:
 
         QVERIFY(!text("common/name").isEmpty());
         QVERIFY(text("common/url").startsWith(QLatin1String("https://")));
-        QVERIFY(QFileInfo::exists(m_data.file(QStringLiteral("i18n/") + text("common/language") +
+        // No language is chosen: a first start speaks the session's, or the default.
+        QVERIFY(!store.getGlobalData(QStringLiteral("common/language")).isValid());
+        QVERIFY(QFileInfo::exists(m_data.file(QStringLiteral("i18n/") +
+                                              QLatin1String(LanguageChoice::kDefault) +
                                               QStringLiteral(".ini"))));
         QCOMPARE(text("common/deviceCount"), QStringLiteral("1"));
         QCOMPARE(text("0/vid"), QStringLiteral("04d9"));

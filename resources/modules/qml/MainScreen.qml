@@ -164,6 +164,25 @@ Item {
         dpiSettingMain.currentDPI = Number(bridge.mouseGetCurrentDPI()) - 1;
     }
 
+    // After a change of language on an initialised screen: the texts, and the texts the pages
+    // made from them (entry names, effect list, the standard profile's name). Nothing is sent, and
+    // what the pages hold unsaved stays.
+    function reloadTexts() {
+        d.loadTexts(screenMain.scene.language);
+        for (const keys of [keyMatrixMain.modKeys, keyMatrixMain.modKeys_tmp]) {
+            for (let i = 0; i < keys.count; ++i) {
+                const k = keys.get(i);
+                keys.setProperty(i, "keyText", keyAssigmentMain.keyCodeToString(
+                                     k.keyCode0, k.keyCode1, k.keyCode2, k.keyCode3));
+            }
+        }
+        keyAssigmentMain.init();
+        lightControlMain.nameEffects();
+        profileList.profileDataModel0.setProperty(0, "textValue",
+                                                  String(sceneTexts.profile[ProfileText.Standard]));
+        profileList.writeNameList();
+    }
+
     function setCurrentDPI(dpiValue) {
         const stage = Number(dpiValue);
         if (stage !== 0 && !isNaN(stage))

@@ -79,6 +79,14 @@ Item {
             screen.setCurrentDPI(dpiValue);
     }
 
+    // The language was switched (the bridge's switchLanguage): every page takes its texts and the
+    // key names from it at once; a screen not yet initialised loads it at initUI. Sends nothing.
+    function reloadLanguage(code) {
+        language = String(code);
+        if (screen && isPownOn)
+            screen.reloadTexts();
+    }
+
     function detectKeyboard(isDown, usbCode) {
         msg_KB(isDown, usbCode);
     }

@@ -177,9 +177,16 @@ Rectangle {
     // Until a profile says otherwise: full brightness.
     Component.onCompleted: d.setSteps(0, d.maxStep)
 
+    // The effects in the language of the texts.
+    function nameEffects() {
+        for (let i = 0; i < effects.count; ++i)
+            effects.setProperty(i, "textValue",
+                                lightControlLang[i < 4 ? LightText.Static + i
+                                                       : LightText.Twinkling + i - 4]);
+    }
+
     function init(isSendData, isRecovery) {
-        for (let i = 0; i < 4; ++i)
-            effects.setProperty(i, "textValue", lightControlLang[LightText.Static + i]);
+        nameEffects();
         // The multicolour effects join the list once, at the first initUI.
         if (lightPage.isColorful && !isSendData && !isRecovery && !lightPage.isPownOn
                 && effects.count === 4) {

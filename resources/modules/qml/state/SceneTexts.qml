@@ -24,7 +24,8 @@ QtObject {
         "Insert Delay", "Insert Key", "Insert Left Key", "Insert Middle Key", "Insert Right Key",
         "", ""]
     property var systemSetting: ["System Setting", "Mouse Speed", "Double Click Speed", "Slow",
-        "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen", "", "", "", "", "", "", ""]
+        "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen",
+        "Not available on this desktop", "Applies at next login", "", "", "", "", ""]
     property var gunControl: ["Gun editor", "Gun", "Select gun", "Cursor Adjust", "X Axis",
         "Y axis", "Fire adjust", "Rate", "Times", "Endness"]
     property var profile: ["config", "New", "Import", "Delete", "Export", "Standard", "", "", "",
@@ -37,19 +38,27 @@ QtObject {
     readonly property int maxTextLength: 256
 
     // A group of the language file over the built-in texts: the file's texts where it has them,
-    // the built-in ones where it has none, so that a missing group or a short list never blanks a
-    // label.
+    // the built-in ones where it has none, so that a missing group, a short list or an empty text
+    // never blanks a label.
     function merge(loaded: var, builtIn: var): var {
         const result = [];
         const texts = loaded || [];
         const n = Math.max(texts.length, builtIn.length);
-        for (let i = 0; i < n; ++i)
-            result.push(i < texts.length ? String(texts[i]).slice(0, maxTextLength) : builtIn[i]);
+        for (let i = 0; i < n; ++i) {
+            const own = i < texts.length ? String(texts[i]).slice(0, maxTextLength) : "";
+            result.push(own !== "" || i >= builtIn.length ? own : builtIn[i]);
+        }
         return result;
     }
 
+    // The built-in (English) texts of each group, kept when the group is first read: a later
+    // language falls back to these, not to the language before it.
+    property var builtIns: ({})
+
     function group(name: string, language: string, builtIn: var): var {
-        return merge(Native.bridge.getLangStrings(name, language), builtIn);
+        if (!(name in builtIns))
+            builtIns[name] = builtIn.slice();
+        return merge(Native.bridge.getLangStrings(name, language), builtIns[name]);
     }
 
     // The pages' groups, in the order the language file is read.
