@@ -52,6 +52,6 @@ void MouseModel::readAtConnection()
 
 void MouseModel::loadNotificationTexts(const QString& langCode)
 {
-    notificationTexts_.load(
-        langStrings_.getLangStrings(QString::fromLatin1(NotificationTexts::kGroup), langCode));
+    notificationTexts_.load(langStrings_.texts(QString::fromLatin1(NotificationTexts::kGroup),
+                                               langCode, NotificationTexts::english()));
 }

@@ -89,8 +89,10 @@ Widget::Widget(const Options& options, QWidget* parent)
         ownDialogs_->setParentWidget(view());
     hid_.setModel(model_->family(), model_->isGun());
 
-    // A first start speaks the session's language; the scene reads the outcome at initUI.
-    LanguageChoice::atStart(
+    // A first start speaks the session's language; the scene reads the outcome at initUI. A
+    // damaged global file is not written to: the window says it is damaged and keeps it as it is.
+    if (model_->store().globalFileCheck().state != GlobalFile::Check::State::Damaged)
+        LanguageChoice::atStart(
         model_->store().globalSettings(),
         options.localeEnvironment.value_or(QProcessEnvironment::systemEnvironment()),
         model_->langStrings().codes());

@@ -38,11 +38,13 @@ MacroKeys programKeys()
     return MacroKeys(MacroKeys::standardFallbacks(tables));
 }
 
-QVariantList recordsOf(const QStringList& stored)
+QList<MacroCode::Action> recordsOf(const QStringList& stored)
 {
-    QVariantList records;
-    for (qsizetype i = 0; i + 1 < stored.size(); ++i) // the last element is the repeat count
-        records << stored[i];
+    QList<MacroCode::Action> records;
+    for (qsizetype i = 0; i + 1 < stored.size(); ++i) { // the last element is the repeat count
+        if (const std::optional<MacroCode::Action> a = MacroCode::parseRecord(stored[i]))
+            records << *a;
+    }
     return records;
 }
 
@@ -63,7 +65,7 @@ private:
     ModulesCopy m_modules;
     std::unique_ptr<MacroKeys> m_keys;
     QHash<QString, QStringList> m_names;     // by language; "" the built-in names
-    QHash<QString, QVariantList> m_recorded; // the macro of every key, as read from its file
+    QHash<QString, QList<MacroCode::Action>> m_recorded; // the macro of every key, as read from its file
 };
 
 // Every key of each language (and of the built-in names) pressed and let go, saved as a macro
@@ -81,11 +83,11 @@ void TestMacroKeys::initTestCase()
         QCOMPARE(names.size(), KeyCodeString::kCount);
         m_names.insert(language, names);
         const QString macro = QStringLiteral("every key ") + language;
-        QVERIFY(files.createMacroIni(macro, 0).toBool());
+        QVERIFY(files.createMacroIni(macro, 0));
         QStringList actions;
         for (const QString& name : names)
             actions << QStringLiteral("1,") + name << QStringLiteral("2,") + name;
-        QVERIFY(files.saveMacroIni(macro, actions, 1).toBool());
+        QVERIFY(files.saveMacroIni(macro, actions, 1));
         m_recorded.insert(language, recordsOf(files.loadMacroIni(macro)));
         QCOMPARE(m_recorded.value(language).size(), actions.size());
     }
@@ -198,15 +200,15 @@ void TestMacroKeys::everyLanguagePlaysUnderEveryOther()
     QFETCH(QString, played);
     const QStringList names = m_names.value(recorded);
     const QStringList current = m_names.value(played);
-    const QVariantList bytes =
-        MacroCode::deCode(m_recorded.value(recorded), 1,
+    const QByteArray bytes =
+        MacroCode::encode(m_recorded.value(recorded), 1,
                           [&](const QString& name) { return m_keys->codeOf(name, current); });
     QCOMPARE(bytes.size(), 2 + 4 * KeyCodeString::kCount + 2);
     for (qsizetype i = 0; i < names.size(); ++i) {
         // A name the recorded table gives twice leads to its first key there.
         const int expected = KeyCodeString::keyCode(names.indexOf(names[i]));
-        QVERIFY2(bytes[2 + 4 * i + 1].toInt() == expected, qPrintable(names[i]));
-        QVERIFY2(bytes[2 + 4 * i + 3].toInt() == expected, qPrintable(names[i]));
+        QVERIFY2(uint8_t(bytes[2 + 4 * i + 1]) == expected, qPrintable(names[i]));
+        QVERIFY2(uint8_t(bytes[2 + 4 * i + 3]) == expected, qPrintable(names[i]));
     }
 }
 

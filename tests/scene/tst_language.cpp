@@ -144,7 +144,7 @@ void verifyShown(SceneFixture& f, const QString& language)
     QCOMPARE(menuText(f, "showWindow"), s.menu);
     QCOMPARE(f.widget->trayText(Widget::BalloonTitle), s.balloon);
     QCOMPARE(noticeTitle(f), s.notice);
-    QCOMPARE(f.view()->notificationTexts().dpiSwitch(2), s.dpiSwitch);
+    QCOMPARE(f.model().notificationTexts().dpiSwitch(2), s.dpiSwitch);
 }
 
 // Where a text of the scene is drawn, in its parent's coordinates: a text wider than its item
@@ -458,7 +458,7 @@ void TestLanguage::switchingFallsBackToEnglishTextByText()
              QStringLiteral("DPI"));
     QCOMPARE(menuText(f, "showWindow"), QStringLiteral("Show window"));
     QCOMPARE(noticeTitle(f), QStringLiteral("No mouse found"));
-    QCOMPARE(f.view()->notificationTexts().dpiSwitch(2), QStringLiteral("DPI Switch to 2"));
+    QCOMPARE(f.model().notificationTexts().dpiSwitch(2), QStringLiteral("DPI Switch to 2"));
 }
 
 void TestLanguage::aLanguageThatNamesAPathIsRefused()

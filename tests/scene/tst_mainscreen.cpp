@@ -831,12 +831,12 @@ QQuickItem* textShowing(QQuickItem* from, const QString& start)
 }
 } // namespace
 
-// A language file may hold anything: a text of megabytes, or just too long for its box, is shown
-// cut short inside its box.
+// A language file may hold anything: a text of half a megabyte (a larger file is not read at all),
+// or just too long for its box, is shown cut short inside its box.
 void TestMainScreen::longTextsStayInTheirBoxes()
 {
     SceneFixture f;
-    const QString huge(10 * 1024 * 1024, u'W');
+    const QString huge(512 * 1024, u'W');
     const QString long_(1000, u'W');
     struct Place {
         const char* key;  // group/index in the language file

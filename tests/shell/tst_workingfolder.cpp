@@ -237,9 +237,9 @@ private slots:
             QCOMPARE(s.status(), QSettings::NoError);
         }
         QCOMPARE(valueOnDisk(report.fallback + QStringLiteral("/modules/setting/apConfig.bin"),
-                             QStringLiteral("common/language"))
+                             QStringLiteral("common/url"))
                      .toString(),
-                 QStringLiteral("English"));
+                 QStringLiteral("https://www.example.com/"));
         // What the user had there is as it was.
         const QFileInfo after(user);
         QCOMPARE(after.symLinkTarget(), linkBefore);

@@ -210,7 +210,7 @@ Item {
                            || rowArea.containsMouse ? Theme.colorOrange : root.bgColor
 
                     Label {
-                        width: Math.min(implicitWidth, parent.width - 8)
+                        width: Math.min(implicitWidth, parent.width - 2)
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.horizontalCenterOffset: root.horizontalOffset

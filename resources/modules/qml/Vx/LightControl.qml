@@ -229,7 +229,7 @@ Rectangle {
     Label {
         x: 16
         y: 12
-        width: effectList.x - x - 8
+        width: effectList.x - x - 2
         height: 24
         verticalAlignment: Text.AlignVCenter
         text: lightPage.lightControlLang[LightText.Title]

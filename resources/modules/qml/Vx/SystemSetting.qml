@@ -238,13 +238,15 @@ DialogFrame {
             text: speedRow.label
         }
         Label {
+            id: slowLabel
             y: 44
-            width: parent.width / 2 - 8
+            width: Math.min(implicitWidth, parent.width / 2 - 8)
             text: speedRow.slow
             font: Theme.fontMin
             color: Theme.colorGray2
         }
         Label {
+            id: fastLabel
             anchors.right: parent.right
             y: 44
             width: Math.min(implicitWidth, parent.width / 2 - 8)
@@ -252,12 +254,13 @@ DialogFrame {
             font: Theme.fontMin
             color: Theme.colorGray2
         }
-        // Between "Slow" and "Fast".
+        // Between "Slow" and "Fast", clear of both.
         NoteText {
+            readonly property real side: Math.max(slowLabel.width, fastLabel.width) + 8
             objectName: speedRow.objectName + "Note"
-            x: 64
+            x: side
             y: 44
-            width: parent.width - 128
+            width: parent.width - 2 * side
             horizontalAlignment: Text.AlignHCenter
             text: speedRow.note
         }
