@@ -110,7 +110,10 @@ Harness {
             const label = textOf(t.button);
             verify(label);
             compare(label.truncated, data.cut);
-            verify(label.x >= 8 && label.x + label.width <= t.button.width - 8 + 0.5);
+            // A centred text may take the whole button (the narrow panel buttons need it in the
+            // longer languages); one at the left keeps 8 pixels from both edges.
+            const margin = data.centred ? 0 : 8;
+            verify(label.x >= margin && label.x + label.width <= t.button.width - margin + 0.5);
             if (data.centred)
                 verify(Math.abs(label.x + label.width / 2 - t.button.width / 2) <= 1);
             else

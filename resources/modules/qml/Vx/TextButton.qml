@@ -35,12 +35,12 @@ Rectangle {
     Accessible.name: text
     Accessible.onPressAction: button.clicked()
 
-    // Centred, or 8 pixels in from the left; cut short at the edges (the narrow
-    // buttons of the panels need the room in the longer languages).
+    // Centred and cut short at the edges (the narrow buttons of the panels need the room in the
+    // longer languages), or 8 pixels in from the left and cut short 8 pixels before the right edge.
     Label {
         id: label
         readonly property bool centred: button.horizontalAlignment !== Text.AlignLeft
-        width: Math.min(implicitWidth, parent.width - (centred ? 0 : 10))
+        width: Math.min(implicitWidth, parent.width - (centred ? 0 : 16))
         anchors.verticalCenter: parent.verticalCenter
         anchors.horizontalCenter: centred ? parent.horizontalCenter : undefined
         anchors.left: centred ? undefined : parent.left
