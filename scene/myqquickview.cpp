@@ -75,7 +75,7 @@ void myQQuickView::setDeviceLink(Hid_Thread* link)
 }
 
 bool myQQuickView::invokeRoot(const char* function, Qt::ConnectionType type,
-                              const QVariantList& args)
+                              const QVariantList& args, QVariant* result)
 {
     QQuickItem* root = rootObject();
     if (lcScene().isDebugEnabled()) {
@@ -95,7 +95,7 @@ bool myQQuickView::invokeRoot(const char* function, Qt::ConnectionType type,
         return false;
     }
     if (type != Qt::QueuedConnection)
-        return callRoot(root, function, args);
+        return callRoot(root, function, args, result);
     // From the event loop, and only between device commands: a scene function may send one.
     QMetaObject::invokeMethod(
         this,
@@ -113,14 +113,19 @@ bool myQQuickView::invokeRoot(const char* function, Qt::ConnectionType type,
     return true;
 }
 
-bool myQQuickView::callRoot(QQuickItem* root, const char* function, const QVariantList& args)
+bool myQQuickView::callRoot(QQuickItem* root, const char* function, const QVariantList& args,
+                            QVariant* result)
 {
-    // Scene functions take their arguments as variants; unused places stay empty.
+    // Scene functions take their arguments as variants and return one; unused places stay empty.
     std::array<QGenericArgument, kMaxRootArgs> a{};
     for (qsizetype i = 0; i < args.size(); ++i)
         a[size_t(i)] = Q_ARG(QVariant, args[i]);
-    return QMetaObject::invokeMethod(root, function, Qt::DirectConnection, a[0], a[1], a[2], a[3],
-                                     a[4], a[5], a[6], a[7], a[8], a[9]);
+    if (!result)
+        return QMetaObject::invokeMethod(root, function, Qt::DirectConnection, a[0], a[1], a[2],
+                                         a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    return QMetaObject::invokeMethod(root, function, Qt::DirectConnection,
+                                     Q_RETURN_ARG(QVariant, *result), a[0], a[1], a[2], a[3], a[4],
+                                     a[5], a[6], a[7], a[8], a[9]);
 }
 
 void myQQuickView::focusInEvent(QFocusEvent* event)

@@ -129,15 +129,18 @@ public:
 
     // Calls a function of the scene's root item: queued (runs from the event loop, once no device
     // command is under way; from any thread) or direct (runs before this returns; GUI thread
-    // only). At most kMaxRootArgs arguments; false when the call could not be made.
+    // only). At most kMaxRootArgs arguments; false when the call could not be made. A direct
+    // call's return value goes to *result when one is given.
     static constexpr int kMaxRootArgs = 10;
-    bool invokeRoot(const char* function, Qt::ConnectionType type, const QVariantList& args = {});
+    bool invokeRoot(const char* function, Qt::ConnectionType type, const QVariantList& args = {},
+                    QVariant* result = nullptr);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    bool callRoot(QQuickItem* root, const char* function, const QVariantList& args);
+    bool callRoot(QQuickItem* root, const char* function, const QVariantList& args,
+                  QVariant* result = nullptr);
     // Device operations need the link; without one they store what they store and send nothing.
     bool hasLink() const { return ctx_.link != nullptr; }
     PointerOptions& pointer();

@@ -5,6 +5,7 @@
 #include "displayplatform.h"
 #include "inputcapture.h"
 #include "programinfo.h"
+#include "screencontrol.h"
 #include "virtualmousedemo.h"
 #include "widget.h"
 #include "workingfolder.h"
@@ -13,9 +14,11 @@
 #include "platform/devicechangesource.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
+#include "service/mouseservice.h"
 #include "store/settingsstore.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -123,6 +126,14 @@ int main(int argc, char* argv[])
                          [window] { window->deviceChangeMessage(); });
     }
 
+    // Scripts and desktop hotkeys reach the program on the session bus; without one it runs as
+    // before.
+    auto screenControl = std::make_unique<ScreenControl>(*window);
+    MemoryAutoProfile autoProfile;
+    auto service = std::make_unique<MouseService>(*screenControl, autoProfile);
+    screenControl->setChangeHandler([s = service.get()] { s->refresh(); });
+    service->registerOn(QDBusConnection::sessionBus());
+
     // Logging out, kill and Ctrl-C end the program as Quit does: after the command under way.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::requested, window,
@@ -135,6 +146,8 @@ int main(int argc, char* argv[])
     const int status = QApplication::exec();
 
     capture.removeHooks();
+    service.reset();
+    screenControl.reset();
     delete window;
     return status;
 }

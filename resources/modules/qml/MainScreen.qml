@@ -20,6 +20,16 @@ Item {
     readonly property bool isUnsaved: keyMatrixMain.isSave || dpiSettingMain.isSave
                                       || lightControlMain.isSave
 
+    // What the desktop's commands see of this screen (main.qml's mouseState).
+    readonly property var mouseState: ({
+        ready: screenMain.scene.isPownOn,
+        profile: profileMain.profileNo,
+        profiles: d.listedProfiles(),
+        dpiStage: dpiSettingMain.currentDPI + 1,
+        dpiStages: dpiSettingMain.currentDpiCount,
+        rateIndex: rateList.currentSelect
+    })
+
     QtObject {
         id: d
         // Stored texts are strings; booleans are "true" / "false".
@@ -79,6 +89,14 @@ Item {
                 Native.bridge.mouseSwitchKeyMatrix(1);
                 Native.bridge.mouseResetKeyMatrix();
             }
+        }
+
+        function listedProfiles() {
+            const list = profileMain.profileDataModel0;
+            const out = [];
+            for (let i = 0; i < list.count; ++i)
+                out.push({ slot: list.get(i).profileNo, name: String(list.get(i).textValue) });
+            return out;
         }
 
         // Buttons of the working key matrix assigned to the macro of that name.
@@ -170,6 +188,29 @@ Item {
         const stage = Number(dpiValue);
         if (stage !== 0 && !isNaN(stage))
             dpiSettingMain.currentDPI = stage - 1;
+    }
+
+    // Choosing the profile in that slot on the title bar's list, from outside (main.qml): the list
+    // shows it and the profile page's switch runs. True when it switched.
+    function switchProfile(number) {
+        const position = profileMain.positionOf(number);
+        if (position < 0 || number === profileMain.profileNo)
+            return false;
+        upItem.profileBtn.currentSelect = position;
+        profileMain.changeProfile(position);
+        return profileMain.profileNo === number;
+    }
+
+    // The stage the mouse uses, 1 … 8.
+    function setDpiStage(stage) {
+        Native.bridge.mouseSetCurrentDPI(stage);
+        dpiSettingMain.currentDPI = stage - 1;
+    }
+
+    // Choosing entry index of the report-rate list.
+    function setReportRate(index) {
+        rateList.currentSelect = index;
+        rateList.valueChange(index);
     }
 
     function mainFocus() {
@@ -704,8 +745,7 @@ Item {
                     lightControlMain.isSave = false;
                     Native.bridge.resetProfile(profileMain.profileNo);
                     d.sendCurrentProfile();
-                    Native.bridge.mouseSetCurrentDPI(2);
-                    dpiSettingMain.currentDPI = 1;
+                    screenMain.setDpiStage(2);
                     gunControlMain.resetData();
                     screenMain.scene.controlUIEnable(true);
                 }
