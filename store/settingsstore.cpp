@@ -161,6 +161,29 @@ bool SettingsStore::replaceOpenFile(std::unique_ptr<QSettings>& settings, const 
     return true;
 }
 
+bool SettingsStore::replaceFile(const QString& target, const QString& source)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    };
+    if (same(target, m_global->fileName()))
+        return replaceOpenFile(m_global, source);
+    for (auto& p : m_profiles) {
+        if (same(target, p->fileName()))
+            return replaceOpenFile(p, source);
+    }
+    const QFileInfo before(target);
+    const qint64 oldSize = before.exists() ? before.size() : -1;
+    const QDateTime oldTime = before.lastModified();
+    if (!IniFiles::replaceFileAtomically(source, target)) {
+        qCWarning(lcStore).noquote()
+            << "not replaced, the copy failed:" << target << "from" << source;
+        return false;
+    }
+    keepApartFromCache(target, oldSize, oldTime);
+    return true;
+}
+
 bool SettingsStore::isOpenSettingsFile(const QString& path) const
 {
     auto identity = [](const QString& p) {

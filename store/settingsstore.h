@@ -77,6 +77,10 @@ public:
     bool replaceProfileFile(int slot, const QString& source);
     bool replaceGlobalFile(const QString& source);
 
+    // Replaces any file under the modules folder by a copy of source in the same way: one of the
+    // open files is reopened, and no reader is served what Qt remembers of the old file.
+    bool replaceFile(const QString& target, const QString& source);
+
     // True when path is one of the files this store keeps open.
     bool isOpenSettingsFile(const QString& path) const;
     // Writes every buffered change of the open files to disk.

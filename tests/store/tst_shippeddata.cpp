@@ -18,9 +18,10 @@ struct Group {
 
 // Every group the scene and the window load, with the length of the page's list.
 constexpr Group Groups[] = {
-    {"main", 15},         {"keyMatrix", 5},    {"keyAssigment", 60},  {"dpiSetting", 1},
-    {"lightControl", 15}, {"macroEditor", 20}, {"systemSetting", 15}, {"gunControl", 10},
-    {"profile", 20},      {"keyCode", 133},    {"other", 8},          {"device", 7},
+    {"main", 15},         {"keyMatrix", 5},      {"keyAssigment", 60},  {"dpiSetting", 1},
+    {"lightControl", 15}, {"macroEditor", 20},   {"systemSetting", 15}, {"gunControl", 10},
+    {"profile", 20},      {"keyCode", 133},      {"other", 8},          {"device", 7},
+    {"backup", 11},       {"backupRefusal", 13},
 };
 
 const QStringList Languages{QStringLiteral("English"), QStringLiteral("ChineseSimplified")};
