@@ -2,6 +2,7 @@
 
 #include "sensor/mousecontext.h"
 #include "sensor/profileblocks.h"
+#include "store/backup.h"
 #include "store/langstrings.h"
 #include "store/settingsstore.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -39,6 +41,8 @@ public:
         QString modulesDir = QStringLiteral("./modules");
         FileDialogs* dialogs = nullptr;
         PointerSettings* pointerSettings = nullptr;
+        // The per-user data folder (kept backups, the restore journal); empty: the user's.
+        QString dataDir;
     };
 
     explicit myQQuickView(QWidget* parent = nullptr);
@@ -55,6 +59,7 @@ public:
     Family family() const { return ctx_.family; }
     SettingsStore& store() { return store_; }
     ProfileBlocks& profileBlocks() { return blocks_; }
+    QString dataDir() const { return dataDir_; }
     // The tray texts of the native side; the scene's loading of the group "other" sets them.
     const NotificationTexts& notificationTexts() const { return notificationTexts_; }
 
@@ -117,6 +122,10 @@ public slots:
     void setBusy(int busyTime);
     void setCurrentDPI(int dpiValue);
 
+signals:
+    // A restore of the screen's menu has replaced the files.
+    void restored();
+
 public:
     // The macro encoder for the scene's deCode and recordCount: the bytes of an action list
     // (records with "type" and "info", or stored records "<type>,<info>") with a repeat count, the
@@ -126,6 +135,25 @@ public:
     Q_INVOKABLE void loadNotificationTexts(const QString& langCode);
     Q_INVOKABLE QVariantList macroDeCode(const QVariantList& actions, const QVariant& repeat,
                                          const QStringList& keyNames) const;
+
+    // One backup of everything the user made (store/backup.h), for the main screen's menu. Each
+    // answers a map: "done" (bool), and "cancelled" (the dialog) or "reason" (a text in the
+    // scene's language) when not done.
+    // "Back up everything…": asks for a file and writes the backup there; also "file" and
+    // "leftOut" (the files left out, "name: why").
+    Q_INVOKABLE QVariantMap backupEverything();
+    // "Restore…", first step: asks for a backup, checks it whole and answers "file" and
+    // "changes", the preview: [{ kind: "file" | "key", name, action: "add" | "replace" |
+    // "keep" }].
+    Q_INVOKABLE QVariantMap chooseRestore();
+    // Second step, once the preview is confirmed: restores that file (checked again), answers
+    // "changes" and "kept" (where the state before is kept). The screen and the mouse then follow
+    // (restored(), then the root's reloadAfterRestore()).
+    Q_INVOKABLE QVariantMap restoreBackup(const QString& file);
+    // The restore itself, for the bridge and the session-bus service alike.
+    Backup::Restorer::Outcome restoreContents(const Backup::Contents& contents);
+    // The refusal texts in the language of the global file.
+    QStringList backupRefusalTexts() const;
 
     // Calls a function of the scene's root item: queued (runs from the event loop, once no device
     // command is under way; from any thread) or direct (runs before this returns; GUI thread
@@ -149,6 +177,8 @@ private:
     ProfileBlocks blocks_;
     MouseContext ctx_;
     NotificationTexts notificationTexts_;
+    QString dataDir_;
+    FileDialogs* dialogs_ = nullptr;
     std::unique_ptr<FileDialogs> ownDialogs_;
     PointerSettings* pointerSettings_ = nullptr;
     std::unique_ptr<PointerSettings> ownPointerSettings_;

@@ -2,9 +2,12 @@
 
 #include "service/bustypes.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // What the session-bus service knows of the running program: the screen's state and the requests
 // it can carry out. The shell implements it over the scene, so that every request runs the same
@@ -38,6 +41,23 @@ public:
     virtual void setDpiStage(int stage) = 0;
     // What choosing entry rateIndex of the screen's report-rate list does.
     virtual void setReportRate(int rateIndex) = 0;
+
+    // A backup of everything the user made: the file's bytes, and the files left out of it
+    // ("name: why").
+    struct BackupMade {
+        QByteArray bytes;
+        QStringList leftOut;
+    };
+    virtual BackupMade backup() = 0;
+
+    // Checks a backup whole and restores it, or with dryRun only says what it would change. After
+    // a restore the screen and the mouse follow. A refused backup changes nothing.
+    struct RestoreDone {
+        std::optional<QString> refusal;
+        BusChanges changes;
+        QString kept; // the backup of the state before
+    };
+    virtual RestoreDone restore(const QByteArray& data, bool dryRun) = 0;
 };
 
 // Whether the profile follows the focused application. Until that feature is built the flag is

@@ -89,6 +89,21 @@ void MouseAdaptor::SetReportRate(int hz, const QDBusMessage& message)
     service_->setReportRate(hz, message);
 }
 
+QByteArray MouseAdaptor::Backup(const QDBusMessage& message, QStringList& leftOut)
+{
+    service_->backup(message);
+    leftOut.clear();
+    return {}; // the delayed reply carries the backup
+}
+
+BusChanges MouseAdaptor::Restore(const QByteArray& data, bool dryRun, const QDBusMessage& message,
+                                 QString& kept)
+{
+    service_->restore(data, dryRun, message);
+    kept.clear();
+    return {}; // the delayed reply carries the changes
+}
+
 // ---- Service ------------------------------------------------------------------------------------
 
 MouseService::MouseService(MouseControl& control, AutoProfileSwitch& autoProfile, QObject* parent)
@@ -253,5 +268,24 @@ void MouseService::setReportRate(int hz, const QDBusMessage& message)
             return refused(m, requests::rateRefusal(hz));
         control_.setReportRate(*index);
         return m.createReply();
+    });
+}
+
+void MouseService::backup(const QDBusMessage& message)
+{
+    // Files only: no mouse needed.
+    answerWhenIdle(message, [this](const QDBusMessage& m) {
+        const MouseControl::BackupMade made = control_.backup();
+        return m.createReply({made.bytes, made.leftOut});
+    });
+}
+
+void MouseService::restore(const QByteArray& data, bool dryRun, const QDBusMessage& message)
+{
+    answerWhenIdle(message, [this, data, dryRun](const QDBusMessage& m) {
+        const MouseControl::RestoreDone done = control_.restore(data, dryRun);
+        if (done.refusal)
+            return refused(m, *done.refusal);
+        return m.createReply({QVariant::fromValue(done.changes), done.kept});
     });
 }

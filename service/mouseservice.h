@@ -49,6 +49,14 @@ public slots:
     void SetDpiStage(int stage, const QDBusMessage& message);
     // Sets the report rate, in Hz (125, 250, 500 or 1000).
     void SetReportRate(int hz, const QDBusMessage& message);
+    // A backup of everything the user made (the backup file's bytes), and the files left out of
+    // it ("name: why").
+    QByteArray Backup(const QDBusMessage& message, QStringList& leftOut);
+    // Restores a backup given as its bytes, or with dryRun only tells what it would change: each
+    // file and key of the global file ("file" or "key", its name, "add", "replace" or "keep"), and
+    // where the state before is kept (empty for a dry run).
+    BusChanges Restore(const QByteArray& data, bool dryRun, const QDBusMessage& message,
+                       QString& kept);
 
 private:
     MouseService* service_;
@@ -80,6 +88,8 @@ public:
     void stepProfile(int step, const QDBusMessage& message);
     void setDpiStage(int stage, const QDBusMessage& message);
     void setReportRate(int hz, const QDBusMessage& message);
+    void backup(const QDBusMessage& message);
+    void restore(const QByteArray& data, bool dryRun, const QDBusMessage& message);
 
 private:
     // Answers message later: f runs when the link is idle and returns the reply to send.

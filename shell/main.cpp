@@ -15,6 +15,8 @@
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
 #include "service/mouseservice.h"
+#include "store/backup.h"
+#include "store/logging.h"
 #include "store/settingsstore.h"
 
 #include <QApplication>
@@ -84,6 +86,10 @@ int main(int argc, char* argv[])
 
     if (!enterWorkingFolder(QCoreApplication::applicationDirPath()))
         return 2;
+    // A restore cut short (the program killed, the power gone) is finished before a file is read.
+    if (const std::optional<QString> resumed =
+            Backup::Restorer::resumeInterrupted(userDataFolder()))
+        qCWarning(lcStore).noquote() << *resumed;
 
     std::unique_ptr<VirtualMouseDemo> demo;
     Widget::Options widgetOptions;

@@ -3,6 +3,7 @@
 #include "widget.h"
 
 #include "service/requests.h"
+#include "store/backup.h"
 
 #include <QJSValue>
 #include <QMetaProperty>
@@ -25,7 +26,10 @@ int intOf(const QVariantMap& map, const char* key, int fallback)
 
 ScreenControl::ScreenControl(Widget& window, QObject* parent) : QObject(parent), window_(window)
 {
-    connect(&window_.hid(), &Hid_Thread::statusChanged, this, &ScreenControl::stateMayHaveChanged);
+    connect(&window_.hid(), &Hid_Thread::statusChanged, this, &ScreenControl::statusChanged);
+    // A restore from the screen's menu: the scene's handler has returned before the pages follow.
+    connect(window_.view(), &myQQuickView::restored, this, &ScreenControl::followRestore,
+            Qt::QueuedConnection);
     // The root is there once the view has loaded main.qml, which it does at once from the
     // resources; the screen it shows is built later, and the state follows when it is.
     connect(window_.view(), &QQuickWidget::statusChanged, this, &ScreenControl::watchScene);
@@ -126,4 +130,70 @@ void ScreenControl::setDpiStage(int stage)
 void ScreenControl::setReportRate(int rateIndex)
 {
     window_.view()->invokeRoot("setReportRate", Qt::DirectConnection, {rateIndex});
+}
+
+void ScreenControl::statusChanged()
+{
+    stateMayHaveChanged();
+    // The device check queues initUI after this; the reload comes first and reads the files,
+    // unless the screen has never been set up, which initUI then does from the restored files.
+    if (reloadPending_ && window_.hid().status().state == DeviceStatus::State::Connected) {
+        reloadPending_ = false;
+        window_.view()->invokeRoot("reloadAfterRestore", Qt::QueuedConnection);
+    }
+}
+
+void ScreenControl::followRestore()
+{
+    if (!state().connected) {
+        reloadPending_ = true;
+        return;
+    }
+    QPointer<ScreenControl> self(this);
+    whenIdle([self] {
+        if (self)
+            self->window_.view()->invokeRoot("reloadAfterRestore", Qt::DirectConnection);
+    });
+}
+
+MouseControl::BackupMade ScreenControl::backup()
+{
+    myQQuickView* view = window_.view();
+    view->store().syncAll();
+    const Backup::Collected made = Backup::collect(view->store().modulesDir());
+    BackupMade out{Backup::toJson(made.contents), {}};
+    for (const Backup::LeftOut& l : made.leftOut)
+        out.leftOut << l.name + QStringLiteral(": ") + l.reason;
+    return out;
+}
+
+MouseControl::RestoreDone ScreenControl::restore(const QByteArray& data, bool dryRun)
+{
+    const Backup::Parsed parsed = Backup::parse(data);
+    if (parsed.refusal)
+        return {parsed.refusal->text(), {}, {}};
+    myQQuickView* view = window_.view();
+    QList<Backup::Change> changes;
+    QString kept;
+    if (dryRun) {
+        view->store().syncAll();
+        changes = Backup::preview(parsed.contents, view->store().modulesDir());
+    } else {
+        const Backup::Restorer::Outcome outcome = view->restoreContents(parsed.contents);
+        if (outcome.refusal)
+            return {outcome.refusal->text(), {}, {}};
+        changes = outcome.changes;
+        kept = outcome.kept;
+        // Runs between commands already (the service's requests do): the answer goes once the
+        // mouse has the profile.
+        if (state().connected)
+            window_.view()->invokeRoot("reloadAfterRestore", Qt::DirectConnection);
+        else
+            reloadPending_ = true;
+    }
+    RestoreDone done;
+    for (const Backup::Change& c : changes)
+        done.changes.append({c.kind, c.name, Backup::actionName(c.action)});
+    done.kept = kept;
+    return done;
 }

@@ -11,8 +11,9 @@
 class Widget;
 
 // The screen as the session-bus service sees it. Every request runs the scene's own steps through
-// a root function of the scene (main.qml): switchProfile, setDpiStage, setReportRate. They and
-// the root property mouseState are named here and nowhere else on the native side.
+// a root function of the scene (main.qml): switchProfile, setDpiStage, setReportRate and, after a
+// restore, reloadAfterRestore. They and the root property mouseState are named here and nowhere
+// else on the native side.
 //
 // The state is the scene's (mouseState) and the device link's: a mouse counts as connected once
 // the device check found it and the screen has been set up for it. Any change of either is
@@ -32,9 +33,15 @@ public:
     bool switchProfile(int slot) override;
     void setDpiStage(int stage) override;
     void setReportRate(int rateIndex) override;
+    BackupMade backup() override;
+    RestoreDone restore(const QByteArray& data, bool dryRun) override;
 
 private slots:
     void stateMayHaveChanged();
+    // After a restore the pages read the files again and the mouse gets the profile in use: now,
+    // or at the next connection when no mouse is connected.
+    void followRestore();
+    void statusChanged();
 
 private:
     void watchScene();
@@ -44,4 +51,5 @@ private:
     std::function<void()> onChange_;
     QMetaObject::Connection sceneWatch_;
     bool changePending_ = false;
+    bool reloadPending_ = false;
 };

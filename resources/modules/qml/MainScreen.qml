@@ -201,6 +201,11 @@ Item {
         return profileMain.profileNo === number;
     }
 
+    // Every setting of the current profile to the mouse, as a profile switch sends them.
+    function sendCurrentProfile() {
+        d.sendCurrentProfile();
+    }
+
     // The stage the mouse uses, 1 … 8.
     function setDpiStage(stage) {
         Native.bridge.mouseSetCurrentDPI(stage);

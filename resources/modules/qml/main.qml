@@ -108,6 +108,20 @@ Item {
             screen.setReportRate(Number(index));
     }
 
+    // After a restore replaced the files: every page reads them again and the profile in use is
+    // sent, as a profile switch sends it. False when the screen has not been set up yet (its first
+    // initUI reads the files).
+    function reloadAfterRestore() {
+        if (!screen || !isPownOn)
+            return false;
+        controlUIEnable(false);
+        isPownOn = false;
+        screen.initPages();
+        screen.sendCurrentProfile();
+        controlUIEnable(true);
+        return true;
+    }
+
     // ---- Functions the pages call -----------------------------------------------------------
 
     // Blocks input around a sequence of device commands. A protect period still running keeps
