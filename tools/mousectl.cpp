@@ -11,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,6 +52,8 @@ public:
         QDBusMessage m = QDBusMessage::createMethodCall(
             QLatin1String(busnames::kService), QLatin1String(busnames::kPath), interface, method);
         m.setArguments(args);
+        QElapsedTimer waited;
+        waited.start();
         const QDBusMessage reply = bus_.call(m, QDBus::Block, busnames::kCallTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return reply;
@@ -61,9 +64,12 @@ public:
             status_ = fail(ctl::kNotRunning, QStringLiteral("no mouse is connected"));
         else if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
                  name == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-            status_ =
-                fail(ctl::kNotRunning, QStringLiteral("the program did not answer within %1 s")
-                                           .arg(busnames::kCallTimeoutMs / 1000));
+            // The same error when the program ended (quit, killed) before its answer.
+            status_ = fail(ctl::kNotRunning,
+                           waited.elapsed() < busnames::kCallTimeoutMs - 1000
+                               ? QStringLiteral("the program ended before it answered")
+                               : QStringLiteral("the program did not answer within %1 s")
+                                     .arg(busnames::kCallTimeoutMs / 1000));
         else if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
                  name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
             status_ = fail(ctl::kNotRunning, QStringLiteral("the program is not running"));

@@ -495,7 +495,15 @@ void TestMouseCtl::killedDuringRestore()
         QTest::qWait(round * 15);
         ::kill(pid_t(p.process().processId()), SIGKILL);
         QVERIFY(p.process().waitForFinished(10000));
-        tool.waitForFinished(40000);
+        QVERIFY(tool.waitForFinished(40000));
+        // Done, or the program gone before or while it was asked: never a wait for nothing.
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(tool.exitCode() == 0 ||
+                     (tool.exitCode() == 1 &&
+                      (err == QLatin1String("meridax-mousectl: the program ended before it "
+                                            "answered\n") ||
+                       err == QLatin1String("meridax-mousectl: the program is not running\n"))),
+                 qPrintable(err));
 
         QVERIFY(p.start());
         QTRY_VERIFY_WITH_TIMEOUT(programStatus().value(QLatin1String("connected")).toBool(), 30000);
