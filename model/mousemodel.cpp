@@ -4,6 +4,8 @@
 #include "sensor/pointeroptions.h"
 #include "store/filedialogs.h"
 
+#include <QStandardPaths>
+
 namespace {
 
 // Where no one can be asked: every dialog is cancelled.
@@ -19,6 +21,9 @@ MouseModel::MouseModel(const Seams& seams)
     : store_(seams.modulesDir),
       ownDialogs_(seams.dialogs ? nullptr : std::make_unique<NoFileDialogs>()),
       dialogs_(seams.dialogs ? seams.dialogs : ownDialogs_.get()),
+      dataDir_(seams.dataDir.isEmpty()
+                   ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                   : seams.dataDir),
       pointerSettings_(seams.pointerSettings), profiles_(store_, *dialogs_),
       nameLists_(seams.modulesDir), langStrings_(seams.modulesDir), macroFiles_(store_, *dialogs_),
       buttons_(ctx_), macroTransfer_(ctx_), dpi_(ctx_), options_(ctx_), lighting_(ctx_), guns_(ctx_)

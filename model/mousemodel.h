@@ -38,6 +38,8 @@ public:
         QString modulesDir = QStringLiteral("./modules");
         FileDialogs* dialogs = nullptr;
         PointerSettings* pointerSettings = nullptr;
+        // The per-user data folder (kept backups, the restore journal); empty: the user's.
+        QString dataDir = QString();
     };
 
     explicit MouseModel(const Seams& seams);
@@ -55,6 +57,11 @@ public:
     bool isGun() const { return ctx_.isGun; }
     bool isColorful() const { return ctx_.isColorful; }
     QString icType() const { return store_.icType(); }
+
+    // The per-user data folder.
+    QString dataDir() const { return dataDir_; }
+    // Where the user chooses files to import, export, back up or restore.
+    FileDialogs& dialogs() { return *dialogs_; }
 
     SettingsStore& store() { return store_; }
     const SettingsStore& store() const { return store_; }
@@ -90,6 +97,7 @@ private:
     NotificationTexts notificationTexts_;
     std::unique_ptr<FileDialogs> ownDialogs_;
     FileDialogs* dialogs_ = nullptr;
+    QString dataDir_;
     PointerSettings* pointerSettings_ = nullptr;
     std::unique_ptr<PointerSettings> ownPointerSettings_;
     Profiles profiles_;

@@ -9,9 +9,11 @@
 #include "device/hid_thread.h"
 #include "model/mousemodel.h"
 #include "sensor/pointeroptions.h"
+#include "store/filedialogs.h"
 #include "store/inifiles.h"
 
 #include <QJSValue>
+#include <QSaveFile>
 
 #include <limits>
 
@@ -486,4 +488,105 @@ void myQQuickView::mouseSetVerticalScrollLines(uint lines)
 void myQQuickView::mouseSetDoubleClickSpeed(uint speed)
 {
     model_.pointer().mouseSetDoubleClickSpeed(speed);
+}
+
+// ---- One backup of everything -------------------------------------------------------------------
+
+namespace {
+
+QString backupFilter()
+{
+    return QStringLiteral("Backup(*.json)");
+}
+
+QVariantMap notDone(const QString& reason)
+{
+    return {{QStringLiteral("done"), false}, {QStringLiteral("reason"), reason}};
+}
+
+QVariantMap cancelled()
+{
+    return {{QStringLiteral("done"), false}, {QStringLiteral("cancelled"), true}};
+}
+
+QVariantList changeList(const QList<Backup::Change>& changes)
+{
+    QVariantList out;
+    for (const Backup::Change& c : changes)
+        out << QVariantMap{{QStringLiteral("kind"), c.kind},
+                           {QStringLiteral("name"), c.name},
+                           {QStringLiteral("action"), Backup::actionName(c.action)}};
+    return out;
+}
+
+} // namespace
+
+QStringList myQQuickView::backupRefusalTexts() const
+{
+    return model_.langStrings().getLangStrings(
+        QString::fromLatin1(Backup::Refusal::kGroup),
+        model_.store().getGlobalData(QStringLiteral("common/language")).toString());
+}
+
+QVariantMap myQQuickView::backupEverything()
+{
+    const QString chosen = model_.dialogs().getSaveFileName(QStringLiteral("Save File"), backupFilter());
+    if (chosen.isEmpty())
+        return cancelled();
+    const auto cannotWrite = [&](const QString& why) {
+        return notDone(
+            Backup::Refusal{Backup::Refusal::CannotWrite, QStringLiteral("%1: %2").arg(chosen, why)}
+                .text(backupRefusalTexts()));
+    };
+    // Not over a settings file the store keeps open.
+    if (model_.store().isOpenSettingsFile(chosen))
+        return cannotWrite(QStringLiteral("a settings file of this program"));
+    model_.store().syncAll();
+    const Backup::Collected made = Backup::collect(model_.store().modulesDir());
+    const QByteArray bytes = Backup::toJson(made.contents);
+    QSaveFile out(chosen);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return cannotWrite(out.errorString());
+    QStringList leftOut;
+    for (const Backup::LeftOut& l : made.leftOut)
+        leftOut << l.name + QStringLiteral(": ") + l.reason;
+    return {{QStringLiteral("done"), true},
+            {QStringLiteral("file"), chosen},
+            {QStringLiteral("leftOut"), leftOut}};
+}
+
+QVariantMap myQQuickView::chooseRestore()
+{
+    const QString chosen = model_.dialogs().getOpenFileName(QStringLiteral("Open File"), backupFilter());
+    if (chosen.isEmpty())
+        return cancelled();
+    const Backup::Parsed parsed = Backup::parseFile(chosen);
+    if (parsed.refusal)
+        return notDone(parsed.refusal->text(backupRefusalTexts()));
+    model_.store().syncAll();
+    return {{QStringLiteral("done"), true},
+            {QStringLiteral("file"), chosen},
+            {QStringLiteral("changes"),
+             changeList(Backup::preview(parsed.contents, model_.store().modulesDir()))}};
+}
+
+QVariantMap myQQuickView::restoreBackup(const QString& file)
+{
+    // Checked again: the file may have changed since the preview.
+    const Backup::Parsed parsed = Backup::parseFile(file);
+    if (parsed.refusal)
+        return notDone(parsed.refusal->text(backupRefusalTexts()));
+    const Backup::Restorer::Outcome outcome = restoreContents(parsed.contents);
+    if (outcome.refusal)
+        return notDone(outcome.refusal->text(backupRefusalTexts()));
+    emit restored();
+    return {{QStringLiteral("done"), true},
+            {QStringLiteral("kept"), outcome.kept},
+            {QStringLiteral("changes"), changeList(outcome.changes)}};
+}
+
+Backup::Restorer::Outcome myQQuickView::restoreContents(const Backup::Contents& contents)
+{
+    Backup::Restorer restorer(model_.store().modulesDir(), model_.dataDir(), &model_.store());
+    return restorer.restore(contents);
 }

@@ -2,11 +2,13 @@
 
 #include "scene/sceneroot.h"
 #include "store/refusals.h"
+#include "store/backup.h"
 
 #include <QQuickWidget>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -85,6 +87,10 @@ public slots:
     void setBusy(int busyTime);
     void setCurrentDPI(int dpiValue);
 
+signals:
+    // A restore of the screen's menu has replaced the files.
+    void restored();
+
 public:
     // Not slots, for the slots are the specified bridge; the scene calls these as well.
 
@@ -136,6 +142,25 @@ signals:
     void languageSwitched(const QString& code);
 
 public:
+    // One backup of everything the user made (store/backup.h), for the main screen's menu. Each
+    // answers a map: "done" (bool), and "cancelled" (the dialog) or "reason" (a text in the
+    // scene's language) when not done.
+    // "Back up everything…": asks for a file and writes the backup there; also "file" and
+    // "leftOut" (the files left out, "name: why").
+    Q_INVOKABLE QVariantMap backupEverything();
+    // "Restore…", first step: asks for a backup, checks it whole and answers "file" and
+    // "changes", the preview: [{ kind: "file" | "key", name, action: "add" | "replace" |
+    // "keep" }].
+    Q_INVOKABLE QVariantMap chooseRestore();
+    // Second step, once the preview is confirmed: restores that file (checked again), answers
+    // "changes" and "kept" (where the state before is kept). The screen and the mouse then follow
+    // (restored(), then the root's reloadAfterRestore()).
+    Q_INVOKABLE QVariantMap restoreBackup(const QString& file);
+    // The restore itself, for the bridge and the session-bus service alike.
+    Backup::Restorer::Outcome restoreContents(const Backup::Contents& contents);
+    // The refusal texts in the language of the global file.
+    QStringList backupRefusalTexts() const;
+
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -34,11 +34,20 @@ public:
         post("detectMouse", {isDown, buttonCode, x, y});
     }
 
+    // After a restore replaced the files: every page reads them again and the profile in use is
+    // sent. Queued, or direct (for a caller that already runs between device commands).
+    void reloadAfterRestore() { post("reloadAfterRestore"); }
+    bool reloadAfterRestoreNow() { return call("reloadAfterRestore").has_value(); }
+
     // Direct; true when the scene took the call.
     bool setProtectUI(int busyTime) { return call("setProtectUI", {busyTime}).has_value(); }
     bool setCurrentDPI(int stage) { return call("setCurrentDPI", {stage}).has_value(); }
     bool showRefusal(const QString& text) { return call("showRefusal", {text}).has_value(); }
     bool reloadLanguage(const QString& code) { return call("reloadLanguage", {code}).has_value(); }
+    bool setDpiStage(int stage) { return call("setDpiStage", {stage}).has_value(); }
+    bool setReportRate(int rateIndex) { return call("setReportRate", {rateIndex}).has_value(); }
+    // Runs what choosing that profile slot on the profile list runs; true when it switched.
+    bool switchProfile(int slot) { return call("switchProfile", {slot}).value_or(false).toBool(); }
 
     // Calls function of root with args now: each argument converted to the type the function
     // declares (untyped script parameters take the variant as it is). The function's result, an

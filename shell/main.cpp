@@ -5,6 +5,7 @@
 #include "displayplatform.h"
 #include "inputcapture.h"
 #include "programinfo.h"
+#include "screencontrol.h"
 #include "virtualmousedemo.h"
 #include "widget.h"
 #include "workingfolder.h"
@@ -13,9 +14,13 @@
 #include "platform/devicechangesource.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
+#include "service/mouseservice.h"
+#include "store/backup.h"
+#include "store/logging.h"
 #include "store/settingsstore.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -82,6 +87,10 @@ int main(int argc, char* argv[])
     WorkingFolderReport folderReport;
     if (!enterWorkingFolder(QCoreApplication::applicationDirPath(), &folderReport))
         return 2;
+    // A restore cut short (the program killed, the power gone) is finished before a file is read.
+    if (const std::optional<QString> resumed =
+            Backup::Restorer::resumeInterrupted(userDataFolder()))
+        qCWarning(lcStore).noquote() << *resumed;
 
     std::unique_ptr<VirtualMouseDemo> demo;
     Widget::Options widgetOptions;
@@ -125,6 +134,14 @@ int main(int argc, char* argv[])
                          [window] { window->deviceChangeMessage(); });
     }
 
+    // Scripts and desktop hotkeys reach the program on the session bus; without one it runs as
+    // before.
+    auto screenControl = std::make_unique<ScreenControl>(*window);
+    MemoryAutoProfile autoProfile;
+    auto service = std::make_unique<MouseService>(*screenControl, autoProfile);
+    screenControl->setChangeHandler([s = service.get()] { s->refresh(); });
+    service->registerOn(QDBusConnection::sessionBus());
+
     // Logging out, kill and Ctrl-C end the program as Quit does: after the command under way.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::requested, window,
@@ -137,6 +154,8 @@ int main(int argc, char* argv[])
     const int status = QApplication::exec();
 
     capture.removeHooks();
+    service.reset();
+    screenControl.reset();
     delete window;
     return status;
 }

@@ -247,6 +247,30 @@ bool SettingsStore::replaceOpenFile(std::unique_ptr<QSettings>& settings, const 
     return true;
 }
 
+bool SettingsStore::replaceFile(const QString& target, const QString& source)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    };
+    if (same(target, m_global->fileName()))
+        return replaceOpenFile(m_global, globalPath(), copyOf(source), source, -1);
+    for (int slot = 0; slot < ProfileCount; ++slot) {
+        if (same(target, m_profiles[size_t(slot)]->fileName()))
+            return replaceOpenFile(m_profiles[size_t(slot)], profilePath(slot), copyOf(source),
+                                   source, slot);
+    }
+    const QFileInfo before(target);
+    const qint64 oldSize = before.exists() ? before.size() : -1;
+    const QDateTime oldTime = before.lastModified();
+    if (!IniFiles::replaceFileAtomically(source, target)) {
+        qCWarning(lcStore).noquote()
+            << "not replaced, the copy failed:" << target << "from" << source;
+        return false;
+    }
+    IniFiles::keepApartFromCache(target, oldSize, oldTime);
+    return true;
+}
+
 bool SettingsStore::isOpenSettingsFile(const QString& path) const
 {
     auto identity = [](const QString& p) {

@@ -96,6 +96,10 @@ public:
     // The same with bytes already read (an import) in place of a source file.
     bool replaceProfileContent(int slot, const QByteArray& bytes);
 
+    // Replaces any file under the modules folder by a copy of source in the same way: one of the
+    // open files is reopened, and no reader is served what Qt remembers of the old file.
+    bool replaceFile(const QString& target, const QString& source);
+
     // True when path is one of the files this store keeps open.
     bool isOpenSettingsFile(const QString& path) const;
 

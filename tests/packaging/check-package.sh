@@ -32,7 +32,7 @@ changelog_version=$(sed -n '1s/^meridax-mouse (\([^)]*\)).*/\1/p' "$source/packa
 [ "$(field Version)" = "$changelog_version" ] && pass "version $changelog_version as in the changelog" \
   || fail "version $(field Version), but the changelog's last entry is $changelog_version"
 depends=$(field Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6quick6 \
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 libqt6quick6 \
                libqt6quickwidgets6 libhidapi-hidraw0 libudev1 libglib2.0-0 libxi6 \
                qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models \
                qml6-module-qtqml-workerscript; do
@@ -45,8 +45,9 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 program=/usr/lib/meridax-mouse
-for path in /usr/bin/meridax-mouse /usr/bin/meridax-mouse-send "$program/meridax-mouse" \
-            "$program/meridax-mouse-send" "$program/meridax-gsettings.so" \
+for path in /usr/bin/meridax-mouse /usr/bin/meridax-mouse-send /usr/bin/meridax-mousectl \
+            "$program/meridax-mouse" "$program/meridax-mouse-send" "$program/meridax-mousectl" \
+            "$program/meridax-gsettings.so" \
             "$program/modules/setting/apConfig.bin" "$program/modules/setting/apConfigD.bin" \
             "$program/modules/setting/pD.bin" "$program/modules/i18n/English.ini" \
             "$program/modules/img/logo.ico" "$program/modules/data.version" \
@@ -55,6 +56,7 @@ for path in /usr/bin/meridax-mouse /usr/bin/meridax-mouse-send "$program/meridax
             /usr/share/metainfo/com.meridax.Mouse.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/com.meridax.Mouse.svg \
             /usr/share/man/man1/meridax-mouse.1.gz /usr/share/man/man1/meridax-mouse-send.1.gz \
+            /usr/share/man/man1/meridax-mousectl.1.gz \
             /usr/share/doc/meridax-mouse/copyright /usr/share/doc/meridax-mouse/changelog.Debian.gz; do
   # Links are followed inside the unpacked tree.
   [ -e "$root$path" ] && pass "$path" || fail "$path is missing"
@@ -62,7 +64,7 @@ done
 [ -d "$root$program/modules/macro" ] && pass "$program/modules/macro/" || fail "no macro folder"
 outside=$(grep -v '^/usr/' "$work/files" | grep -v '^/$' || true)
 [ -z "$outside" ] && pass "everything under /usr" || fail "files outside /usr: $outside"
-for exe in meridax-mouse meridax-mouse-send; do
+for exe in meridax-mouse meridax-mouse-send meridax-mousectl; do
   [ "$(readlink "$root/usr/bin/$exe")" = "../lib/meridax-mouse/$exe" ] && pass "/usr/bin/$exe links" \
     || fail "/usr/bin/$exe is not a relative link to the program"
 done
@@ -107,7 +109,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/com.meridax.Mouse.metai
 # The metadata, desktop entry and icon together, as software centres read them.
 appstreamcli validate-tree --no-net "$root" && pass "appstreamcli validate-tree" \
   || fail "appstreamcli validate-tree"
-for page in meridax-mouse meridax-mouse-send; do
+for page in meridax-mouse meridax-mouse-send meridax-mousectl; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] && pass "man $page" || fail "man $page: $warnings"
 done
@@ -125,6 +127,15 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/m
   || fail "--version said '$version'"
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/meridax-mouse" --help \
   | grep -q -- '--hidden' && pass "--help" || fail "--help"
+# The command line tool: no program on a bus is exit status 1, a usage error 2.
+ctl_status=0
+env -u DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$root/usr/bin/meridax-mousectl" status \
+  >/dev/null 2>"$work/ctl.err" || ctl_status=$?
+[ $ctl_status -eq 1 ] && grep -qx 'meridax-mousectl: the program is not running' "$work/ctl.err" \
+  && pass "meridax-mousectl without the program" || fail "meridax-mousectl status said $ctl_status"
+ctl_status=0
+"$root/usr/bin/meridax-mousectl" dpi stage x >/dev/null 2>&1 || ctl_status=$?
+[ $ctl_status -eq 2 ] && pass "meridax-mousectl usage error" || fail "usage error gave $ctl_status"
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
   "$root/usr/share/metainfo/com.meridax.Mouse.metainfo.xml")
 [ "$release" = "${changelog_version%-*}" ] && pass "AppStream release $release" \

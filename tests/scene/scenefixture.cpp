@@ -46,6 +46,7 @@ bool SceneFixture::start()
     options.seams.modulesDir = modules.dir();
     options.seams.dialogs = &dialogs;
     options.seams.pointerSettings = &pointer;
+    options.seams.dataDir = dataDir.path();
     // The desktop the program was made for: closing the window sends it to the tray.
     options.trayAvailable = [] { return true; };
     options.localeEnvironment = locale;

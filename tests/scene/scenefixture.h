@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QQuickItem>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <array>
@@ -68,6 +69,8 @@ public:
     ~SceneFixture();
 
     ModulesCopy modules;
+    // The per-user data folder (kept backups), of this fixture alone.
+    QTemporaryDir dataDir;
     VirtualHidBackend backend;
     VirtualMouse* mouse = nullptr;
     FakeDialogs dialogs;

@@ -101,19 +101,24 @@ public:
         s.setValue(key, value);
     }
 
+    // The session bus the program is to use (a private one); without, it has none.
+    void setSessionBus(const QString& address) { bus_ = address; }
+
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name :
-             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "QT_IM_MODULE"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                                 "QT_QPA_PLATFORM", "QT_IM_MODULE", "DBUS_SESSION_BUS_ADDRESS"})
             env.remove(QLatin1String(name));
         env.insert(session_);
+        if (!bus_.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_LOGGING_RULES"),
                    QStringLiteral("mouse.scene.debug=true;mouse.wire.debug=true;"
-                                  "mouse.platform.debug=true"));
+                                  "mouse.platform.debug=true;mouse.service.debug=true"));
         return env;
     }
 
@@ -130,6 +135,9 @@ public:
     // Output lines so far.
     QStringList lines()
     {
+        // What the program has written by now, also while no event loop ran since.
+        while (process_.waitForReadyRead(0)) {
+        }
         output_ += QString::fromUtf8(process_.readAll());
         return output_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -186,7 +194,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QString folder_, runtime_;
+    QString folder_, runtime_, bus_;
     QProcessEnvironment session_;
     QProcess process_;
     QString output_;

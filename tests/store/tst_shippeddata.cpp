@@ -35,6 +35,8 @@ constexpr Group Groups[] = {
     {"controls", 3},
     {"language", 2},
     {"tray", 7},
+    {"backup", 11},
+    {"backupRefusal", 13},
 };
 
 // Every language file shipped; these at least.

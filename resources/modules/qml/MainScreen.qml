@@ -25,8 +25,29 @@ Item {
     readonly property bool isUnsaved: keyMatrixMain.isSave || dpiSettingMain.isSave
                                       || lightControlMain.isSave
 
+    // What the desktop's commands see of this screen (main.qml's mouseState).
+    readonly property var mouseState: ({
+        ready: screenMain.scene.isPownOn,
+        profile: profileList.profileNo,
+        profiles: d.listedProfiles(profileList.profileDataModel0.count),
+        dpiStage: dpiSettingMain.currentDPI + 1,
+        dpiStages: dpiSettingMain.currentDpiCount,
+        rateIndex: reportRate.currentIndex
+    })
+
     QtObject {
         id: d
+
+        // The profiles as [{ slot, name }] in the list's order; count only makes the binding
+        // follow the list.
+        function listedProfiles(count: int): var {
+            const list = profileList.profileDataModel0;
+            const out = [];
+            for (let i = 0; i < count; ++i)
+                out.push({ slot: list.get(i).profileNo, name: String(list.get(i).textValue) });
+            return out;
+        }
+
         // Stored texts are strings; booleans are "true" / "false".
         function toBool(value, fallback) {
             if (value === undefined || value === null)
@@ -215,6 +236,32 @@ Item {
     }
 
     // The factory settings into the active profile, all of them sent to the mouse.
+    // Choosing the profile in that slot on the title bar's list, from outside (main.qml): the list
+    // shows it and the switch runs. True when it switched.
+    function switchProfile(number: int): bool {
+        const position = profileList.positionOf(number);
+        if (position < 0 || number === profileList.profileNo)
+            return false;
+        upItem.profileBtn.currentSelect = position;
+        return changeProfile(position);
+    }
+
+    // Every setting of the current profile to the mouse, as a profile switch sends them.
+    function sendCurrentProfile() {
+        d.sendCurrentProfile();
+    }
+
+    // The stage the mouse uses, 1 … 8.
+    function setDpiStage(stage: int) {
+        Native.bridge.mouseSetCurrentDPI(stage);
+        dpiSettingMain.currentDPI = stage - 1;
+    }
+
+    // Choosing entry index of the report-rate list.
+    function setReportRate(index: int) {
+        reportRate.choose(index);
+    }
+
     function resetProfile() {
         screenMain.scene.controlUIEnable(false);
         resetDialog.visible = false;
@@ -224,8 +271,7 @@ Item {
         lightControlMain.isSave = false;
         Native.bridge.resetProfile(profileList.profileNo);
         d.sendCurrentProfile();
-        Native.bridge.mouseSetCurrentDPI(2);
-        dpiSettingMain.currentDPI = 1;
+        setDpiStage(2);
         gunSlots.resetData();
         screenMain.scene.controlUIEnable(true);
     }

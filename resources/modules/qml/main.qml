@@ -100,6 +100,44 @@ Item {
         notice.show(text === undefined || text === null ? "" : String(text));
     }
 
+    // ---- What the desktop's commands see and do (the session-bus service) --------------------
+
+    // The screen's state: ready (set up for the mouse), profile, profiles ([{ slot, name }] in the
+    // list's order), dpiStage (1-based), dpiStages (in use), rateIndex (of the report-rate list).
+    // It changes whenever any of them does.
+    readonly property var mouseState: screen ? screen.mouseState : ({ ready: false })
+
+    // Runs what choosing the profile in that slot on the profile list runs; true when it switched.
+    function switchProfile(slot) {
+        return screen ? screen.switchProfile(Number(slot)) : false;
+    }
+
+    // Makes stage 1 … 8 the one the mouse uses, as the screen does.
+    function setDpiStage(stage) {
+        if (screen)
+            screen.setDpiStage(Number(stage));
+    }
+
+    // Runs what choosing entry index of the report-rate list runs.
+    function setReportRate(index) {
+        if (screen)
+            screen.setReportRate(Number(index));
+    }
+
+    // After a restore replaced the files: every page reads them again and the profile in use is
+    // sent, as a profile switch sends it. False when the screen has not been set up yet (its first
+    // initUI reads the files).
+    function reloadAfterRestore() {
+        if (!screen || !isPownOn)
+            return false;
+        controlUIEnable(false);
+        isPownOn = false;
+        screen.initPages();
+        screen.sendCurrentProfile();
+        controlUIEnable(true);
+        return true;
+    }
+
     // ---- Functions the pages call -----------------------------------------------------------
 
     // Blocks input around a sequence of device commands. A protect period still running keeps

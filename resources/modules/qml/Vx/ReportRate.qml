@@ -22,6 +22,15 @@ Rectangle {
         rateList.closeMenu();
     }
 
+    // The entry shown, the index of the rate in use.
+    readonly property int currentIndex: rateList.currentSelect
+
+    // Choosing entry index, as a click on it does: stored and sent.
+    function choose(index: int) {
+        rateList.currentSelect = index;
+        rateList.valueChange(index);
+    }
+
     function init(isSendData: bool) {
         let index = parseInt(Native.bridge.getData(SettingKeys.reportRate, false), 10);
         // Show what is sent for a value outside the table.

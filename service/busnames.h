@@ -1,0 +1,20 @@
+#pragma once
+
+// Where the running program answers on the session bus, shared by the program and its command
+// line tool.
+namespace busnames {
+
+inline constexpr char kService[] = "com.meridax.Mouse";
+inline constexpr char kPath[] = "/com/meridax/Mouse";
+inline constexpr char kInterface[] = "com.meridax.Mouse1";
+
+// The errors of the interface's methods.
+// No mouse is connected (or the screen is not yet set up for the one that is).
+inline constexpr char kErrorNoMouse[] = "com.meridax.Mouse1.Error.NoMouse";
+// A value that does not exist or is not offered; the message says why.
+inline constexpr char kErrorRefused[] = "com.meridax.Mouse1.Error.Refused";
+
+// How long a caller waits for an answer: a command waits its turn behind the transfer under way.
+inline constexpr int kCallTimeoutMs = 30000;
+
+} // namespace busnames

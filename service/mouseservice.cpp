@@ -1,0 +1,291 @@
+#include "service/mouseservice.h"
+
+#include "service/busnames.h"
+#include "service/logging.h"
+#include "service/requests.h"
+
+#include <QDBusError>
+#include <QPointer>
+
+#include <string_view>
+
+static_assert(std::string_view(busnames::kInterface) == "com.meridax.Mouse1",
+              "the adaptor's D-Bus Interface names the same interface");
+
+namespace {
+
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+} // namespace
+
+// ---- Adaptor ------------------------------------------------------------------------------------
+
+MouseAdaptor::MouseAdaptor(MouseService* service) : QDBusAbstractAdaptor(service), service_(service)
+{}
+
+bool MouseAdaptor::connected() const
+{
+    return service_->control().state().connected;
+}
+
+QString MouseAdaptor::family() const
+{
+    return service_->control().state().family;
+}
+
+int MouseAdaptor::profile() const
+{
+    return service_->control().state().profile;
+}
+
+BusProfiles MouseAdaptor::profiles() const
+{
+    return service_->control().state().profiles;
+}
+
+int MouseAdaptor::dpiStage() const
+{
+    return service_->control().state().dpiStage;
+}
+
+int MouseAdaptor::dpiStages() const
+{
+    return service_->control().state().dpiStages;
+}
+
+int MouseAdaptor::reportRate() const
+{
+    return service_->control().state().reportRate;
+}
+
+bool MouseAdaptor::autoProfile() const
+{
+    return service_->autoProfile().isEnabled();
+}
+
+void MouseAdaptor::setAutoProfile(bool on)
+{
+    service_->setAutoProfile(on);
+}
+
+void MouseAdaptor::SwitchProfile(int slot, const QDBusMessage& message)
+{
+    service_->switchProfile(slot, message);
+}
+
+int MouseAdaptor::StepProfile(int step, const QDBusMessage& message)
+{
+    service_->stepProfile(step, message);
+    return 0; // the delayed reply carries the slot
+}
+
+void MouseAdaptor::SetDpiStage(int stage, const QDBusMessage& message)
+{
+    service_->setDpiStage(stage, message);
+}
+
+void MouseAdaptor::SetReportRate(int hz, const QDBusMessage& message)
+{
+    service_->setReportRate(hz, message);
+}
+
+QByteArray MouseAdaptor::Backup(const QDBusMessage& message, QStringList& leftOut)
+{
+    service_->backup(message);
+    leftOut.clear();
+    return {}; // the delayed reply carries the backup
+}
+
+BusChanges MouseAdaptor::Restore(const QByteArray& data, bool dryRun, const QDBusMessage& message,
+                                 QString& kept)
+{
+    service_->restore(data, dryRun, message);
+    kept.clear();
+    return {}; // the delayed reply carries the changes
+}
+
+// ---- Service ------------------------------------------------------------------------------------
+
+MouseService::MouseService(MouseControl& control, AutoProfileSwitch& autoProfile, QObject* parent)
+    : QObject(parent), control_(control), autoProfile_(autoProfile)
+{
+    registerBusTypes();
+    new MouseAdaptor(this);
+}
+
+MouseService::~MouseService()
+{
+    if (bus_) {
+        bus_->unregisterService(QString::fromLatin1(busnames::kService));
+        bus_->unregisterObject(QString::fromLatin1(busnames::kPath));
+    }
+}
+
+bool MouseService::registerOn(QDBusConnection bus)
+{
+    const QString service = QString::fromLatin1(busnames::kService);
+    if (!bus.isConnected()) {
+        qCInfo(lcService).noquote()
+            << "no session bus, so no" << service << "interface:" << bus.lastError().message();
+        return false;
+    }
+    if (!bus.registerObject(QString::fromLatin1(busnames::kPath), this,
+                            QDBusConnection::ExportAdaptors)) {
+        qCInfo(lcService).noquote() << "no" << service << "interface: the object path is taken";
+        return false;
+    }
+    if (!bus.registerService(service)) {
+        bus.unregisterObject(QString::fromLatin1(busnames::kPath));
+        qCInfo(lcService).noquote()
+            << "no" << service << "interface: the name is taken" << bus.lastError().message();
+        return false;
+    }
+    bus_ = bus;
+    last_ = values();
+    qCDebug(lcService).noquote() << "on the session bus as" << service;
+    return true;
+}
+
+QVariantMap MouseService::values() const
+{
+    const MouseState s = control_.state();
+    return {
+        {QStringLiteral("Connected"), s.connected},
+        {QStringLiteral("Family"), s.family},
+        {QStringLiteral("Profile"), s.profile},
+        {QStringLiteral("Profiles"), QVariant::fromValue(s.profiles)},
+        {QStringLiteral("DpiStage"), s.dpiStage},
+        {QStringLiteral("DpiStages"), s.dpiStages},
+        {QStringLiteral("ReportRate"), s.reportRate},
+        {QStringLiteral("AutoProfile"), autoProfile_.isEnabled()},
+    };
+}
+
+void MouseService::refresh()
+{
+    const QVariantMap now = values();
+    QVariantMap changed;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (last_.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    last_ = now;
+    if (changed.isEmpty() || !bus_)
+        return;
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(busnames::kPath), kPropertiesInterface,
+                                   QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(busnames::kInterface) << changed << QStringList();
+    bus_->send(signal);
+}
+
+void MouseService::setAutoProfile(bool on)
+{
+    autoProfile_.setEnabled(on);
+    refresh();
+}
+
+void MouseService::answerWhenIdle(const QDBusMessage& message,
+                                  std::function<QDBusMessage(const QDBusMessage&)> f)
+{
+    message.setDelayedReply(true);
+    // The program may end before a request's turn comes: then it is never answered, and the
+    // caller learns so from the bus.
+    QPointer<MouseService> self(this);
+    control_.whenIdle([self, message, f = std::move(f)] {
+        if (!self || !self->bus_)
+            return;
+        self->bus_->send(f(message));
+        self->refresh();
+    });
+}
+
+std::optional<QDBusMessage> MouseService::noMouse(const QDBusMessage& message,
+                                                  const MouseState& s) const
+{
+    if (s.connected)
+        return std::nullopt;
+    return message.createErrorReply(QString::fromLatin1(busnames::kErrorNoMouse),
+                                    QStringLiteral("no mouse is connected"));
+}
+
+QDBusMessage MouseService::refused(const QDBusMessage& message, const QString& reason) const
+{
+    qCInfo(lcService).noquote() << message.member() << "refused:" << reason;
+    return message.createErrorReply(QString::fromLatin1(busnames::kErrorRefused), reason);
+}
+
+void MouseService::switchProfile(int slot, const QDBusMessage& message)
+{
+    answerWhenIdle(message, [this, slot](const QDBusMessage& m) {
+        const MouseState s = control_.state();
+        if (auto reply = noMouse(m, s))
+            return *reply;
+        if (auto why = requests::profileRefusal(s, slot))
+            return refused(m, *why);
+        if (s.profile != slot)
+            control_.switchProfile(slot);
+        return m.createReply();
+    });
+}
+
+void MouseService::stepProfile(int step, const QDBusMessage& message)
+{
+    answerWhenIdle(message, [this, step](const QDBusMessage& m) {
+        const MouseState s = control_.state();
+        if (auto reply = noMouse(m, s))
+            return *reply;
+        const int slot = requests::steppedSlot(s, step);
+        if (slot < 0)
+            return refused(m, QStringLiteral("there is no profile"));
+        if (s.profile != slot)
+            control_.switchProfile(slot);
+        return m.createReply(control_.state().profile);
+    });
+}
+
+void MouseService::setDpiStage(int stage, const QDBusMessage& message)
+{
+    answerWhenIdle(message, [this, stage](const QDBusMessage& m) {
+        const MouseState s = control_.state();
+        if (auto reply = noMouse(m, s))
+            return *reply;
+        if (auto why = requests::stageRefusal(s, stage))
+            return refused(m, *why);
+        control_.setDpiStage(stage);
+        return m.createReply();
+    });
+}
+
+void MouseService::setReportRate(int hz, const QDBusMessage& message)
+{
+    answerWhenIdle(message, [this, hz](const QDBusMessage& m) {
+        const MouseState s = control_.state();
+        if (auto reply = noMouse(m, s))
+            return *reply;
+        const std::optional<int> index = requests::rateIndex(hz);
+        if (!index)
+            return refused(m, requests::rateRefusal(hz));
+        control_.setReportRate(*index);
+        return m.createReply();
+    });
+}
+
+void MouseService::backup(const QDBusMessage& message)
+{
+    // Files only: no mouse needed.
+    answerWhenIdle(message, [this](const QDBusMessage& m) {
+        const MouseControl::BackupMade made = control_.backup();
+        return m.createReply({made.bytes, made.leftOut});
+    });
+}
+
+void MouseService::restore(const QByteArray& data, bool dryRun, const QDBusMessage& message)
+{
+    answerWhenIdle(message, [this, data, dryRun](const QDBusMessage& m) {
+        const MouseControl::RestoreDone done = control_.restore(data, dryRun);
+        if (done.refusal)
+            return refused(m, *done.refusal);
+        return m.createReply({QVariant::fromValue(done.changes), done.kept});
+    });
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "service/mousecontrol.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QVariantMap>
+
+#include <optional>
+
+class MouseService;
+
+// The interface com.meridax.Mouse1 of the object /com/meridax/Mouse: the properties read the
+// state afresh, the methods answer once the request has been carried out (a request waits for the
+// transfer under way). PropertiesChanged tells every change, whoever made it (MouseService).
+class MouseAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.meridax.Mouse1")
+    Q_PROPERTY(bool Connected READ connected)
+    Q_PROPERTY(QString Family READ family)
+    Q_PROPERTY(int Profile READ profile)
+    Q_PROPERTY(BusProfiles Profiles READ profiles)
+    Q_PROPERTY(int DpiStage READ dpiStage)
+    Q_PROPERTY(int DpiStages READ dpiStages)
+    Q_PROPERTY(int ReportRate READ reportRate)
+    Q_PROPERTY(bool AutoProfile READ autoProfile WRITE setAutoProfile)
+public:
+    explicit MouseAdaptor(MouseService* service);
+
+    bool connected() const;
+    QString family() const;
+    int profile() const;
+    BusProfiles profiles() const;
+    int dpiStage() const;
+    int dpiStages() const;
+    int reportRate() const;
+    bool autoProfile() const;
+    void setAutoProfile(bool on);
+
+public slots:
+    // Switches to the profile in slot (as the screen's profile list does).
+    void SwitchProfile(int slot, const QDBusMessage& message);
+    // Switches step places on through the listed profiles (1 next, -1 previous); answers the slot
+    // now in use.
+    int StepProfile(int step, const QDBusMessage& message);
+    // Makes stage 1 … stages in use the one the mouse uses.
+    void SetDpiStage(int stage, const QDBusMessage& message);
+    // Sets the report rate, in Hz (125, 250, 500 or 1000).
+    void SetReportRate(int hz, const QDBusMessage& message);
+    // A backup of everything the user made (the backup file's bytes), and the files left out of
+    // it ("name: why").
+    QByteArray Backup(const QDBusMessage& message, QStringList& leftOut);
+    // Restores a backup given as its bytes, or with dryRun only tells what it would change: each
+    // file and key of the global file ("file" or "key", its name, "add", "replace" or "keep"), and
+    // where the state before is kept (empty for a dry run).
+    BusChanges Restore(const QByteArray& data, bool dryRun, const QDBusMessage& message,
+                       QString& kept);
+
+private:
+    MouseService* service_;
+};
+
+// The program on the session bus: owns com.meridax.Mouse with the object /com/meridax/Mouse.
+// Requests run through the MouseControl, one at a time between device commands. refresh() is
+// called by whoever may have changed what the properties show; it tells the bus what did.
+class MouseService : public QObject {
+    Q_OBJECT
+public:
+    MouseService(MouseControl& control, AutoProfileSwitch& autoProfile, QObject* parent = nullptr);
+    ~MouseService() override;
+
+    // Exports the object and takes the name. False, with one line in the log, when there is no
+    // bus or the name is taken; the program then runs without the service.
+    bool registerOn(QDBusConnection bus);
+    bool isRegistered() const { return bus_.has_value(); }
+
+    // Reads the state again and sends PropertiesChanged with what differs from the last time.
+    void refresh();
+
+    MouseControl& control() const { return control_; }
+    AutoProfileSwitch& autoProfile() const { return autoProfile_; }
+    void setAutoProfile(bool on);
+
+    // The requests of the interface; each answers message (a delayed reply) once carried out.
+    void switchProfile(int slot, const QDBusMessage& message);
+    void stepProfile(int step, const QDBusMessage& message);
+    void setDpiStage(int stage, const QDBusMessage& message);
+    void setReportRate(int hz, const QDBusMessage& message);
+    void backup(const QDBusMessage& message);
+    void restore(const QByteArray& data, bool dryRun, const QDBusMessage& message);
+
+private:
+    // Answers message later: f runs when the link is idle and returns the reply to send.
+    void answerWhenIdle(const QDBusMessage& message,
+                        std::function<QDBusMessage(const QDBusMessage&)> f);
+    // The reply for a request that needs a connected mouse; nothing when one is.
+    std::optional<QDBusMessage> noMouse(const QDBusMessage& message, const MouseState& s) const;
+    QDBusMessage refused(const QDBusMessage& message, const QString& reason) const;
+    QVariantMap values() const;
+
+    MouseControl& control_;
+    AutoProfileSwitch& autoProfile_;
+    std::optional<QDBusConnection> bus_;
+    QVariantMap last_;
+};

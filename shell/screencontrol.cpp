@@ -1,0 +1,198 @@
+#include "screencontrol.h"
+
+#include "widget.h"
+
+#include "service/requests.h"
+#include "store/backup.h"
+
+#include <QJSValue>
+#include <QMetaProperty>
+#include <QPointer>
+#include <QQuickItem>
+
+namespace {
+
+// The root property the scene keeps its state in, with the keys below.
+constexpr char kStateProperty[] = "mouseState";
+
+int intOf(const QVariantMap& map, const char* key, int fallback)
+{
+    bool ok = false;
+    const int value = map.value(QLatin1String(key)).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+ScreenControl::ScreenControl(Widget& window, QObject* parent) : QObject(parent), window_(window)
+{
+    connect(&window_.hid(), &Hid_Thread::statusChanged, this, &ScreenControl::statusChanged);
+    // A restore from the screen's menu: the scene's handler has returned before the pages follow.
+    connect(window_.view(), &myQQuickView::restored, this, &ScreenControl::followRestore,
+            Qt::QueuedConnection);
+    // The root is there once the view has loaded main.qml, which it does at once from the
+    // resources; the screen it shows is built later, and the state follows when it is.
+    connect(window_.view(), &QQuickWidget::statusChanged, this, &ScreenControl::watchScene);
+    watchScene();
+}
+
+ScreenControl::~ScreenControl() = default;
+
+void ScreenControl::watchScene()
+{
+    QQuickItem* root = window_.view()->rootObject();
+    if (!root || sceneWatch_)
+        return;
+    const QMetaObject* meta = root->metaObject();
+    const int index = meta->indexOfProperty(kStateProperty);
+    if (index < 0)
+        return;
+    const QMetaMethod changed = meta->property(index).notifySignal();
+    const QMetaMethod slot =
+        metaObject()->method(metaObject()->indexOfMethod("stateMayHaveChanged()"));
+    sceneWatch_ = connect(root, changed, this, slot);
+    stateMayHaveChanged();
+}
+
+void ScreenControl::stateMayHaveChanged()
+{
+    if (changePending_)
+        return;
+    changePending_ = true;
+    // From the event loop, and only once no command is under way: a sequence of the screen
+    // changes several things, and is announced once it has ended.
+    QPointer<ScreenControl> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            self->window_.hid().afterTransfer([self] {
+                if (!self)
+                    return;
+                self->changePending_ = false;
+                if (self->onChange_)
+                    self->onChange_();
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+QVariantMap ScreenControl::sceneState() const
+{
+    QQuickItem* root = window_.view()->rootObject();
+    if (!root)
+        return {};
+    QVariant value = root->property(kStateProperty);
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    return value.toMap();
+}
+
+MouseState ScreenControl::state() const
+{
+    const QVariantMap scene = sceneState();
+    MouseState s;
+    s.family =
+        window_.model().family() == Family::F560 ? QStringLiteral("560") : QStringLiteral("553");
+    s.connected = window_.hid().status().state == DeviceStatus::State::Connected &&
+                  scene.value(QStringLiteral("ready")).toBool();
+    if (scene.isEmpty())
+        return s;
+    s.profile = intOf(scene, "profile", -1);
+    for (const QVariant& entry : scene.value(QStringLiteral("profiles")).toList()) {
+        const QVariantMap p = entry.toMap();
+        s.profiles.append({intOf(p, "slot", -1), p.value(QStringLiteral("name")).toString()});
+    }
+    // The page marks no stage with anything outside 1 … 8.
+    const int stage = intOf(scene, "dpiStage", 0);
+    s.dpiStage = stage >= 1 && stage <= 8 ? stage : 0;
+    s.dpiStages = intOf(scene, "dpiStages", 0);
+    s.reportRate = requests::rateHz(intOf(scene, "rateIndex", -1));
+    return s;
+}
+
+void ScreenControl::whenIdle(std::function<void()> f)
+{
+    window_.hid().afterTransfer(std::move(f));
+}
+
+bool ScreenControl::switchProfile(int slot)
+{
+    return window_.view()->sceneRoot().switchProfile(slot);
+}
+
+void ScreenControl::setDpiStage(int stage)
+{
+    window_.view()->sceneRoot().setDpiStage(stage);
+}
+
+void ScreenControl::setReportRate(int rateIndex)
+{
+    window_.view()->sceneRoot().setReportRate(rateIndex);
+}
+
+void ScreenControl::statusChanged()
+{
+    stateMayHaveChanged();
+    // The device check queues initUI after this; the reload comes first and reads the files,
+    // unless the screen has never been set up, which initUI then does from the restored files.
+    if (reloadPending_ && window_.hid().status().state == DeviceStatus::State::Connected) {
+        reloadPending_ = false;
+        window_.view()->sceneRoot().reloadAfterRestore();
+    }
+}
+
+void ScreenControl::followRestore()
+{
+    if (!state().connected) {
+        reloadPending_ = true;
+        return;
+    }
+    QPointer<ScreenControl> self(this);
+    whenIdle([self] {
+        if (self)
+            self->window_.view()->sceneRoot().reloadAfterRestoreNow();
+    });
+}
+
+MouseControl::BackupMade ScreenControl::backup()
+{
+    SettingsStore& store = window_.model().store();
+    store.syncAll();
+    const Backup::Collected made = Backup::collect(store.modulesDir());
+    BackupMade out{Backup::toJson(made.contents), {}};
+    for (const Backup::LeftOut& l : made.leftOut)
+        out.leftOut << l.name + QStringLiteral(": ") + l.reason;
+    return out;
+}
+
+MouseControl::RestoreDone ScreenControl::restore(const QByteArray& data, bool dryRun)
+{
+    const Backup::Parsed parsed = Backup::parse(data);
+    if (parsed.refusal)
+        return {parsed.refusal->text(), {}, {}};
+    myQQuickView* view = window_.view();
+    QList<Backup::Change> changes;
+    QString kept;
+    if (dryRun) {
+        SettingsStore& store = window_.model().store();
+        store.syncAll();
+        changes = Backup::preview(parsed.contents, store.modulesDir());
+    } else {
+        const Backup::Restorer::Outcome outcome = view->restoreContents(parsed.contents);
+        if (outcome.refusal)
+            return {outcome.refusal->text(), {}, {}};
+        changes = outcome.changes;
+        kept = outcome.kept;
+        // Runs between commands already (the service's requests do): the answer goes once the
+        // mouse has the profile.
+        if (state().connected)
+            window_.view()->sceneRoot().reloadAfterRestoreNow();
+        else
+            reloadPending_ = true;
+    }
+    RestoreDone done;
+    for (const Backup::Change& c : changes)
+        done.changes.append({c.kind, c.name, Backup::actionName(c.action)});
+    done.kept = kept;
+    return done;
+}

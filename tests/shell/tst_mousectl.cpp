@@ -1,0 +1,537 @@
+// meridax-mousectl against the real program on the virtual mouse, under its own X server and on
+// a private session bus: the wire of a command equals that of the same action on the screen, the
+// status follows the mouse's own button, the exit statuses, a backup that gives every file back,
+// bad backups refused with nothing changed, and a restore killed on the way.
+#include "programprocess.h"
+#include "tests/platform/xvfb.h"
+#include "tests/support/privatebus.h"
+
+#include "store/backup.h"
+
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+
+using namespace programprocess;
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Every file of the program's modules folder.
+QMap<QString, QByteArray> filesOf(const QString& modules)
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(modules, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        all.insert(QDir(modules).relativeFilePath(path),
+                   f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return all;
+}
+
+// The settings a file holds, key by key: the program rewrites a profile it switches to, in its
+// own order, without changing what it says.
+QMap<QString, QByteArray> settingsOf(const QString& modules)
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(modules, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QSettings file(path, QSettings::IniFormat);
+        QStringList lines;
+        for (const QString& key : file.allKeys())
+            lines << key + u'=' + file.value(key).toStringList().join(u'|');
+        lines.sort();
+        all.insert(QDir(modules).relativeFilePath(path), lines.join(u'\n').toUtf8());
+    }
+    return all;
+}
+
+QStringList wireOf(const QStringList& lines)
+{
+    return lines.filter(QRegularExpression(QStringLiteral("^mouse.wire: ")));
+}
+
+} // namespace
+
+class TestMouseCtl : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!xvfb_.start())
+            QSKIP("Xvfb is not installed");
+        if (bus_.address().isEmpty())
+            QSKIP("no dbus-daemon");
+    }
+
+    void exitStatuses_data();
+    void exitStatuses();
+    void sameWireAsTheScreen();
+    void statusFollowsTheMouseButton();
+    void badBackupsChangeNothing_data();
+    void badBackupsChangeNothing();
+    void backupChangeRestore();
+    void restoreCutShortIsFinishedAtStart();
+    void killedDuringRestore();
+
+    void cleanupTestCase() { shared_.reset(); }
+
+private:
+    Ran ctl(const QStringList& args, const QString& bus = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   bus.isEmpty() ? bus_.address() : bus);
+        p.setProcessEnvironment(env);
+        p.start(exe("meridax-mousectl"), args);
+        // With the event loop running, so that the program's output is read meanwhile and its
+        // pipe never fills.
+        if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000))
+            return {};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QJsonObject programStatus()
+    {
+        const Ran r = ctl({QStringLiteral("status"), QStringLiteral("--json")});
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+
+    // A program on the private bus, connected to the virtual mouse and ready for commands.
+    bool start(Program& p, const QStringList& names = {})
+    {
+        if (!p.ok())
+            return false;
+        // One program on the bus at a time: the name is the first one's.
+        if (shared_ && &p != shared_.get())
+            shared_.reset();
+        p.setSessionBus(bus_.address());
+        if (!names.isEmpty()) {
+            QSettings s(p.file(QStringLiteral("setting/name.bin")), QSettings::IniFormat);
+            s.setValue(QStringLiteral("profile/profileName"), names);
+            QSettings second(p.file(QStringLiteral("setting/p2.bin")), QSettings::IniFormat);
+            second.setValue(QStringLiteral("mouse/reportRate"), 0);
+            second.setValue(QStringLiteral("mouse/currentDpiCount"), 3);
+        }
+        if (!p.start())
+            return false;
+        return QTest::qWaitFor(
+            [&] { return programStatus().value(QLatin1String("connected")).toBool(); }, 30000);
+    }
+
+    // The program shared by the rows of a table: started once.
+    Program& shared()
+    {
+        if (!shared_) {
+            shared_ = std::make_unique<Program>(xvfb_.display());
+            if (!start(*shared_))
+                qWarning("the shared program did not start");
+        }
+        return *shared_;
+    }
+
+    // Clicks at a point of the window.
+    bool click(int x, int y)
+    {
+        const QString id = run(xvfb_.display(), QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--sync"),
+                                QStringLiteral("--name"), QStringLiteral("^Meridax Mouse$")})
+                               .trimmed()
+                               .section(u'\n', 0, 0);
+        const QString geometry = run(xvfb_.display(), QStringLiteral("xdotool"),
+                                     {QStringLiteral("getwindowgeometry"), id});
+        const QRegularExpressionMatch at =
+            QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(geometry);
+        const int ox = at.hasMatch() ? at.captured(1).toInt() : 0;
+        const int oy = at.hasMatch() ? at.captured(2).toInt() : 0;
+        return xvfb_.xdotool({QStringLiteral("mousemove"), QString::number(ox + x),
+                              QString::number(oy + y), QStringLiteral("click"),
+                              QStringLiteral("1")});
+    }
+
+    // Opens a drop-down by its head and chooses a row, until the program shows the choice (input
+    // is blocked while the start-up busy period lasts).
+    bool choose(QPoint head, int rowX, int firstRowY, int row, const char* key, int value)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            click(head.x(), head.y());
+            QTest::qWait(600); // the list slides open
+            click(rowX, firstRowY + 24 * row);
+            if (QTest::qWaitFor(
+                    [&] { return programStatus().value(QLatin1String(key)).toInt() == value; },
+                    5000))
+                return true;
+        }
+        return false;
+    }
+
+    // What crossed the wire from line `from` on, once the program has ended the sequence under
+    // way: a request is carried out only after it, and one that changes nothing sends nothing.
+    QStringList wireSince(Program& p, qsizetype from)
+    {
+        const int profile = programStatus().value(QLatin1String("profile")).toInt();
+        ctl({QStringLiteral("profile"), QStringLiteral("set"), QString::number(profile)});
+        return wireOf(p.lines().mid(from));
+    }
+
+    Xvfb xvfb_;
+    PrivateBus bus_;
+    std::unique_ptr<Program> shared_;
+};
+
+void TestMouseCtl::exitStatuses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("program"); // 0 none on the bus, 1 with its mouse, 2 the mouse pulled out
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // the line on standard error; empty: none
+
+    const auto w = [](const char* line) { return QString::fromUtf8(line).split(u' '); };
+    const QString name = QStringLiteral("meridax-mousectl: ");
+    QTest::newRow("done") << w("dpi stage 2") << 1 << 0 << QString();
+    QTest::newRow("not running") << w("status") << 0 << 1
+                                 << name + QStringLiteral("the program is not running");
+    QTest::newRow("not running, a request")
+        << w("rate 500") << 0 << 1 << name + QStringLiteral("the program is not running");
+    QTest::newRow("usage: no command")
+        << QStringList() << 0 << 2 << name + QStringLiteral("a command is missing");
+    QTest::newRow("usage: stage not a number")
+        << w("dpi stage x") << 1 << 2 << name + QStringLiteral("dpi takes stage N, N a number");
+    QTest::newRow("usage: unknown command") << w("frobnicate") << 1 << 2 << QString();
+    QTest::newRow("refused: stage beyond those in use")
+        << w("dpi stage 7") << 1 << 3
+        << name + QStringLiteral("stage 7 is not in use: the mouse uses stages 1 to 4");
+    QTest::newRow("refused: rate not offered")
+        << w("rate 300") << 1 << 3
+        << name + QStringLiteral("300 Hz is not offered: the rates are 125, 250, 500, 1000 Hz");
+    QTest::newRow("refused: unknown profile")
+        << w("profile set Nobody") << 1 << 3
+        << name + QStringLiteral("there is no profile named Nobody");
+    QTest::newRow("refused: no profile in the slot")
+        << w("profile set 4") << 1 << 3 << name + QStringLiteral("there is no profile in slot 4");
+    QTest::newRow("no mouse: a request")
+        << w("dpi stage 1") << 2 << 1 << name + QStringLiteral("no mouse is connected");
+    QTest::newRow("no mouse: a profile")
+        << w("profile next") << 2 << 1 << name + QStringLiteral("no mouse is connected");
+    QTest::newRow("no mouse: status says so") << w("status") << 2 << 0 << QString();
+}
+
+void TestMouseCtl::exitStatuses()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, program);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+
+    Ran r;
+    if (program == 0) {
+        PrivateBus empty;
+        r = ctl(args, empty.address());
+    } else {
+        Program& p = shared();
+        if (program == 2 && programStatus().value(QLatin1String("connected")).toBool()) {
+            QVERIFY(p.send(QStringLiteral("unplug")));
+            QTRY_VERIFY_WITH_TIMEOUT(!programStatus().value(QLatin1String("connected")).toBool(),
+                                     10000);
+        }
+        QVERIFY(programStatus().value(QLatin1String("connected")).toBool() == (program == 1));
+        r = ctl(args);
+    }
+    QCOMPARE(r.status, status);
+    if (!err.isEmpty())
+        QCOMPARE(r.err.section(u'\n', 0, 0), err);
+    if (status == 2)
+        QVERIFY(r.err.contains(QLatin1String("Usage: meridax-mousectl")));
+    if (status == 0)
+        QVERIFY(r.err.isEmpty());
+}
+
+// profile set, rate and dpi stage send what the same action on the screen sends.
+void TestMouseCtl::sameWireAsTheScreen()
+{
+    Program p(xvfb_.display());
+    QVERIFY(start(p, {QStringLiteral("Standard0"), QStringLiteral("Sniper1")}));
+
+    // The profile: the tool, back, then the title bar's list.
+    qsizetype from = p.lines().size();
+    Ran r = ctl({QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("Sniper")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("1  Sniper\n"));
+    const QStringList byTool = wireSince(p, from);
+    QVERIFY(byTool.size() > 20);
+    QCOMPARE(ctl({QStringLiteral("profile"), QStringLiteral("prev")}).out,
+             QStringLiteral("0  Standard\n"));
+    from = p.lines().size();
+    QVERIFY(choose({780, 24}, 780, 48, 1, "profile", 1));
+    QCOMPARE(wireSince(p, from), byTool);
+
+    // The report rate.
+    from = p.lines().size();
+    QCOMPARE(ctl({QStringLiteral("rate"), QStringLiteral("500")}).status, 0);
+    const QStringList rateByTool = wireSince(p, from);
+    QCOMPARE(rateByTool.first(), QStringLiteral("mouse.wire: feature> 00 01 02 00 00 00 00 00 fc"));
+    QCOMPARE(ctl({QStringLiteral("rate"), QStringLiteral("125")}).status, 0);
+    from = p.lines().size();
+    QVERIFY(choose({188, 479}, 148, 503, 2, "reportRate", 500));
+    // The list shows the choice at once and sends it once it has closed.
+    QTRY_VERIFY(wireOf(p.lines().mid(from)).size() >= rateByTool.size());
+    QCOMPARE(wireSince(p, from), rateByTool);
+
+    // The stage: the screen sets it only in its factory reset, whose stage step is the same.
+    from = p.lines().size();
+    QCOMPARE(ctl({QStringLiteral("dpi"), QStringLiteral("stage"), QStringLiteral("2")}).status, 0);
+    const QStringList stageByTool = wireSince(p, from);
+    QCOMPARE(stageByTool.first(),
+             QStringLiteral("mouse.wire: feature> 00 0b 02 00 00 00 00 00 f2"));
+    QCOMPARE(ctl({QStringLiteral("dpi"), QStringLiteral("stage"), QStringLiteral("3")}).status, 0);
+    from = p.lines().size();
+    QVERIFY(click(888, 620));
+    QTest::qWait(300);
+    QVERIFY(click(665, 350));
+    QTRY_COMPARE_WITH_TIMEOUT(programStatus().value(QLatin1String("dpiStage")).toInt(), 2, 20000);
+    const QStringList reset = wireSince(p, from);
+    const qsizetype at = reset.indexOf(stageByTool.first());
+    QVERIFY(at > 0);
+    QCOMPARE(reset.mid(at, stageByTool.size()), stageByTool);
+    QVERIFY(p.lines().filter(QStringLiteral("error:")).isEmpty());
+}
+
+// status --json before and after the mouse's own DPI button: only the stage differs.
+void TestMouseCtl::statusFollowsTheMouseButton()
+{
+    Program p(xvfb_.display());
+    QVERIFY(start(p));
+    QCOMPARE(ctl({QStringLiteral("dpi"), QStringLiteral("stage"), QStringLiteral("1")}).status, 0);
+    const QJsonObject before = programStatus();
+    QCOMPARE(before.value(QLatin1String("dpiStage")).toInt(), 1);
+    QVERIFY(p.send(QStringLiteral("dpi 3")));
+    QTRY_COMPARE_WITH_TIMEOUT(programStatus().value(QLatin1String("dpiStage")).toInt(), 3, 10000);
+    QJsonObject after = programStatus();
+    after.insert(QStringLiteral("dpiStage"), 1);
+    QCOMPARE(after, before);
+
+    const Ran text = ctl({QStringLiteral("status")});
+    QCOMPARE(text.out, QStringLiteral("Connected     yes\n"
+                                      "Family        553\n"
+                                      "Profile       0  Standard\n"
+                                      "DPI stage     3 of 4\n"
+                                      "Report rate   1000 Hz\n"
+                                      "Auto profile  off\n"));
+}
+
+void TestMouseCtl::badBackupsChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("huge");
+    QTest::addColumn<QString>("reason");
+
+    QFile shippedP1(QStringLiteral(MOUSE_DATA_DIR "/setting/p1.bin"));
+    QVERIFY(shippedP1.open(QIODevice::ReadOnly));
+    Backup::Contents contents;
+    contents.files.append({QStringLiteral("setting/p1.bin"), shippedP1.readAll()});
+    contents.keys.append({QStringLiteral("mouse/profileNo"), QStringLiteral("0")});
+    const QByteArray good = Backup::toJson(contents);
+    QByteArray newer = good;
+    newer.replace("\"version\": 1", "\"version\": 2");
+    QByteArray climbing = good;
+    climbing.replace("\"setting/p1.bin\"", "\"../x\"");
+    QByteArray garbled = good;
+    garbled.replace("[mouse]", "[mouse");
+
+    QTest::newRow("truncated") << good.left(good.size() * 2 / 3) << false
+                               << QStringLiteral("the file is not a backup of this program");
+    QTest::newRow("1 GB") << QByteArray() << true
+                          << QStringLiteral("the file is larger than 16 MiB, no backup is that "
+                                            "large");
+    QTest::newRow("newer version")
+        << newer << false
+        << QStringLiteral("the backup was made by a newer version of this program (format 2)");
+    QTest::newRow("a name like ../x")
+        << climbing << false << QStringLiteral("the backup holds a name that is not allowed: ../x");
+    QTest::newRow("an invalid settings text")
+        << garbled << false
+        << QStringLiteral("the backup holds a settings text that cannot be read: setting/p1.bin");
+}
+
+void TestMouseCtl::badBackupsChangeNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, huge);
+    QFETCH(QString, reason);
+    Program& p = shared();
+    if (!programStatus().value(QLatin1String("connected")).toBool()) {
+        QVERIFY(p.send(QStringLiteral("plug")));
+        QTRY_VERIFY_WITH_TIMEOUT(programStatus().value(QLatin1String("connected")).toBool(), 20000);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.json"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    if (huge)
+        QVERIFY(f.resize(qint64(1) << 30)); // sparse
+    else
+        f.write(file);
+    f.close();
+
+    const QString modules = p.file(QString());
+    const auto before = filesOf(modules);
+    const qsizetype from = p.lines().size();
+    for (const QStringList& extra : {QStringList{QStringLiteral("--dry-run")}, QStringList()}) {
+        const Ran r = ctl(QStringList{QStringLiteral("restore"), path} + extra);
+        QCOMPARE(r.status, 3);
+        QCOMPARE(r.err, QStringLiteral("meridax-mousectl: ") + reason + u'\n');
+        QVERIFY(r.out.isEmpty());
+    }
+    QCOMPARE(filesOf(modules), before);
+    QVERIFY(wireOf(p.lines().mid(from)).isEmpty());
+    QVERIFY(!QFileInfo::exists(p.dataFile(QStringLiteral("backups"))));
+}
+
+// backup → change → restore: every file of the modules folder back byte for byte, and the screen
+// and the mouse follow.
+void TestMouseCtl::backupChangeRestore()
+{
+    Program p(xvfb_.display());
+    QVERIFY(start(p, {QStringLiteral("Standard0"), QStringLiteral("Sniper1")}));
+    // The profile files as the program writes them (a switch rewrites the profile it sends).
+    QCOMPARE(ctl({QStringLiteral("profile"), QStringLiteral("next")}).status, 0);
+    QCOMPARE(ctl({QStringLiteral("profile"), QStringLiteral("next")}).status, 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("everything.json"));
+    const Ran made = ctl({QStringLiteral("backup"), file, QStringLiteral("--json")});
+    QCOMPARE(made.status, 0);
+    const QJsonObject summary = QJsonDocument::fromJson(made.out.toUtf8()).object();
+    QCOMPARE(summary.value(QLatin1String("files")).toInt(), 12);
+    QVERIFY(!Backup::parseFile(file).refusal);
+    const QString modules = p.file(QString());
+    const auto before = filesOf(modules);
+    const QJsonObject statusBefore = programStatus();
+
+    // Changes through the program.
+    QCOMPARE(ctl({QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("1")}).status,
+             0);
+    QCOMPARE(ctl({QStringLiteral("rate"), QStringLiteral("250")}).status, 0);
+    QVERIFY(filesOf(modules) != before);
+    const auto changed = filesOf(modules);
+
+    // The preview changes nothing.
+    const Ran preview = ctl({QStringLiteral("restore"), file, QStringLiteral("--dry-run")});
+    QCOMPARE(preview.status, 0);
+    QVERIFY(preview.out.contains(QLatin1String("replace  setting/p2.bin\n")));
+    QVERIFY(
+        preview.out.contains(QLatin1String("replace  setting/apConfig.bin [mouse/profileNo]\n")));
+    QVERIFY(preview.out.contains(QLatin1String("keep     setting/p1.bin\n")));
+    QCOMPARE(filesOf(modules), changed);
+
+    const qsizetype from = p.lines().size();
+    const Ran restored = ctl({QStringLiteral("restore"), file});
+    QCOMPARE(restored.status, 0);
+    QVERIFY2(restored.out.contains(QLatin1String("The state before the restore is kept in ")),
+             qPrintable(restored.out));
+    QCOMPARE(filesOf(modules), before);
+    QCOMPARE(programStatus(), statusBefore);
+    // The pages re-sent the profile in use: its rate among the rest.
+    QVERIFY(wireOf(p.lines().mid(from))
+                .contains(QStringLiteral("mouse.wire: feature> 00 01 01 00 00 00 00 00 fd")));
+    QCOMPARE(QDir(p.dataFile(QStringLiteral("backups"))).entryList(QDir::Files).size(), 1);
+}
+
+// A restore cut short leaves its journal: the next start finishes it before reading a file.
+void TestMouseCtl::restoreCutShortIsFinishedAtStart()
+{
+    Program p(xvfb_.display());
+    QVERIFY(p.ok());
+    const QString modules = p.file(QString());
+    // The journal of a restore that wants the first profile at 125 Hz.
+    Backup::Contents target = Backup::collect(modules).contents;
+    for (Backup::File& f : target.files) {
+        if (f.name == QLatin1String("setting/p1.bin"))
+            f.bytes.replace("reportRate=3", "reportRate=0");
+    }
+    {
+        Backup::Restorer cut(modules, p.dataFile(QString()));
+        cut.onStep = [](const QString& step) {
+            if (step == QLatin1String("journal"))
+                throw std::runtime_error("cut");
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, cut.restore(target));
+    }
+    QVERIFY(QFileInfo::exists(Backup::Restorer::journalPath(p.dataFile(QString()))));
+
+    QVERIFY(start(p));
+    QVERIFY(p.saw(QStringLiteral("mouse.store: a restore cut short was finished in %1")
+                      .arg(QDir(modules).absolutePath())));
+    QCOMPARE(programStatus().value(QLatin1String("reportRate")).toInt(), 125);
+    QVERIFY(!QFileInfo::exists(Backup::Restorer::journalPath(p.dataFile(QString()))));
+}
+
+// SIGKILL while a restore runs, at moments nobody chose: after the next start the files hold the
+// state before or the restored one.
+void TestMouseCtl::killedDuringRestore()
+{
+    for (int round = 0; round < 4; ++round) {
+        Program p(xvfb_.display());
+        QVERIFY(start(p, {QStringLiteral("Standard0"), QStringLiteral("Sniper1")}));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("b.json"));
+        QCOMPARE(ctl({QStringLiteral("backup"), file}).status, 0);
+        const QString modules = p.file(QString());
+        const auto userFiles = [&] {
+            QMap<QString, QByteArray> m = settingsOf(modules);
+            m.remove(QStringLiteral("setting/apConfig.bin"));
+            QSettings global(modules + QStringLiteral("/setting/apConfig.bin"),
+                             QSettings::IniFormat);
+            m.insert(QStringLiteral("profileNo"),
+                     global.value(QStringLiteral("mouse/profileNo")).toString().toUtf8());
+            return m;
+        };
+        const auto saved = userFiles();
+        QCOMPARE(
+            ctl({QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("1")}).status, 0);
+        QCOMPARE(ctl({QStringLiteral("rate"), QStringLiteral("250")}).status, 0);
+        const auto changed = userFiles();
+
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+        tool.setProcessEnvironment(env);
+        tool.start(exe("meridax-mousectl"), {QStringLiteral("restore"), file});
+        QVERIFY(tool.waitForStarted());
+        QTest::qWait(round * 15);
+        ::kill(pid_t(p.process().processId()), SIGKILL);
+        QVERIFY(p.process().waitForFinished(10000));
+        QVERIFY(tool.waitForFinished(40000));
+        // Done, or the program gone before or while it was asked: never a wait for nothing.
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(tool.exitCode() == 0 ||
+                     (tool.exitCode() == 1 &&
+                      (err == QLatin1String("meridax-mousectl: the program ended before it "
+                                            "answered\n") ||
+                       err == QLatin1String("meridax-mousectl: the program is not running\n"))),
+                 qPrintable(err));
+
+        QVERIFY(p.start());
+        QTRY_VERIFY_WITH_TIMEOUT(programStatus().value(QLatin1String("connected")).toBool(), 30000);
+        const auto after = userFiles();
+        QVERIFY2(after == saved || after == changed, qPrintable(QString::number(round)));
+        p.stop();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMouseCtl)
+#include "tst_mousectl.moc"

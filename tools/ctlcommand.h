@@ -1,0 +1,71 @@
+#pragma once
+
+#include "service/bustypes.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+// The command line of meridax-mousectl, read into a request, and what it prints, as plain aligned
+// text or as JSON (--json, anywhere on the line).
+namespace ctl {
+
+// Exit statuses.
+enum Status {
+    kDone = 0,
+    kNotRunning = 1, // the program is not running, or no mouse is connected
+    kUsage = 2,
+    kRefused = 3, // a value that does not exist or is not offered; the reason is printed
+};
+
+struct Command {
+    enum class Kind {
+        Help,
+        Version,
+        Status,
+        ProfileList,
+        ProfileSet,
+        ProfileNext,
+        ProfilePrev,
+        DpiStage,
+        Rate,
+        Backup,
+        Restore
+    };
+    Kind kind = Kind::Help;
+    bool json = false;
+    bool dryRun = false;
+    std::optional<int> number; // the stage, the rate, or the profile given as a number
+    QString text;              // the profile as given, or the file
+};
+
+// Either the command or what is wrong with the line.
+struct Parsed {
+    std::optional<Command> command;
+    QString error;
+};
+Parsed parse(const QStringList& arguments); // without the program's name
+
+QString usage();
+
+// The profile meant by text: the listed slot when it is a number that names one, else the listed
+// profile of that name (exactly, or ignoring case when only one matches). Nothing when none is.
+std::optional<int> resolveProfile(const BusProfiles& profiles, const QString& text);
+
+// Lines of label and value, the values in one column.
+QString aligned(const QList<QPair<QString, QString>>& rows);
+
+// What the commands print. properties: the interface's properties as read from the bus.
+QString statusText(const QVariantMap& properties, const BusProfiles& profiles);
+QJsonObject statusJson(const QVariantMap& properties, const BusProfiles& profiles);
+QString profilesText(const BusProfiles& profiles, int inUse);
+QJsonValue profilesJson(const BusProfiles& profiles, int inUse);
+QString profileText(const BusProfiles& profiles, int slot);
+QJsonObject profileJson(const BusProfiles& profiles, int slot);
+QString changesText(const BusChanges& changes);
+QJsonArray changesJson(const BusChanges& changes);
+
+} // namespace ctl
