@@ -93,24 +93,27 @@ void X11FocusSource::lose(const char* why)
 
 void X11FocusSource::readEvents()
 {
-    if (!connection_)
-        return;
-    bool changed = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            if (p->window == root_ && p->atom == atoms_.value("_NET_ACTIVE_WINDOW"))
-                changed = true;
+    // The replies read while looking at a window may bring events along, which then wait in
+    // XCB's queue and wake no notifier: read until a pass finds no change.
+    while (connection_) {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                if (p->window == root_ && p->atom == atoms_.value("_NET_ACTIVE_WINDOW"))
+                    changed = true;
+            }
+            std::free(event);
         }
-        std::free(event);
-    }
-    if (xcb_connection_has_error(connection_)) {
-        lose("The X display went away");
-        return;
-    }
-    // A burst of changes read at once is one look at the window that has the focus now.
-    if (changed)
+        if (xcb_connection_has_error(connection_)) {
+            lose("The X display went away");
+            return;
+        }
+        // A burst of changes read at once is one look at the window that has the focus now.
+        if (!changed)
+            return;
         activeWindowChanged();
+    }
 }
 
 QByteArray X11FocusSource::property(uint32_t window, uint32_t atom, uint32_t type,

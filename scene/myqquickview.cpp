@@ -190,6 +190,8 @@ void myQQuickView::setData(QVariant key, QVariant value)
 void myQQuickView::setGlobalData(QVariant key, QVariant tmpdata)
 {
     store_.setGlobalData(key, plain(tmpdata));
+    if (key.toString() == QLatin1String("mouse/profileNo"))
+        emit profileChosen(plain(tmpdata).toInt());
 }
 
 void myQQuickView::setDataList(QVariant key, QVariantList datalist)
@@ -224,7 +226,10 @@ void myQQuickView::copyProfile(int destprofile, int srcprofile)
 
 QVariant myQQuickView::updataNameList(QVariant type, QStringList nameList)
 {
-    return nameLists_->updataNameList(type, nameList);
+    const QVariant written = nameLists_->updataNameList(type, nameList);
+    if (type.toInt() == 2)
+        emit profileListWritten();
+    return written;
 }
 
 QVariantList myQQuickView::getNameList(QVariant type)

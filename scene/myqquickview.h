@@ -133,6 +133,12 @@ public:
     static constexpr int kMaxRootArgs = 10;
     bool invokeRoot(const char* function, Qt::ConnectionType type, const QVariantList& args = {});
 
+signals:
+    // The scene chose a profile (it wrote mouse/profileNo): a switch is under way.
+    void profileChosen(int slot);
+    // The scene wrote the list of profiles (one was added, renamed or deleted).
+    void profileListWritten();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 

@@ -11,7 +11,7 @@ packages=(
   qml6-module-qttest qml6-module-qtqml
   # the type description of ListModel, for qmllint
   qml6-module-qtqml-models
-  libhidapi-dev libudev-dev libx11-dev libxi-dev libwayland-dev libglib2.0-dev
+  libhidapi-dev libudev-dev libx11-dev libxi-dev libxcb1-dev libwayland-dev libglib2.0-dev
   gsettings-desktop-schemas
   # running natively on Wayland
   qt6-wayland

@@ -1,5 +1,6 @@
 #include "widget.h"
 
+#include "autoprofiles.h"
 #include "devicenotice.h"
 #include "programinfo.h"
 #include "startatlogin.h"
@@ -61,7 +62,7 @@ Widget::Widget(const Options& options, QWidget* parent)
     pollTimer_.setSingleShot(true);
     connect(&pollTimer_, &QTimer::timeout, this, &Widget::checkDevice);
 
-    createTray();
+    createTray(options);
     warnings_ = new WarningQueue(this, this);
 }
 
@@ -70,6 +71,9 @@ Widget::~Widget()
     // The listener ends within one read once the flag is clear; the link must outlive it.
     hid_.setListening(false);
     hid_.waitForListener();
+    // Before the scene it publishes its model to.
+    delete autoProfiles_;
+    autoProfiles_ = nullptr;
     // Deleted at once: a deferred deletion posted after the event loop has ended never runs.
     delete controller_;
 }
@@ -79,7 +83,7 @@ myQQuickView* Widget::view() const
     return controller_->view();
 }
 
-void Widget::createTray()
+void Widget::createTray(const Options& options)
 {
     tray_ = new QSystemTrayIcon(this);
     auto* show = new QAction(tr("Show window"), this);
@@ -89,8 +93,15 @@ void Widget::createTray()
     trayMenu_ = new QMenu(this);
     trayMenu_->addAction(show);
     trayMenu_->addSeparator();
-    addStartAtLoginAction(trayMenu_);
+    QAction* login = addStartAtLoginAction(trayMenu_);
     trayMenu_->addAction(quit);
+    AutoProfiles::Options autoOptions;
+    autoOptions.source = options.focusSource;
+    autoOptions.note = options.focusNote;
+    autoOptions.timer = options.settleTimer;
+    autoOptions.switchProfile = options.switchProfile;
+    autoProfiles_ = new AutoProfiles(*this, autoOptions);
+    autoProfiles_->addTrayActions(trayMenu_, login);
     trayMenu_->setStyleSheet(QString::fromLatin1(kTrayMenuStyle));
     tray_->setContextMenu(trayMenu_);
     tray_->setToolTip(QString::fromLatin1(kTrayToolTip));
@@ -201,6 +212,9 @@ void Widget::connectDevice()
     v->setEnabled(true);
     v->initUI();
     QCoreApplication::postEvent(this, new UserEvent);
+    // After a reconnection the scene is ready at once; at the first connection the profile
+    // follows once it has initialised its pages.
+    autoProfiles_->mouseWasConnected();
 }
 
 // ---- What the device link tells the window ------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "device/hid_thread.h"
 #include "device/linkowner.h"
+#include "platform/focussource.h"
 #include "scene/myqquickview.h"
 
 #include <QEvent>
@@ -12,7 +13,10 @@
 #include <functional>
 #include <memory>
 
+class AutoProfiles;
 class DesktopNotifications;
+class FocusSource;
+class SettleTimer;
 class DeviceNotice;
 class QMenu;
 class Sleeper;
@@ -45,6 +49,13 @@ public:
         std::function<bool()> trayAvailable;
         // Where messages go when there is no tray; null: the session bus's notification service.
         DesktopNotifications* notifications = nullptr;
+        // Automatic profiles: which application has the focus (borrowed; null: never known), what
+        // the session lets the program see, the settle timer (null: a QTimer) and the switch
+        // (null: the scene's root function switchProfile).
+        FocusSource* focusSource = nullptr;
+        FocusNote focusNote = FocusNote::AllWindows;
+        SettleTimer* settleTimer = nullptr;
+        std::function<bool(int slot)> switchProfile;
     };
 
     explicit Widget(QWidget* parent = nullptr);
@@ -80,6 +91,7 @@ public:
     // or, a second start of the program, for the window.
     void onCopyData(const CopyDataRecord& record);
     WarningQueue* warnings() const { return warnings_; }
+    AutoProfiles* autoProfiles() const { return autoProfiles_; }
 
     // LinkOwner
     void dpiStageReported(int stage) override;
@@ -94,7 +106,7 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    void createTray();
+    void createTray(const Options& options);
     void connectDevice();
     void statusChanged(const DeviceStatus& status);
     void loadNoticeTexts();
@@ -107,6 +119,7 @@ private:
     QMenu* trayMenu_ = nullptr;
     QString modulesDir_;
     WarningQueue* warnings_ = nullptr;
+    AutoProfiles* autoProfiles_ = nullptr;
     DeviceNotice* notice_ = nullptr;
     std::function<bool()> trayAvailable_;
     std::unique_ptr<DesktopNotifications> ownNotifications_;

@@ -21,6 +21,7 @@ constexpr Group Groups[] = {
     {"main", 15},         {"keyMatrix", 5},    {"keyAssigment", 60},  {"dpiSetting", 1},
     {"lightControl", 15}, {"macroEditor", 20}, {"systemSetting", 15}, {"gunControl", 10},
     {"profile", 20},      {"keyCode", 133},    {"other", 8},          {"device", 7},
+    {"autoProfile", 12},
 };
 
 const QStringList Languages{QStringLiteral("English"), QStringLiteral("ChineseSimplified")};
