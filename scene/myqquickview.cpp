@@ -151,6 +151,8 @@ void myQQuickView::setData(QVariant key, QVariant value)
 void myQQuickView::setGlobalData(QVariant key, QVariant tmpdata)
 {
     model_.store().setGlobalData(key.toString(), plain(tmpdata));
+    if (key.toString() == QLatin1String("mouse/profileNo"))
+        emit profileChosen(plain(tmpdata).toInt());
 }
 
 void myQQuickView::setDataList(QVariant key, QVariantList datalist)
@@ -185,7 +187,10 @@ void myQQuickView::copyProfile(int destprofile, int srcprofile)
 
 QVariant myQQuickView::updataNameList(QVariant type, QStringList nameList)
 {
-    model_.nameLists().updataNameList(listType(type), nameList);
+    const uint list = listType(type);
+    model_.nameLists().updataNameList(list, nameList);
+    if (list == 2)
+        emit profileListWritten();
     return true;
 }
 

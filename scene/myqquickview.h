@@ -162,6 +162,12 @@ public:
     QStringList backupRefusalTexts() const;
 
 
+signals:
+    // The scene chose a profile (it wrote mouse/profileNo): a switch is under way.
+    void profileChosen(int slot);
+    // The scene wrote the list of profiles (one was added, renamed or deleted).
+    void profileListWritten();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 

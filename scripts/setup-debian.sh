@@ -11,7 +11,7 @@ packages=(
   qml6-module-qttest qml6-module-qtqml
   # the type description of ListModel, for qmllint
   qml6-module-qtqml-models
-  libhidapi-dev libudev-dev libx11-dev libxi-dev libxcb-xinput-dev libwayland-dev libglib2.0-dev
+  libhidapi-dev libudev-dev libx11-dev libxi-dev libxcb1-dev libxcb-xinput-dev libwayland-dev libglib2.0-dev
   gsettings-desktop-schemas
   # the pointer-settings schemas of MATE and Cinnamon, and Xfce's xfconfd, for their tests
   mate-settings-daemon-common cinnamon-desktop-data xfconf

@@ -12,8 +12,11 @@
 
 #include "platform/copydatachannel.h"
 #include "platform/devicechangesource.h"
+#include "platform/kwinfocussource.h"
+#include "platform/logging.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
+#include "platform/x11focussource.h"
 #include "service/mouseservice.h"
 #include "store/backup.h"
 #include "store/logging.h"
@@ -43,6 +46,25 @@ void mouseCallback(uint8_t buttonCode, bool isDown, int x, int y, void* userData
 {
     if (auto* w = static_cast<Widget*>(userData))
         w->view()->sceneRoot().detectMouse(isDown, int(buttonCode), x, y);
+}
+
+// Which application has the focus, by the kind of session; named in the log.
+std::unique_ptr<FocusSource> createFocusSource(const FocusEnvironment& environment)
+{
+    std::unique_ptr<FocusSource> source;
+    switch (focusSourceKind(environment)) {
+    case FocusSourceKind::X11:
+        source = std::make_unique<X11FocusSource>();
+        break;
+    case FocusSourceKind::KWin:
+        source = std::make_unique<KWinFocusSource>();
+        break;
+    case FocusSourceKind::None:
+        qCInfo(lcPlatform) << "No source of the focused application in this session";
+        return nullptr;
+    }
+    qCInfo(lcPlatform).noquote() << "Focused application from" << source->name();
+    return source;
 }
 
 void copyDataCallback(const CopyDataRecord& record, void* userData)
@@ -108,9 +130,16 @@ int main(int argc, char* argv[])
         widgetOptions.sleeper = &demo->backend().sleeper();
     }
 
+    const FocusEnvironment focusEnvironment = FocusEnvironment::fromProcess();
+    const std::unique_ptr<FocusSource> focusSource = createFocusSource(focusEnvironment);
+    widgetOptions.focusSource = focusSource.get();
+    widgetOptions.focusNote = focusNote(focusEnvironment);
+
     QApplication::setWindowIcon(
         QIcon(widgetOptions.seams.modulesDir + QStringLiteral("/img/logo.ico")));
     auto* window = new Widget(widgetOptions);
+    if (focusSource)
+        focusSource->start();
 
     const std::unique_ptr<InputSource> inputSource = createInputSource();
     InputCapture capture(inputSource.get());
@@ -154,6 +183,9 @@ int main(int argc, char* argv[])
     const int status = QApplication::exec();
 
     capture.removeHooks();
+    // The KWin script goes with the program.
+    if (focusSource)
+        focusSource->stop();
     service.reset();
     screenControl.reset();
     delete window;

@@ -1,5 +1,6 @@
 #include "widget.h"
 
+#include "autoprofiles.h"
 #include "devicenotice.h"
 #include "programinfo.h"
 #include "startatlogin.h"
@@ -111,7 +112,7 @@ Widget::Widget(const Options& options, QWidget* parent)
     pollTimer_.setSingleShot(true);
     connect(&pollTimer_, &QTimer::timeout, this, &Widget::checkDevice);
 
-    createTray();
+    createTray(options);
     loadLanguageTexts();
     showDataNotices(options.startReport);
     warnings_ = new WarningQueue(this, this);
@@ -122,6 +123,9 @@ Widget::~Widget()
     // The listener ends within one read once the flag is clear; the link must outlive it.
     hid_.setListening(false);
     hid_.waitForListener();
+    // Before the scene it publishes its model to.
+    delete autoProfiles_;
+    autoProfiles_ = nullptr;
     // Deleted at once: a deferred deletion posted after the event loop has ended never runs. The
     // scene goes before the model it calls, which goes with the members.
     delete view();
@@ -133,7 +137,7 @@ myQQuickView* Widget::view() const
     return controller_->view();
 }
 
-void Widget::createTray()
+void Widget::createTray(const Options& options)
 {
     tray_ = new QSystemTrayIcon(this);
     auto* show = new QAction(trayText(ShowWindowText), this);
@@ -145,8 +149,16 @@ void Widget::createTray()
     trayMenu_ = new QMenu(this);
     trayMenu_->addAction(show);
     trayMenu_->addSeparator();
-    addStartAtLoginAction(trayMenu_)->setObjectName(QStringLiteral("startAtLogin"));
+    QAction* login = addStartAtLoginAction(trayMenu_);
+    login->setObjectName(QStringLiteral("startAtLogin"));
     trayMenu_->addAction(quit);
+    AutoProfiles::Options autoOptions;
+    autoOptions.source = options.focusSource;
+    autoOptions.note = options.focusNote;
+    autoOptions.timer = options.settleTimer;
+    autoOptions.switchProfile = options.switchProfile;
+    autoProfiles_ = new AutoProfiles(*this, autoOptions);
+    autoProfiles_->addTrayActions(trayMenu_, login);
     // Entries added later (the virtual mouse's) take the language when the menu opens.
     connect(trayMenu_, &QMenu::aboutToShow, this, &Widget::retitleTrayMenu);
     trayMenu_->setStyleSheet(QString::fromLatin1(kTrayMenuStyle));
@@ -258,6 +270,9 @@ void Widget::connectDevice()
     v->setEnabled(true);
     v->initUI();
     QCoreApplication::postEvent(this, new UserEvent);
+    // After a reconnection the scene is ready at once; at the first connection the profile
+    // follows once it has initialised its pages.
+    autoProfiles_->mouseWasConnected();
 }
 
 // ---- What the device link tells the window ------------------------------------------------------

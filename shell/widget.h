@@ -5,6 +5,7 @@
 #include "device/hid_thread.h"
 #include "device/linkowner.h"
 #include "model/mousemodel.h"
+#include "platform/focussource.h"
 #include "scene/myqquickview.h"
 
 #include <QEvent>
@@ -17,8 +18,11 @@
 #include <memory>
 #include <optional>
 
+class AutoProfiles;
 class DataNotice;
 class DesktopNotifications;
+class FocusSource;
+class SettleTimer;
 class DeviceNotice;
 class QMenu;
 class QtFileDialogs;
@@ -58,6 +62,13 @@ public:
         // The locale variables the language follows while the user has chosen none; null: the
         // process's own.
         std::optional<QProcessEnvironment> localeEnvironment;
+        // Automatic profiles: which application has the focus (borrowed; null: never known), what
+        // the session lets the program see, the settle timer (null: a QTimer) and the switch
+        // (null: the scene's root function switchProfile).
+        FocusSource* focusSource = nullptr;
+        FocusNote focusNote = FocusNote::AllWindows;
+        SettleTimer* settleTimer = nullptr;
+        std::function<bool(int slot)> switchProfile;
     };
 
     // The texts of the tray menu and the balloons, in the language group "tray" in this order.
@@ -111,6 +122,7 @@ public:
     // or, a second start of the program, for the window.
     void onCopyData(const CopyDataRecord& record);
     WarningQueue* warnings() const { return warnings_; }
+    AutoProfiles* autoProfiles() const { return autoProfiles_; }
 
     // LinkOwner
     void dpiStageReported(int stage) override;
@@ -125,7 +137,7 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    void createTray();
+    void createTray(const Options& options);
     void connectDevice();
     void statusChanged(const DeviceStatus& status);
     void loadNoticeTexts();
@@ -146,6 +158,7 @@ private:
     QStringList trayTexts_ = englishTrayTexts();
     QString modulesDir_;
     WarningQueue* warnings_ = nullptr;
+    AutoProfiles* autoProfiles_ = nullptr;
     DeviceNotice* notice_ = nullptr;
     DataNotice* dataNotice_ = nullptr;
     bool globalFileDamaged_ = false;

@@ -42,6 +42,8 @@ public:
     static constexpr const char* kGlobalFile = "setting/apConfig.bin";
     static constexpr const char* kFactoryGlobalFile = "setting/apConfigD.bin";
     static constexpr const char* kFactoryProfileFile = "setting/pD.bin";
+    // The rules of the automatic profile switching (AutoProfileRulesFile reads and writes it).
+    static constexpr const char* kAutoProfileFile = "setting/autoProfile.bin";
 
     explicit SettingsStore(const QString& modulesDir = QStringLiteral("./modules"));
     ~SettingsStore();
@@ -79,6 +81,7 @@ public:
     QString factoryProfilePath() const;
     QString globalPath() const;
     QString factoryGlobalPath() const;
+    QString autoProfilePath() const { return path(QLatin1String(kAutoProfileFile)); }
 
     // The open settings objects, for the feature operations. A reference stays valid until its file
     // is replaced as a whole (replaceProfileFile, replaceGlobalFile, resetApconfig).

@@ -37,6 +37,8 @@ struct ProgramFixture {
     std::unique_ptr<RecordingWidget> widget;
     // Whether the desktop shows a tray: the desktop the program was made for does.
     bool tray = true;
+    // Changes to the window's options before it is built.
+    std::function<void(Widget::Options&)> configure;
 
     explicit ProgramFixture(VirtualHidBackend& b) : modules(copy.dir()), backend(b)
     {
@@ -63,6 +65,8 @@ struct ProgramFixture {
         o.trayAvailable = [this] { return tray; };
         // Whatever the machine running the tests speaks, a first start speaks the default.
         o.localeEnvironment = QProcessEnvironment();
+        if (configure)
+            configure(o);
         widget = std::make_unique<RecordingWidget>(o);
         return *widget;
     }

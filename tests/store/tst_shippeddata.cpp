@@ -37,6 +37,7 @@ constexpr Group Groups[] = {
     {"tray", 7},
     {"backup", 11},
     {"backupRefusal", 13},
+    {"autoProfile", 12},
 };
 
 // Every language file shipped; these at least.

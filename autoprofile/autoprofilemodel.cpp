@@ -1,0 +1,156 @@
+#include "autoprofile/autoprofilemodel.h"
+
+#include "platform/focussource.h"
+
+#include <QBuffer>
+#include <QVariantMap>
+
+namespace {
+
+const QString kSentinel = QStringLiteral("quillmarker");
+constexpr int kIconSize = 32;
+
+QString iconUrl(const QImage& icon)
+{
+    if (icon.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+} // namespace
+
+QList<ShownProfile> shownProfiles(const QVariantList& profileNameList)
+{
+    QList<ShownProfile> out;
+    for (const QVariant& v : profileNameList) {
+        const QString entry = v.toString();
+        if (entry == kSentinel || entry.isEmpty())
+            continue;
+        const QChar digit = entry.back();
+        if (!digit.isDigit() || digit.unicode() > u'9')
+            continue;
+        const int slot = digit.unicode() - u'0';
+        bool known = false;
+        for (const ShownProfile& p : out)
+            known = known || p.slot == slot;
+        if (!known)
+            out << ShownProfile{slot, entry.chopped(1)};
+    }
+    return out;
+}
+
+AutoProfileModel::AutoProfileModel(const QString& rulesPath, Seams seams, QObject* parent)
+    : QObject(parent), file_(rulesPath), seams_(std::move(seams))
+{
+    rules_ = file_.load();
+}
+
+bool AutoProfileModel::isShown(int slot) const
+{
+    if (!seams_.profileNameList)
+        return slot >= 0 && slot < AutoProfileRules::kSlots;
+    for (const ShownProfile& p : shownProfiles(seams_.profileNameList()))
+        if (p.slot == slot)
+            return true;
+    return false;
+}
+
+void AutoProfileModel::edit(const AutoProfileRules& rules)
+{
+    if (rules == rules_)
+        return;
+    rules_ = rules;
+    file_.save(rules_);
+    emit changed();
+    emit rulesChanged(rules_);
+}
+
+void AutoProfileModel::setEnabled(bool on)
+{
+    AutoProfileRules r = rules_;
+    r.enabled = on;
+    edit(r);
+}
+
+void AutoProfileModel::setFallback(int slot)
+{
+    if (slot != AutoProfileRules::kKeepProfile && !isShown(slot))
+        return;
+    AutoProfileRules r = rules_;
+    r.fallback = slot;
+    edit(r);
+}
+
+QVariantList AutoProfileModel::profiles() const
+{
+    QVariantList out;
+    if (!seams_.profileNameList)
+        return out;
+    for (const ShownProfile& p : shownProfiles(seams_.profileNameList()))
+        out << QVariantMap{{QStringLiteral("slot"), p.slot}, {QStringLiteral("name"), p.name}};
+    return out;
+}
+
+QStringList AutoProfileModel::applications(int slot) const
+{
+    if (slot < 0 || slot >= AutoProfileRules::kSlots)
+        return {};
+    return rules_.apps[size_t(slot)];
+}
+
+bool AutoProfileModel::addApplication(int slot, const QString& id)
+{
+    const QString clean = normalisedApplicationId(id);
+    if (clean.isEmpty() || !isShown(slot) ||
+        applications(slot).contains(clean, Qt::CaseInsensitive))
+        return false;
+    AutoProfileRules r = rules_;
+    r.apps[size_t(slot)] << clean;
+    edit(r);
+    return true;
+}
+
+bool AutoProfileModel::removeApplication(int slot, const QString& id)
+{
+    if (slot < 0 || slot >= AutoProfileRules::kSlots)
+        return false;
+    AutoProfileRules r = rules_;
+    QStringList& list = r.apps[size_t(slot)];
+    const qsizetype before = list.size();
+    list.removeIf(
+        [&](const QString& s) { return s.compare(id.trimmed(), Qt::CaseInsensitive) == 0; });
+    if (list.size() == before)
+        return false;
+    edit(r);
+    return true;
+}
+
+QVariantList AutoProfileModel::openApplications() const
+{
+    QVariantList out;
+    if (!seams_.openApplications)
+        return out;
+    for (const OpenApplication& a : seams_.openApplications())
+        out << QVariantMap{{QStringLiteral("id"), a.id},
+                           {QStringLiteral("name"), a.name},
+                           {QStringLiteral("icon"), iconUrl(a.icon)}};
+    return out;
+}
+
+void AutoProfileModel::profilesChanged()
+{
+    if (!seams_.profileNameList)
+        return;
+    QList<int> shown;
+    for (const ShownProfile& p : shownProfiles(seams_.profileNameList()))
+        shown << p.slot;
+    AutoProfileRules r = rules_;
+    // Nothing is written unless a list really goes: a garbled file stays as it is.
+    if (r.keepOnlySlots(shown))
+        edit(r);
+}
