@@ -69,8 +69,8 @@ void myQQuickView::refuse(Refusal refusal, const QStringList& args)
 {
     const QString language =
         model_.store().getGlobalData(QStringLiteral("common/language")).toString();
-    QString text = Refusals::text(
-        refusal, model_.langStrings().getLangStrings(QString::fromLatin1(Refusals::kGroup), language));
+    QString text = Refusals::text(refusal, model_.langStrings().getLangStrings(
+                                               QString::fromLatin1(Refusals::kGroup), language));
     for (qsizetype i = 0; i < args.size(); ++i)
         text.replace(QLatin1Char('%') + QString::number(i + 1), args[i]);
     root_.showRefusal(text);
@@ -229,7 +229,8 @@ QString myQQuickView::language() const
 
 bool myQQuickView::switchLanguage(const QString& code)
 {
-    if (!LanguageChoice::choose(model_.store().globalSettings(), code, model_.langStrings().codes()))
+    if (!LanguageChoice::choose(model_.store().globalSettings(), code,
+                                model_.langStrings().codes()))
         return false;
     loadNotificationTexts(code);
     emit languageSwitched(code);
@@ -535,7 +536,8 @@ QStringList myQQuickView::backupRefusalTexts() const
 
 QVariantMap myQQuickView::backupEverything()
 {
-    const QString chosen = model_.dialogs().getSaveFileName(QStringLiteral("Save File"), backupFilter());
+    const QString chosen =
+        model_.dialogs().getSaveFileName(QStringLiteral("Save File"), backupFilter());
     if (chosen.isEmpty())
         return cancelled();
     const auto cannotWrite = [&](const QString& why) {
@@ -562,7 +564,8 @@ QVariantMap myQQuickView::backupEverything()
 
 QVariantMap myQQuickView::chooseRestore()
 {
-    const QString chosen = model_.dialogs().getOpenFileName(QStringLiteral("Open File"), backupFilter());
+    const QString chosen =
+        model_.dialogs().getOpenFileName(QStringLiteral("Open File"), backupFilter());
     if (chosen.isEmpty())
         return cancelled();
     const Backup::Parsed parsed = Backup::parseFile(chosen);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "scene/sceneroot.h"
-#include "store/refusals.h"
 #include "store/backup.h"
+#include "store/refusals.h"
 
 #include <QQuickWidget>
 #include <QStringList>
@@ -160,7 +160,6 @@ public:
     Backup::Restorer::Outcome restoreContents(const Backup::Contents& contents);
     // The refusal texts in the language of the global file.
     QStringList backupRefusalTexts() const;
-
 
 signals:
     // The scene chose a profile (it wrote mouse/profileNo): a switch is under way.

@@ -60,8 +60,8 @@ public:
     virtual RestoreDone restore(const QByteArray& data, bool dryRun) = 0;
 };
 
-// Whether the profile follows the focused application. Until that feature is built the flag is
-// kept in memory (MemoryAutoProfile).
+// Whether the profile follows the focused application (the program: its rules file; tests may keep
+// the flag in memory, MemoryAutoProfile).
 class AutoProfileSwitch {
 public:
     virtual ~AutoProfileSwitch() = default;

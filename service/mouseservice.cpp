@@ -58,6 +58,11 @@ int MouseAdaptor::reportRate() const
     return service_->control().state().reportRate;
 }
 
+void MouseAdaptor::WindowActivated(const QString& resourceClass, const QString& pid)
+{
+    service_->windowActivated(resourceClass, pid);
+}
+
 bool MouseAdaptor::autoProfile() const
 {
     return service_->autoProfile().isEnabled();

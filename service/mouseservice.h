@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class MouseService;
@@ -49,6 +50,8 @@ public slots:
     void SetDpiStage(int stage, const QDBusMessage& message);
     // Sets the report rate, in Hz (125, 250, 500 or 1000).
     void SetReportRate(int hz, const QDBusMessage& message);
+    // Called by the program's KWin script on every window activation (KDE Plasma on Wayland).
+    void WindowActivated(const QString& resourceClass, const QString& pid);
     // A backup of everything the user made (the backup file's bytes), and the files left out of
     // it ("name: why").
     QByteArray Backup(const QDBusMessage& message, QStringList& leftOut);
@@ -82,6 +85,16 @@ public:
     MouseControl& control() const { return control_; }
     AutoProfileSwitch& autoProfile() const { return autoProfile_; }
     void setAutoProfile(bool on);
+    // Where the KWin script's window activations go; none: they are ignored.
+    void setWindowActivatedHandler(std::function<void(const QString&, const QString&)> handler)
+    {
+        windowActivated_ = std::move(handler);
+    }
+    void windowActivated(const QString& resourceClass, const QString& pid)
+    {
+        if (windowActivated_)
+            windowActivated_(resourceClass, pid);
+    }
 
     // The requests of the interface; each answers message (a delayed reply) once carried out.
     void switchProfile(int slot, const QDBusMessage& message);
@@ -92,6 +105,7 @@ public:
     void restore(const QByteArray& data, bool dryRun, const QDBusMessage& message);
 
 private:
+    std::function<void(const QString&, const QString&)> windowActivated_;
     // Answers message later: f runs when the link is idle and returns the reply to send.
     void answerWhenIdle(const QDBusMessage& message,
                         std::function<QDBusMessage(const QDBusMessage&)> f);

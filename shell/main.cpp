@@ -10,6 +10,8 @@
 #include "widget.h"
 #include "workingfolder.h"
 
+#include "autoprofile/autoprofilemodel.h"
+#include "autoprofiles.h"
 #include "platform/copydatachannel.h"
 #include "platform/devicechangesource.h"
 #include "platform/kwinfocussource.h"
@@ -47,6 +49,17 @@ void mouseCallback(uint8_t buttonCode, bool isDown, int x, int y, void* userData
     if (auto* w = static_cast<Widget*>(userData))
         w->view()->sceneRoot().detectMouse(isDown, int(buttonCode), x, y);
 }
+
+// The session bus's AutoProfile: the rules file's switch, as the tray's check item sets it.
+class ModelAutoProfile : public AutoProfileSwitch {
+public:
+    explicit ModelAutoProfile(AutoProfileModel& model) : model_(model) {}
+    bool isEnabled() const override { return model_.enabled(); }
+    void setEnabled(bool on) override { model_.setEnabled(on); }
+
+private:
+    AutoProfileModel& model_;
+};
 
 // Which application has the focus, by the kind of session; named in the log.
 std::unique_ptr<FocusSource> createFocusSource(const FocusEnvironment& environment)
@@ -166,9 +179,16 @@ int main(int argc, char* argv[])
     // Scripts and desktop hotkeys reach the program on the session bus; without one it runs as
     // before.
     auto screenControl = std::make_unique<ScreenControl>(*window);
-    MemoryAutoProfile autoProfile;
+    AutoProfileModel& rules = window->autoProfiles()->model();
+    ModelAutoProfile autoProfile(rules);
     auto service = std::make_unique<MouseService>(*screenControl, autoProfile);
     screenControl->setChangeHandler([s = service.get()] { s->refresh(); });
+    QObject::connect(&rules, &AutoProfileModel::changed, service.get(), &MouseService::refresh);
+    if (auto* kwin = dynamic_cast<KWinFocusSource*>(focusSource.get()))
+        service->setWindowActivatedHandler(
+            [kwin](const QString& resourceClass, const QString& pid) {
+                kwin->windowActivated(resourceClass, pid);
+            });
     service->registerOn(QDBusConnection::sessionBus());
 
     // Logging out, kill and Ctrl-C end the program as Quit does: after the command under way.

@@ -94,9 +94,9 @@ Widget::Widget(const Options& options, QWidget* parent)
     // damaged global file is not written to: the window says it is damaged and keeps it as it is.
     if (model_->store().globalFileCheck().state != GlobalFile::Check::State::Damaged)
         LanguageChoice::atStart(
-        model_->store().globalSettings(),
-        options.localeEnvironment.value_or(QProcessEnvironment::systemEnvironment()),
-        model_->langStrings().codes());
+            model_->store().globalSettings(),
+            options.localeEnvironment.value_or(QProcessEnvironment::systemEnvironment()),
+            model_->langStrings().codes());
 
     notice_ = new DeviceNotice(this);
     QQuickItem* root = view()->rootObject();

@@ -402,10 +402,13 @@ void TestButtonAssignment::getKeydefine()
     // A plain value is no entry (and is not split into its characters): the button has its
     // factory entry, as has a button whose entry is missing.
     f.store->setData(QStringLiteral("mouseKeyMatrix/2"), QStringLiteral("5"));
-    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("2"), false), assign.mouseGetKeydefine(QStringLiteral("2"), true));
+    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("2"), false),
+             assign.mouseGetKeydefine(QStringLiteral("2"), true));
     f.store->currentProfileSettings().remove(QStringLiteral("mouseKeyMatrix/3"));
-    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("3"), false), assign.mouseGetKeydefine(QStringLiteral("3"), true));
-    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("3"), false).value(2).toString(), QStringLiteral("244"));
+    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("3"), false),
+             assign.mouseGetKeydefine(QStringLiteral("3"), true));
+    QCOMPARE(assign.mouseGetKeydefine(QStringLiteral("3"), false).value(2).toString(),
+             QStringLiteral("244"));
 }
 
 // The name of the macro a profile assigns to a slot, as the key texts show it.
@@ -460,7 +463,7 @@ void TestButtonAssignment::noLeftClickIsNotSent()
     seed(f, is560);
     const VirtualMouse::Memory before = f.mouse->memory();
 
-        ButtonAssignment assign(f.ctx);
+    ButtonAssignment assign(f.ctx);
     QCOMPARE(setKeyMatrix(assign, scene, true), sent);
 
     QVERIFY(f.errors().isEmpty());

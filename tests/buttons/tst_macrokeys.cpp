@@ -64,8 +64,9 @@ private slots:
 private:
     ModulesCopy m_modules;
     std::unique_ptr<MacroKeys> m_keys;
-    QHash<QString, QStringList> m_names;     // by language; "" the built-in names
-    QHash<QString, QList<MacroCode::Action>> m_recorded; // the macro of every key, as read from its file
+    QHash<QString, QStringList> m_names; // by language; "" the built-in names
+    QHash<QString, QList<MacroCode::Action>>
+        m_recorded; // the macro of every key, as read from its file
 };
 
 // Every key of each language (and of the built-in names) pressed and let go, saved as a macro

@@ -151,6 +151,7 @@ private slots:
     void requests();
     void aRequestWaitsForTheTransferUnderWay();
     void automaticProfilesCanBeSwitched();
+    void windowActivationsReachTheirHandler();
     void backupAndRestore();
     void withoutTheName();
 
@@ -363,6 +364,29 @@ void TestMouseService::automaticProfilesCanBeSwitched()
     service_->refresh();
     QTRY_COMPARE(recorder_->changes.size(), 2);
     QCOMPARE(recorder_->changes.last(), (QVariantMap{{QStringLiteral("AutoProfile"), false}}));
+}
+
+// The KWin script's call: the window's class and pid reach the focus source as given; without a
+// handler the call is answered and ignored.
+void TestMouseService::windowActivationsReachTheirHandler()
+{
+    QCOMPARE(call(kInterface, QStringLiteral("WindowActivated"),
+                  {QStringLiteral("steam_app_730"), QStringLiteral("4242")})
+                 .type(),
+             QDBusMessage::ReplyMessage);
+    QStringList seen;
+    service_->setWindowActivatedHandler([&seen](const QString& resourceClass, const QString& pid) {
+        seen << resourceClass + u'/' + pid;
+    });
+    QCOMPARE(call(kInterface, QStringLiteral("WindowActivated"),
+                  {QStringLiteral("steam_app_730"), QStringLiteral("4242")})
+                 .type(),
+             QDBusMessage::ReplyMessage);
+    QCOMPARE(call(kInterface, QStringLiteral("WindowActivated"), {QString(), QStringLiteral("0")})
+                 .type(),
+             QDBusMessage::ReplyMessage);
+    QCOMPARE(seen, (QStringList{QStringLiteral("steam_app_730/4242"), QStringLiteral("/0")}));
+    service_->setWindowActivatedHandler({});
 }
 
 void TestMouseService::backupAndRestore()

@@ -306,7 +306,8 @@ void TestStoredFiles::badNameList()
     QCOMPARE(m.snapshot(), before);
 
     names.updataNameList(2, {QStringLiteral("Standard0"), QStringLiteral("Work1")});
-    QCOMPARE(names.getNameList(2), (QStringList{QStringLiteral("Standard0"), QStringLiteral("Work1")}));
+    QCOMPARE(names.getNameList(2),
+             (QStringList{QStringLiteral("Standard0"), QStringLiteral("Work1")}));
     const bool unusable =
         kind == BadFile::Huge || kind == BadFile::Fifo || kind == BadFile::Directory;
     QCOMPARE(kindOf(m.file(NameBin) + QStringLiteral(".unusable")),
