@@ -715,6 +715,7 @@ Item {
         // Room for the longer languages' backup entries.
         width: 240
         entryBorderColor: Theme.colorGray1
+        Accessible.name: ControlNames.help
         texts: [screenMain.scene.url, "verison:1.0",
             sceneTexts.language[LanguageText.Language],
             sceneTexts.backup[BackupText.BackUp], sceneTexts.backup[BackupText.Restore]]
