@@ -94,6 +94,22 @@ Harness {
             const entry = findChild(t.menu, "menu0");
             compare(entry.Accessible.role, Accessible.MenuItem);
             compare(entry.Accessible.name, "Delete");
+            verify(!entry.Accessible.checkable);
+        }
+
+        // The choice in use carries the mark, for the eye and for a screen reader; one mark only.
+        function test_marked() {
+            const t = createMenu({ marked: 1 });
+            t.menu.openAt(root, 200, 200);
+            for (let i = 0; i < 3; ++i) {
+                const entry = findChild(t.menu, "menu" + i);
+                compare(findChild(t.menu, "menuMark" + i).visible, i === 1, "mark " + i);
+                verify(entry.Accessible.checkable);
+                compare(entry.Accessible.checked, i === 1, "checked " + i);
+            }
+            t.menu.marked = 2;
+            verify(!findChild(t.menu, "menuMark1").visible);
+            verify(findChild(t.menu, "menuMark2").visible);
         }
     }
 }

@@ -324,8 +324,9 @@ void TestLanguage::textsFitTheirBoxes()
     collectOverflows(f.root(), found);
     for (QQuickItem* list : lists)
         list->setVisible(false);
-    for (const char* dialog : {"macroEditorMain", "gunControlMain", "systemSettingMain",
-                               "keyAssigmentMain", "profileMain", "resetDialog", "helpMenu"}) {
+    for (const char* dialog :
+         {"macroEditorMain", "gunControlMain", "systemSettingMain", "keyAssigmentMain",
+          "profileMain", "resetDialog", "helpMenu", "restoreDialog"}) {
         f.eval(QLatin1String(dialog) + QStringLiteral(".visible = true"));
         collectOverflows(f.root(), found);
         f.eval(QLatin1String(dialog) + QStringLiteral(".visible = false"));

@@ -469,7 +469,7 @@ void TestMainScreen::helpMenu()
     f.click(QStringLiteral("helpButton"));
     QVERIFY(menu->isVisible());
     QCOMPARE(QRect(f.pointIn(menu, 0, 0), QSize(int(menu->width()), int(menu->height()))),
-             QRect(1024 - 300, 30, 200, 48));
+             QRect(1024 - 300, 30, 240, 5 * 24));
     QCOMPARE(f.item(QStringLiteral("helpEntry0"))->property("textValue").toString(),
              QStringLiteral("https://example.org/help"));
     QCOMPARE(f.item(QStringLiteral("helpEntry1"))->property("textValue").toString(),

@@ -215,6 +215,7 @@ Item {
         dpiSettingMain.dpiSegment.closeMenu();
         upItem.profileBtn.closeMenu();
         helpMenu.close();
+        languageMenu.close();
         lightControlMain.lightModel.closeMenu();
     }
 
@@ -551,7 +552,7 @@ Item {
             else if (btnIndex === 1)
                 Native.controller.onClose();
             else if (btnIndex === 2)
-                helpMenu.visible = true;
+                helpMenu.open();
         }
     }
 
@@ -703,18 +704,123 @@ Item {
 
     // ---- Help menu --------------------------------------------------------------------------
 
+    // The menu of the title bar: the help address, the version, the language, and the backup of
+    // everything the user made. Opened with the focus, so that the keys walk it at once.
     PopupMenu {
         id: helpMenu
         objectName: "helpMenu"
         entryName: "helpEntry"
         x: screenMain.width - 300
         y: 30
-        width: 200
+        // Room for the longer languages' backup entries.
+        width: 240
         entryBorderColor: Theme.colorGray1
-        texts: [screenMain.scene.url, "verison:1.0"]
+        Accessible.name: ControlNames.help
+        texts: [screenMain.scene.url, "verison:1.0",
+            sceneTexts.language[LanguageText.Language],
+            sceneTexts.backup[BackupText.BackUp], sceneTexts.backup[BackupText.Restore]]
         onChosen: (index) => {
             if (index === 0)
                 Qt.openUrlExternally(screenMain.scene.url);
+            else if (index === 2)
+                menuActions.openLanguages();
+            else if (index === 3)
+                menuActions.backUp();
+            else if (index === 4)
+                menuActions.chooseRestore();
+        }
+
+        function open() {
+            current = -1;
+            visible = true;
+            forceActiveFocus();
+        }
+    }
+
+    // Every shipped language by its own name, the one in use marked; a choice applies at once.
+    PopupMenu {
+        id: languageMenu
+        objectName: "languageMenu"
+        entryName: "languageEntry"
+        x: helpMenu.x
+        y: helpMenu.y
+        width: helpMenu.width
+        entryBorderColor: Theme.colorGray1
+        texts: menuActions.languages.map(l => String(l.name))
+        Accessible.name: sceneTexts.language[LanguageText.Language]
+        onChosen: (index) => {
+            const chosen = menuActions.languages[index];
+            if (chosen && chosen.code !== Native.bridge.language())
+                Native.bridge.switchLanguage(chosen.code);
+        }
+    }
+
+    RestoreDialog {
+        id: restoreDialog
+        objectName: "restoreDialog"
+        visible: false
+        backupLang: sceneTexts.backup
+        onCanceled: menuActions.closeRestore()
+        onAccepted: {
+            const file = restoreDialog.file;
+            menuActions.closeRestore();
+            menuActions.say(Native.bridge.restoreBackup(file), BackupText.Restored, "kept");
+        }
+    }
+
+    QtObject {
+        id: menuActions
+
+        // The bridge's languages(): [{ code, name }], read each time the list opens and kept
+        // when it is the same, so that the list's entries are not built anew.
+        property var languages: []
+
+        function openLanguages() {
+            const shipped = Native.bridge.languages();
+            if (JSON.stringify(shipped) !== JSON.stringify(languages))
+                languages = shipped;
+            const inUse = Native.bridge.language();
+            languageMenu.marked = languages.findIndex(l => l.code === inUse);
+            languageMenu.current = Math.max(0, languageMenu.marked);
+            languageMenu.visible = true;
+            languageMenu.forceActiveFocus();
+        }
+
+        // One line for the outcome of a backup or a restore: the text at `doneText` with the
+        // outcome's `field` when done, the reason when refused, nothing when the dialog was
+        // cancelled.
+        function say(outcome: var, doneText: int, field: string) {
+            if (outcome.cancelled)
+                return;
+            let line = outcome.done
+                ? String(sceneTexts.backup[doneText]).replace("%1", String(outcome[field]))
+                : String(outcome.reason || "");
+            const leftOut = outcome.leftOut || [];
+            if (outcome.done && leftOut.length > 0)
+                line += " · " + String(sceneTexts.backup[BackupText.LeftOut])
+                                    .replace("%1", leftOut.join(", "));
+            screenMain.scene.showRefusal(line);
+        }
+
+        function backUp() {
+            say(Native.bridge.backupEverything(), BackupText.BackedUp, "file");
+        }
+
+        function chooseRestore() {
+            const preview = Native.bridge.chooseRestore();
+            if (!preview.done) {
+                say(preview, BackupText.Restored, "kept");
+                return;
+            }
+            restoreDialog.file = String(preview.file);
+            restoreDialog.changes = preview.changes;
+            d.openDialog(restoreDialog);
+            restoreDialog.show();
+        }
+
+        function closeRestore() {
+            restoreDialog.visible = false;
+            mask.visible = false;
         }
     }
 

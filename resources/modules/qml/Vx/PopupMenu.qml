@@ -6,7 +6,7 @@ import "../common"
 // A menu of 24-pixel entries, one per text, orange under the pointer; hidden until opened. A
 // choice hides it and announces the entry's position. Entries are named `entryName` followed by
 // their position. With the focus, Up and Down walk the entries, Enter or Space chooses, Esc
-// closes.
+// closes. The entry at `marked` (the choice in use) carries a dot at its right.
 Rectangle {
     id: menu
 
@@ -15,6 +15,8 @@ Rectangle {
     property color entryBorderColor: "transparent"
     // The entry walked to with the keys, −1 for none.
     property int current: -1
+    // The entry of the choice in use, −1 for none.
+    property int marked: -1
 
     signal chosen(int index)
 
@@ -77,13 +79,25 @@ Rectangle {
 
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: textValue
+                Accessible.checkable: menu.marked >= 0
+                Accessible.checked: menu.marked === index
                 Accessible.onPressAction: menu.choose(entry.index)
 
                 Label {
                     x: 8
-                    width: parent.width - 16
+                    width: parent.width - (menu.marked >= 0 ? 32 : 16)
                     anchors.verticalCenter: parent.verticalCenter
                     text: entry.textValue
+                }
+                Rectangle {
+                    objectName: menu.entryName + "Mark" + entry.index
+                    x: parent.width - 18
+                    width: 8
+                    height: 8
+                    radius: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Theme.fontColor
+                    visible: menu.marked === entry.index
                 }
                 MouseArea {
                     id: entryArea

@@ -4,6 +4,8 @@ import "../common"
 // The texts of the pages, by language group, with the built-in English ones until the language
 // file is read. The screen keeps them, not the pages, so that a page built later shows them too.
 QtObject {
+    id: texts
+
     property var keyMatrix: ["Key ", "Key Function", "", "", ""]
     property var keyAssigment: ["Key ", "Mouse Function", "Left Key", "Middle Key", "Right Key",
         "Forward Key", "Back Key", "Double Fire", "Fire Function", "Key Value", "Click Input", "Rate",
@@ -30,6 +32,11 @@ QtObject {
         "Y axis", "Fire adjust", "Rate", "Times", "Endness"]
     property var profile: ["config", "New", "Import", "Delete", "Export", "Standard", "", "", "",
         "", "", "", "", "", "", "", "", "", "", ""]
+    // The main screen's menu: its language entry and the backup of everything.
+    property var language: ["English", "Language"]
+    property var backup: ["Back up everything…", "Restore…", "Restore this backup?", "Added",
+        "Replaced", "Left alone", "Restore", "Cancel", "Everything you made is backed up in %1",
+        "Restored. The state before is kept in %1", "Left out of the backup: %1"]
     // The names of the picture buttons.
     property var controls: ["Close", "Help", "Minimize"]
 
@@ -71,5 +78,8 @@ QtObject {
         systemSetting = group("systemSetting", language, systemSetting);
         gunControl = group("gunControl", language, gunControl);
         profile = group("profile", language, profile);
+        // The parameter hides the group of the same name.
+        texts.language = group("language", language, texts.language);
+        backup = group("backup", language, backup);
     }
 }
