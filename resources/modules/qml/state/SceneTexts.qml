@@ -30,6 +30,9 @@ QtObject {
         "Y axis", "Fire adjust", "Rate", "Times", "Endness"]
     property var profile: ["config", "New", "Import", "Delete", "Export", "Standard", "", "", "",
         "", "", "", "", "", "", "", "", "", "", ""]
+    property var autoProfile: ["Automatic profiles", "Switched to profile %1", "Applications", "Add",
+        "Remove", "Type an application id", "Open windows", "When no rule matches",
+        "Keep the profile in use", "", "", ""]
     // The names of the picture buttons.
     property var controls: ["Close", "Help", "Minimize"]
 
@@ -71,5 +74,6 @@ QtObject {
         systemSetting = group("systemSetting", language, systemSetting);
         gunControl = group("gunControl", language, gunControl);
         profile = group("profile", language, profile);
+        autoProfile = group("autoProfile", language, autoProfile);
     }
 }
