@@ -26,7 +26,8 @@ DialogFrame {
     signal closed()
 
     width: 560
-    height: 468
+    // The note about the session, when there is one, below the lists.
+    height: (note.visible ? note.y + note.height : openArea.y + openArea.height) + 16
     border.width: 0
     title: autoProfileLang[AutoProfileText.Title]
     closeImagePage: "profile"
@@ -410,6 +411,7 @@ DialogFrame {
     }
 
     Label {
+        id: note
         objectName: "autoProfileNote"
         x: 16
         y: openArea.y + openArea.height + 12

@@ -33,10 +33,17 @@ DialogFrame {
     title: profileLang[ProfileText.Title]
     closeImagePage: "profile"
     closeObjectName: "profileClose"
+    TextMetrics {
+        id: autoProfilesMetrics
+        font: Theme.fontNormal
+        text: page.autoProfilesText
+    }
+
     titleTools: [
         TextButton {
             objectName: "profileAutoProfiles"
-            width: 160
+            // As wide as its text needs, in every language.
+            width: Math.max(120, Math.ceil(autoProfilesMetrics.advanceWidth) + 24)
             baseColor: Theme.colorGray0
             borderColor: Theme.colorGray1
             text: page.autoProfilesText
