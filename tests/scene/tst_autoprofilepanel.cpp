@@ -113,7 +113,7 @@ void TestAutoProfilePanel::editByKeys()
     f.clearTrace();
     QCOMPARE(p.focused(), QStringLiteral("autoProfileEnabled"));
 
-    p.tab(5);
+    p.tab(4);
     QCOMPARE(p.focused(), QStringLiteral("autoProfileIdInput"));
     QTest::keyClicks(f.view(), QStringLiteral("  steam "));
     QTest::keyClick(f.view(), Qt::Key_Return);
@@ -127,7 +127,7 @@ void TestAutoProfilePanel::editByKeys()
     QTest::keyClick(f.view(), Qt::Key_Backspace);
 
     // The open windows: the second one by Down and Enter.
-    p.tab(2);
+    p.tab(3);
     QCOMPARE(p.focused(), QStringLiteral("autoProfileOpen"));
     QTest::keyClick(f.view(), Qt::Key_Down);
     QTest::keyClick(f.view(), Qt::Key_Return);

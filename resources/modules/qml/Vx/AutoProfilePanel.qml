@@ -255,20 +255,11 @@ DialogFrame {
         }
     }
 
-    TextButton {
-        id: removeButton
-        objectName: "autoProfileRemove"
-        x: appsArea.x + appsArea.width - width
-        y: appsArea.y + appsArea.height + 8
-        width: 80
-        text: panel.autoProfileLang[AutoProfileText.Remove]
-        onClicked: panel.removeCurrent()
-    }
-
     Rectangle {
+        id: idField
         x: 16
-        y: removeButton.y + 32
-        width: 168
+        y: appsArea.y + appsArea.height + 8
+        width: appsArea.width
         height: 24
         color: Theme.colorBlack
         border.color: Theme.colorGray1
@@ -310,12 +301,22 @@ DialogFrame {
     }
     TextButton {
         objectName: "autoProfileAdd"
-        x: removeButton.x
-        y: removeButton.y + 32
+        x: removeButton.x - 8 - width
+        y: idField.y + 32
         width: 80
         text: panel.autoProfileLang[AutoProfileText.Add]
         onClicked: panel.addTyped()
     }
+    TextButton {
+        id: removeButton
+        objectName: "autoProfileRemove"
+        x: appsArea.x + appsArea.width - width
+        y: idField.y + 32
+        width: 80
+        text: panel.autoProfileLang[AutoProfileText.Remove]
+        onClicked: panel.removeCurrent()
+    }
+
 
     // ---- The applications with windows open now ---------------------------------------------
 
