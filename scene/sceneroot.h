@@ -43,6 +43,8 @@ public:
     bool setProtectUI(int busyTime) { return call("setProtectUI", {busyTime}).has_value(); }
     bool setCurrentDPI(int stage) { return call("setCurrentDPI", {stage}).has_value(); }
     bool showRefusal(const QString& text) { return call("showRefusal", {text}).has_value(); }
+    // A field being edited commits its edit (before the window hides or the program quits).
+    bool commitEdits() { return call("commitEdits").has_value(); }
     bool reloadLanguage(const QString& code) { return call("reloadLanguage", {code}).has_value(); }
     bool setDpiStage(int stage) { return call("setDpiStage", {stage}).has_value(); }
     bool setReportRate(int rateIndex) { return call("setReportRate", {rateIndex}).has_value(); }

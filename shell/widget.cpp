@@ -184,6 +184,8 @@ bool Widget::trayAvailable() const
 
 void Widget::closeWindow()
 {
+    // What the user was typing is kept, whichever way the window goes.
+    view()->sceneRoot().commitEdits();
     if (trayAvailable())
         hide();
     else
@@ -220,6 +222,7 @@ void Widget::customEvent(QEvent* event)
 
 void Widget::exitSYS()
 {
+    view()->sceneRoot().commitEdits();
     hid_.shutDownAfterCommand([this] {
         hid_.setListening(false);
         QCoreApplication::exit(0);

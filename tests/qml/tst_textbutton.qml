@@ -144,8 +144,11 @@ Harness {
                 return undefined;
             };
             compare(shown(), false);
+            // A press takes the focus (an edit elsewhere commits), without the ring.
             mouseClick(t.button);
+            verify(t.button.activeFocus);
             compare(shown(), false);
+            t.button.focus = false;
             keyClick(Qt.Key_Tab);
             verify(t.button.activeFocus);
             compare(shown(), true);

@@ -90,6 +90,8 @@ private slots:
     void hueBarClickMovesTheMarker();
     void typedColourPlacesTheMarker();
     void overlaySwallowsClicks();
+    void typedColourIsNeverLost_data();
+    void typedColourIsNeverLost();
     void effectItemsAreAddedOnce();
     void singleColourMouse();
     void stepSlidersAndSave();
@@ -277,6 +279,40 @@ void TestLightPage::typedColourPlacesTheMarker()
     QCOMPARE(page.colour(2), QColor(30, 0, 255));
     // On the ramp from blue to magenta: 4 × 30.5 + 30 × 30.5 / 256.
     QCOMPARE(page.markerAt(2), 125);
+}
+
+void TestLightPage::typedColourIsNeverLost_data()
+{
+    QTest::addColumn<QString>("wayOut");
+    QTest::newRow("Save pressed") << QStringLiteral("save");
+    QTest::newRow("an effect chosen, then Save") << QStringLiteral("list");
+    QTest::newRow("the window closed, then Save") << QStringLiteral("close");
+}
+
+// A colour typed and not confirmed with Enter is taken whichever way the user leaves the field:
+// Save stores and sends it.
+void TestLightPage::typedColourIsNeverLost()
+{
+    QFETCH(QString, wayOut);
+    SceneFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    LightPage page{f};
+    f.click(QStringLiteral("colorBlock0"));
+    type(f, page.field("redField"), QStringLiteral("12"), false);
+    // Typed, not yet taken.
+    QCOMPARE(text(page.field("redField")), QStringLiteral("12"));
+    QCOMPARE(page.colour(0), QColor(255, 0, 0));
+
+    if (wayOut == QLatin1String("list")) {
+        QVERIFY(f.chooseInDropDown(page.effects(), Static));
+    } else if (wayOut == QLatin1String("close")) {
+        f.widget->closeWindow();
+        f.widget->show();
+    }
+    f.click(QStringLiteral("saveButton"));
+    QCOMPARE(storedList(f, ColorValue).mid(0, 3), list({"12", "0", "0"}));
+    QCOMPARE(f.mouse->memory().ledColors.value(0).mid(0, 3), bytes({12, 0, 0}));
 }
 
 void TestLightPage::overlaySwallowsClicks()

@@ -95,6 +95,12 @@ Item {
         msg_MS(isDown, buttonCode, x, y);
     }
 
+    // Takes the focus from whatever holds it, so that a field being edited commits its edit: the
+    // window calls it before it hides or quits, as the scene's buttons take the focus on a press.
+    function commitEdits() {
+        forceActiveFocus();
+    }
+
     // Shows one short line saying why something was refused, for about three seconds.
     function showRefusal(text) {
         notice.show(text === undefined || text === null ? "" : String(text));

@@ -169,8 +169,13 @@ Item {
             source: root.isDrop ? Theme.sourceDropBtnU : Theme.sourceDropBtn
         }
 
+        // The press takes the focus: an edit under way commits before the list opens.
         MouseArea {
             anchors.fill: parent
+            onPressed: {
+                listRing.pointerPressed();
+                root.forceActiveFocus(Qt.MouseFocusReason);
+            }
             onClicked: d.headClicked()
         }
     }
@@ -250,6 +255,7 @@ Item {
         }
     }
     FocusRing {
+        id: listRing
         control: root
         anchors.fill: undefined
         x: -Theme.focusRingMargin

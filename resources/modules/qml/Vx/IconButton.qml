@@ -31,9 +31,15 @@ Image {
         anchors.fill: parent
         anchors.margins: -button.hitMargin
         hoverEnabled: true
+        // As a text button: the press takes the focus, so an edit under way commits first.
+        onPressed: {
+            buttonRing.pointerPressed();
+            button.forceActiveFocus(Qt.MouseFocusReason);
+        }
         onClicked: button.clicked()
     }
     FocusRing {
+        id: buttonRing
         control: button
     }
 }

@@ -46,13 +46,20 @@ Rectangle {
         anchors.left: centred ? undefined : parent.left
         anchors.leftMargin: 8
     }
+    // A press takes the focus, so that a field being edited commits its edit before the click
+    // acts on what it holds (Save, a dialog's close, a switch).
     MouseArea {
         id: area
         anchors.fill: parent
         hoverEnabled: true
+        onPressed: {
+            buttonRing.pointerPressed();
+            button.forceActiveFocus(Qt.MouseFocusReason);
+        }
         onClicked: button.clicked()
     }
     FocusRing {
+        id: buttonRing
         control: button
     }
 }
