@@ -50,6 +50,8 @@ bool SceneFixture::start()
     // The desktop the program was made for: closing the window sends it to the tray.
     options.trayAvailable = [] { return true; };
     options.localeEnvironment = locale;
+    options.focusSource = focusSource;
+    options.focusNote = focusNote;
     widget = std::make_unique<Widget>(options);
     widget->move(0, 0);
     widget->show();

@@ -91,6 +91,10 @@ public:
     // Builds the window, shows it, checks for the device and waits until the first initUI ran.
     // The trace is cleared just before initUI runs, so it then holds what initUI sent.
     bool start();
+    // Automatic profiles: which application has the focus and what the session lets the program
+    // see (borrowed; set before start()).
+    FocusSource* focusSource = nullptr;
+    FocusNote focusNote = FocusNote::AllWindows;
     // With this set, start() lets the screen be built before the device is found: the first busy
     // period then starts with the screen ready, however slow the machine.
     bool screenFirst = false;

@@ -331,6 +331,10 @@ void TestLanguage::textsFitTheirBoxes()
         collectOverflows(f.root(), found);
         f.eval(QLatin1String(dialog) + QStringLiteral(".visible = false"));
     }
+    // The rules panel of the automatic profiles, filled as when it opens.
+    f.eval(QStringLiteral("autoProfileMain.open(0)"));
+    collectOverflows(f.root(), found);
+    f.eval(QStringLiteral("autoProfileMain.visible = false"));
     found.removeDuplicates();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }

@@ -684,10 +684,23 @@ Item {
         visible: false
         profiles: profileList
         profileLang: sceneTexts.profile
+        autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
         onClosed: {
             mask.visible = false;
             upItem.profileBtn.closeMenu();
         }
+        onAutoProfilesRequested: (slot) => {
+            d.centre(autoProfileMain);
+            autoProfileMain.open(slot);
+        }
+    }
+
+    AutoProfilePanel {
+        id: autoProfileMain
+        objectName: "autoProfileMain"
+        visible: false
+        autoProfileLang: sceneTexts.autoProfile
+        onClosed: profileMain.focusList()
     }
 
     ResetDialog {

@@ -12,6 +12,8 @@ DialogFrame {
 
     required property ProfileList profiles
     required property var profileLang
+    // The name of the button that opens the rules of the automatic profiles.
+    property string autoProfilesText: "Automatic profiles"
 
     readonly property ListModel profileDataModel0: profiles.profileDataModel0
     readonly property int profileNo: profiles.profileNo
@@ -22,6 +24,8 @@ DialogFrame {
     signal listViewFocus()
     // The page was closed.
     signal closed()
+    // The rules of the automatic profiles are asked for, for the profile slot selected here.
+    signal autoProfilesRequested(int slot)
 
     width: 415
     height: 288
@@ -29,6 +33,26 @@ DialogFrame {
     title: profileLang[ProfileText.Title]
     closeImagePage: "profile"
     closeObjectName: "profileClose"
+    TextMetrics {
+        id: autoProfilesMetrics
+        font: Theme.fontNormal
+        text: page.autoProfilesText
+    }
+
+    titleTools: [
+        TextButton {
+            objectName: "profileAutoProfiles"
+            // As wide as its text needs, in every language.
+            width: Math.max(120, Math.ceil(autoProfilesMetrics.advanceWidth) + 24)
+            baseColor: Theme.colorGray0
+            borderColor: Theme.colorGray1
+            text: page.autoProfilesText
+            onClicked: {
+                page.endEdit();
+                page.autoProfilesRequested(page.profiles.numberAt(list.currentIndex));
+            }
+        }
+    ]
 
     onCloseRequested: {
         page.visible = false;
@@ -43,6 +67,11 @@ DialogFrame {
         function onSelected(position) {
             list.currentIndex = position;
         }
+    }
+
+    // Gives the keyboard focus to the list (back from a panel opened here).
+    function focusList() {
+        list.forceActiveFocus();
     }
 
     function selectPosition(position: int) {

@@ -37,6 +37,9 @@ QtObject {
     property var backup: ["Back up everything…", "Restore…", "Restore this backup?", "Added",
         "Replaced", "Left alone", "Restore", "Cancel", "Everything you made is backed up in %1",
         "Restored. The state before is kept in %1", "Left out of the backup: %1"]
+    property var autoProfile: ["Automatic profiles", "Switched to profile %1", "Applications", "Add",
+        "Remove", "Type an application id", "Open windows", "When no rule matches",
+        "Keep the profile in use", "", "", ""]
     // The names of the picture buttons.
     property var controls: ["Close", "Help", "Minimize"]
 
@@ -81,5 +84,6 @@ QtObject {
         // The parameter hides the group of the same name.
         texts.language = group("language", language, texts.language);
         backup = group("backup", language, backup);
+        autoProfile = group("autoProfile", language, autoProfile);
     }
 }
