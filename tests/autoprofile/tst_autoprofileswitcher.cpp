@@ -80,10 +80,10 @@ AutoProfileRules testRules(int fallback)
 }
 
 // A focused window "w<n>:<id>|<id>…"; "w<n>:" has no ids.
-FocusedApplication window(const QString& spec)
+FocusedApplication window(const QString& text)
 {
-    const QString name = spec.section(u':', 0, 0);
-    const QString ids = spec.section(u':', 1);
+    const QString name = text.section(u':', 0, 0);
+    const QString ids = text.section(u':', 1);
     return {name, ids.isEmpty() ? QStringList{} : ids.split(u'|'), false};
 }
 
