@@ -52,9 +52,9 @@ QByteArray copyDataHeader(uint32_t tag, uint32_t byteCount)
 
 CopyDataServer::CopyDataServer(QObject* parent) : QObject(parent)
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    m_server.setMaxPendingConnections(kPendingConnections);
-    connect(&m_server, &QLocalServer::newConnection, this, &CopyDataServer::acceptPending);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    server_.setMaxPendingConnections(kPendingConnections);
+    connect(&server_, &QLocalServer::newConnection, this, &CopyDataServer::acceptPending);
 }
 
 CopyDataServer::~CopyDataServer()
@@ -88,28 +88,28 @@ bool CopyDataServer::listen(const QString& path)
         return false;
     }
     QLocalServer::removeServer(path);
-    return m_server.listen(path);
+    return server_.listen(path);
 }
 
 void CopyDataServer::close()
 {
-    m_server.close();
-    while (!m_connections.empty())
-        drop(m_connections.begin()->first);
+    server_.close();
+    while (!connections_.empty())
+        drop(connections_.begin()->first);
 }
 
 void CopyDataServer::acceptPending()
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
         if (!peerIsSameUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        if (int(m_connections.size()) >= kMaxConnections)
+        if (int(connections_.size()) >= kMaxConnections)
             evictLongestWaiting();
         socket->setReadBufferSize(kHeaderBytes + kMaxMessageBytes);
-        Connection& c = m_connections[socket];
+        Connection& c = connections_[socket];
         c.deadline = new QTimer(socket);
         c.deadline->setSingleShot(true);
         connect(c.deadline, &QTimer::timeout, this, [this, socket] {
@@ -129,14 +129,14 @@ void CopyDataServer::acceptPending()
 
 void CopyDataServer::beginMessage(Connection& c)
 {
-    c.waitingSince = ++m_messagesBegun;
-    c.deadline->start(m_deadlineMs);
+    c.waitingSince = ++messagesBegun_;
+    c.deadline->start(deadlineMs_);
 }
 
 void CopyDataServer::evictLongestWaiting()
 {
-    auto victim = m_connections.begin();
-    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+    auto victim = connections_.begin();
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
         if (it->second.waitingSince < victim->second.waitingSince)
             victim = it;
     }
@@ -146,8 +146,8 @@ void CopyDataServer::evictLongestWaiting()
 
 void CopyDataServer::readFrom(QLocalSocket* socket)
 {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    auto it = connections_.find(socket);
+    if (it == connections_.end())
         return;
     Connection& c = it->second;
     for (;;) {
@@ -184,8 +184,8 @@ void CopyDataServer::readFrom(QLocalSocket* socket)
         QMetaObject::invokeMethod(
             this,
             [this, record] {
-                if (m_handler)
-                    m_handler(record);
+                if (handler_)
+                    handler_(record);
             },
             Qt::QueuedConnection);
     }
@@ -193,11 +193,11 @@ void CopyDataServer::readFrom(QLocalSocket* socket)
 
 void CopyDataServer::drop(QLocalSocket* socket)
 {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    auto it = connections_.find(socket);
+    if (it == connections_.end())
         return;
     it->second.deadline->stop();
-    m_connections.erase(it);
+    connections_.erase(it);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();

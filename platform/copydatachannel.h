@@ -34,19 +34,19 @@ public:
     ~CopyDataServer() override;
 
     // Receives every complete message, queued to the event loop (never inside socket handling).
-    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
 
     // Starts listening at path, which must be absolute (a bare name would land in the shared
     // temporary folder). A socket file left behind by a server that is gone is replaced; a live
     // server is not.
     bool listen(const QString& path = defaultServerName());
     void close();
-    bool isListening() const { return m_server.isListening(); }
-    QString fullServerName() const { return m_server.fullServerName(); }
+    bool isListening() const { return server_.isListening(); }
+    QString fullServerName() const { return server_.fullServerName(); }
 
-    int messageDeadline() const { return m_deadlineMs; }
-    void setMessageDeadline(int ms) { m_deadlineMs = ms; }
-    int connectionCount() const { return int(m_connections.size()); }
+    int messageDeadline() const { return deadlineMs_; }
+    void setMessageDeadline(int ms) { deadlineMs_ = ms; }
+    int connectionCount() const { return int(connections_.size()); }
 
     // In the user's private runtime folder, named after the user and the executable; empty when
     // there is no such folder.
@@ -70,11 +70,11 @@ private:
     void evictLongestWaiting();
     void drop(QLocalSocket* socket);
 
-    QLocalServer m_server;
-    std::map<QLocalSocket*, Connection> m_connections;
-    Handler m_handler;
-    int m_deadlineMs = 5000;
-    uint64_t m_messagesBegun = 0;
+    QLocalServer server_;
+    std::map<QLocalSocket*, Connection> connections_;
+    Handler handler_;
+    int deadlineMs_ = 5000;
+    uint64_t messagesBegun_ = 0;
 };
 
 // Sends one message and waits until it is handed to the system, at most timeoutMs for each step.

@@ -33,38 +33,38 @@ DeviceChangeSource::DeviceChangeSource(QObject* parent)
 
 DeviceChangeSource::DeviceChangeSource(const char* netlinkName, const QByteArray& subsystem,
                                        QObject* parent)
-    : QObject(parent), m_subsystem(subsystem)
+    : QObject(parent), subsystem_(subsystem)
 {
-    m_udev = udev_new();
-    if (m_udev)
-        m_monitor = udev_monitor_new_from_netlink(m_udev, netlinkName);
-    if (!m_monitor ||
-        udev_monitor_filter_add_match_subsystem_devtype(m_monitor, m_subsystem.constData(),
-                                                        nullptr) < 0 ||
-        udev_monitor_enable_receiving(m_monitor) < 0) {
+    udev_ = udev_new();
+    if (udev_)
+        monitor_ = udev_monitor_new_from_netlink(udev_, netlinkName);
+    if (!monitor_ ||
+        udev_monitor_filter_add_match_subsystem_devtype(monitor_, subsystem_.constData(), nullptr) <
+            0 ||
+        udev_monitor_enable_receiving(monitor_) < 0) {
         qCWarning(lcPlatform) << "No device monitor: plugged devices are found only at start";
         return;
     }
-    const int fd = udev_monitor_get_fd(m_monitor);
+    const int fd = udev_monitor_get_fd(monitor_);
     if (fd < 0)
         return;
-    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &DeviceChangeSource::readEvents);
+    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &DeviceChangeSource::readEvents);
 }
 
 DeviceChangeSource::~DeviceChangeSource()
 {
-    delete m_notifier;
-    if (m_monitor)
-        udev_monitor_unref(m_monitor);
-    if (m_udev)
-        udev_unref(m_udev);
+    delete notifier_;
+    if (monitor_)
+        udev_monitor_unref(monitor_);
+    if (udev_)
+        udev_unref(udev_);
 }
 
 void DeviceChangeSource::readEvents()
 {
     // The monitor's socket does not block: read until it is empty.
-    while (udev_device* device = udev_monitor_receive_device(m_monitor)) {
+    while (udev_device* device = udev_monitor_receive_device(monitor_)) {
         handleEvent({text(udev_device_get_action(device)), text(udev_device_get_subsystem(device)),
                      text(udev_device_get_devnode(device))});
         udev_device_unref(device);
@@ -73,6 +73,6 @@ void DeviceChangeSource::readEvents()
 
 void DeviceChangeSource::handleEvent(const UdevEvent& event)
 {
-    if (const std::optional<DeviceChange> change = deviceChangeOf(event, m_subsystem))
+    if (const std::optional<DeviceChange> change = deviceChangeOf(event, subsystem_))
         emit deviceChanged(*change, QString::fromLocal8Bit(event.devNode));
 }

@@ -37,7 +37,7 @@ public:
                        QObject* parent = nullptr);
     ~DeviceChangeSource() override;
 
-    bool isAvailable() const { return m_notifier != nullptr; }
+    bool isAvailable() const { return notifier_ != nullptr; }
 
     // Emits deviceChanged when the event is a change of the watched subsystem.
     void handleEvent(const UdevEvent& event);
@@ -48,8 +48,8 @@ signals:
 private:
     void readEvents();
 
-    QByteArray m_subsystem;
-    udev* m_udev = nullptr;
-    udev_monitor* m_monitor = nullptr;
-    QSocketNotifier* m_notifier = nullptr;
+    QByteArray subsystem_;
+    udev* udev_ = nullptr;
+    udev_monitor* monitor_ = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
 };

@@ -114,16 +114,16 @@ void KeyRecordTranslator::noteHeld(int evdevCode, bool down)
 {
     switch (evdevCode) {
     case KEY_LEFTALT:
-        m_leftAlt = down;
+        leftAlt_ = down;
         break;
     case KEY_RIGHTALT:
-        m_rightAlt = down;
+        rightAlt_ = down;
         break;
     case KEY_LEFTCTRL:
-        m_leftCtrl = down;
+        leftCtrl_ = down;
         break;
     case KEY_RIGHTCTRL:
-        m_rightCtrl = down;
+        rightCtrl_ = down;
         break;
     default:
         break;

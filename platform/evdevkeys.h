@@ -35,14 +35,14 @@ public:
     std::optional<KeyboardHookRecord> translate(int evdevCode, bool down);
     // Records the state of a key without producing an event (to learn what is held at start).
     void noteHeld(int evdevCode, bool down);
-    bool altDown() const { return m_leftAlt || m_rightAlt; }
-    bool ctrlDown() const { return m_leftCtrl || m_rightCtrl; }
+    bool altDown() const { return leftAlt_ || rightAlt_; }
+    bool ctrlDown() const { return leftCtrl_ || rightCtrl_; }
 
 private:
-    bool m_leftAlt = false;
-    bool m_rightAlt = false;
-    bool m_leftCtrl = false;
-    bool m_rightCtrl = false;
+    bool leftAlt_ = false;
+    bool rightAlt_ = false;
+    bool leftCtrl_ = false;
+    bool rightCtrl_ = false;
 };
 
 // The hook's mouse message for a press or release of X button `button` (1 left, 2 middle,

@@ -110,16 +110,16 @@ GioPointerSettings::GioPointerSettings(const QString& schemaDirectory)
 
 GioPointerSettings::GioPointerSettings(const GioPointerScheme& scheme,
                                        const QString& schemaDirectory)
-    : m_scheme(scheme)
+    : scheme_(scheme)
 {
     GSettingsSchemaSource* source = openSource(schemaDirectory);
     if (!source)
         return;
     // Looked up first: creating settings for a schema that is not installed would abort.
     if (GSettingsSchema* schema = g_settings_schema_source_lookup(source, scheme.schema, TRUE)) {
-        m_hasSpeed = g_settings_schema_has_key(schema, scheme.speedKey);
-        m_hasDoubleClick = g_settings_schema_has_key(schema, scheme.doubleClickKey);
-        m_settings = g_settings_new_full(schema, nullptr, nullptr);
+        hasSpeed_ = g_settings_schema_has_key(schema, scheme.speedKey);
+        hasDoubleClick_ = g_settings_schema_has_key(schema, scheme.doubleClickKey);
+        settings_ = g_settings_new_full(schema, nullptr, nullptr);
         g_settings_schema_unref(schema);
     }
     g_settings_schema_source_unref(source);
@@ -127,25 +127,25 @@ GioPointerSettings::GioPointerSettings(const GioPointerScheme& scheme,
 
 GioPointerSettings::~GioPointerSettings()
 {
-    if (m_settings)
-        g_object_unref(m_settings);
+    if (settings_)
+        g_object_unref(settings_);
 }
 
 bool GioPointerSettings::setMouseSpeed(int speed)
 {
     const std::optional<double> acceleration = pointerAcceleration(speed);
-    if (!m_settings || !m_hasSpeed || !acceleration)
+    if (!settings_ || !hasSpeed_ || !acceleration)
         return false;
-    return setChecked(m_settings, m_scheme.speedKey,
-                      g_variant_new_double(m_scheme.speed(*acceleration)));
+    return setChecked(settings_, scheme_.speedKey,
+                      g_variant_new_double(scheme_.speed(*acceleration)));
 }
 
 bool GioPointerSettings::setDoubleClickTime(int ms)
 {
-    if (!m_settings || !m_hasDoubleClick || ms <= 0)
+    if (!settings_ || !hasDoubleClick_ || ms <= 0)
         return false;
-    const int value = std::clamp(ms, m_scheme.shortestDoubleClick, m_scheme.longestDoubleClick);
-    return setChecked(m_settings, m_scheme.doubleClickKey, g_variant_new_int32(value));
+    const int value = std::clamp(ms, scheme_.shortestDoubleClick, scheme_.longestDoubleClick);
+    return setChecked(settings_, scheme_.doubleClickKey, g_variant_new_int32(value));
 }
 
 bool GioPointerSettings::setWheelScrollLines(unsigned)
@@ -158,9 +158,9 @@ PointerApplies GioPointerSettings::applies(PointerSetting setting)
 {
     switch (setting) {
     case PointerSetting::Speed:
-        return m_settings && m_hasSpeed ? PointerApplies::Now : PointerApplies::Never;
+        return settings_ && hasSpeed_ ? PointerApplies::Now : PointerApplies::Never;
     case PointerSetting::DoubleClick:
-        return m_settings && m_hasDoubleClick ? PointerApplies::Now : PointerApplies::Never;
+        return settings_ && hasDoubleClick_ ? PointerApplies::Now : PointerApplies::Never;
     case PointerSetting::WheelLines:
         break;
     }

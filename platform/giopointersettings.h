@@ -38,7 +38,7 @@ public:
     GioPointerSettings(const GioPointerSettings&) = delete;
     GioPointerSettings& operator=(const GioPointerSettings&) = delete;
 
-    bool isAvailable() const { return m_settings != nullptr; }
+    bool isAvailable() const { return settings_ != nullptr; }
 
     bool setMouseSpeed(int speed) override;
     bool setDoubleClickTime(int ms) override;
@@ -46,10 +46,10 @@ public:
     PointerApplies applies(PointerSetting setting) override;
 
 private:
-    const GioPointerScheme& m_scheme;
-    _GSettings* m_settings = nullptr;
-    bool m_hasSpeed = false;
-    bool m_hasDoubleClick = false;
+    const GioPointerScheme& scheme_;
+    _GSettings* settings_ = nullptr;
+    bool hasSpeed_ = false;
+    bool hasDoubleClick_ = false;
 };
 
 // The GNOME speed for a pointer speed 1 … 20: the page's step (speed / 2, step 0 for speed 1)

@@ -3,7 +3,7 @@
 #include "instancekey.h"
 #include "logging.h"
 
-SingleInstance::SingleInstance(const QString& lockFilePath) : m_lock(lockFilePath)
+SingleInstance::SingleInstance(const QString& lockFilePath) : lock_(lockFilePath)
 {
     if (lockFilePath.isEmpty()) {
         qCWarning(lcPlatform, "No private folder for the instance lock: running unguarded");
@@ -11,11 +11,11 @@ SingleInstance::SingleInstance(const QString& lockFilePath) : m_lock(lockFilePat
     }
     // The lock is held for the whole run, so its age says nothing: only a holder that is no
     // longer running makes it stale.
-    m_lock.setStaleLockTime(0);
-    if (m_lock.tryLock(0))
+    lock_.setStaleLockTime(0);
+    if (lock_.tryLock(0))
         return;
-    m_running = m_lock.error() == QLockFile::LockFailedError;
-    if (!m_running)
+    running_ = lock_.error() == QLockFile::LockFailedError;
+    if (!running_)
         qCWarning(lcPlatform).noquote() << "Cannot create the instance lock" << lockFilePath;
 }
 

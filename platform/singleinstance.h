@@ -12,12 +12,12 @@ public:
     // True when another live guard holds the lock. A lock that cannot be made at all (no folder,
     // no permission, no private folder: an empty path) does not count as another instance: the
     // program then runs unguarded.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return running_; }
 
     // In the user's private runtime folder; empty when there is none.
     static QString defaultLockFilePath();
 
 private:
-    QLockFile m_lock;
-    bool m_running = false;
+    QLockFile lock_;
+    bool running_ = false;
 };

@@ -45,31 +45,31 @@ bool WindowInputSource::install(KeyboardProc keyboard, MouseProc mouse)
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app)
         return false;
-    m_keyboard = std::move(keyboard);
-    m_mouse = std::move(mouse);
+    keyboard_ = std::move(keyboard);
+    mouse_ = std::move(mouse);
     app->installEventFilter(this);
     // The releases of keys still held when the program loses the focus go to another program.
     connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
         if (!focus)
             releaseHeld();
     });
-    m_installed = true;
+    installed_ = true;
     return true;
 }
 
 void WindowInputSource::uninstall()
 {
-    if (!m_installed)
+    if (!installed_)
         return;
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeEventFilter(this);
         disconnect(app, nullptr, this, nullptr);
     }
-    m_keyboard = nullptr;
-    m_mouse = nullptr;
-    m_heldKeys.clear();
-    m_heldButtons = {};
-    m_installed = false;
+    keyboard_ = nullptr;
+    mouse_ = nullptr;
+    heldKeys_.clear();
+    heldButtons_ = {};
+    installed_ = false;
 }
 
 bool WindowInputSource::eventFilter(QObject* watched, QEvent* event)
@@ -98,14 +98,14 @@ bool WindowInputSource::eventFilter(QObject* watched, QEvent* event)
 
 void WindowInputSource::key(int evdevCode, bool down)
 {
-    const auto held = std::find(m_heldKeys.begin(), m_heldKeys.end(), evdevCode);
-    if (down && held == m_heldKeys.end())
-        m_heldKeys.push_back(evdevCode);
-    else if (!down && held != m_heldKeys.end())
-        m_heldKeys.erase(held);
-    const std::optional<KeyboardHookRecord> record = m_keys.translate(evdevCode, down);
+    const auto held = std::find(heldKeys_.begin(), heldKeys_.end(), evdevCode);
+    if (down && held == heldKeys_.end())
+        heldKeys_.push_back(evdevCode);
+    else if (!down && held != heldKeys_.end())
+        heldKeys_.erase(held);
+    const std::optional<KeyboardHookRecord> record = keys_.translate(evdevCode, down);
     // A copy: the procedure may uninstall the source while it runs.
-    if (KeyboardProc keyboard = m_keyboard; record && keyboard)
+    if (KeyboardProc keyboard = keyboard_; record && keyboard)
         keyboard(*record);
 }
 
@@ -116,7 +116,7 @@ void WindowInputSource::mouse(const QMouseEvent* event)
     const QPoint at = event->globalPosition().toPoint();
     // A button the window system no longer reports held was let go where the program could not
     // see it: a drag handed to the compositor ends with a release the window never gets.
-    Qt::MouseButtons gone = m_heldButtons & ~event->buttons();
+    Qt::MouseButtons gone = heldButtons_ & ~event->buttons();
     if (event->type() == QEvent::MouseButtonRelease)
         gone &= ~event->button();
     for (const ButtonNumber& b : kButtons) {
@@ -131,17 +131,17 @@ void WindowInputSource::button(Qt::MouseButton which, bool down, QPoint at)
 {
     const int number = buttonNumber(which);
     // Only releases of presses seen here: never a second one for a release already reported.
-    if (number == 0 || (!down && !m_heldButtons.testFlag(which)))
+    if (number == 0 || (!down && !heldButtons_.testFlag(which)))
         return;
-    m_heldButtons.setFlag(which, down);
+    heldButtons_.setFlag(which, down);
     const std::optional<uint32_t> message = mouseMessageForButton(number, down);
-    if (MouseProc mouse = m_mouse; message && mouse)
+    if (MouseProc mouse = mouse_; message && mouse)
         mouse(MouseHookRecord{hook::Action, *message, at.x(), at.y()});
 }
 
 void WindowInputSource::releaseHeld()
 {
     // Last pressed first, so that modifiers outlast the keys they modify.
-    while (m_installed && !m_heldKeys.empty())
-        key(m_heldKeys.back(), false);
+    while (installed_ && !heldKeys_.empty())
+        key(heldKeys_.back(), false);
 }

@@ -32,7 +32,7 @@ public:
     // False without a GUI application object.
     bool install(KeyboardProc keyboard, MouseProc mouse) override;
     void uninstall() override;
-    bool isInstalled() const { return m_installed; }
+    bool isInstalled() const { return installed_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,10 +43,10 @@ private:
     void button(Qt::MouseButton which, bool down, QPoint at);
     void releaseHeld();
 
-    bool m_installed = false;
-    KeyRecordTranslator m_keys;
-    std::vector<int> m_heldKeys;    // evdev codes, in the order pressed
-    Qt::MouseButtons m_heldButtons; // seen pressed, not yet released
-    KeyboardProc m_keyboard;
-    MouseProc m_mouse;
+    bool installed_ = false;
+    KeyRecordTranslator keys_;
+    std::vector<int> heldKeys_;    // evdev codes, in the order pressed
+    Qt::MouseButtons heldButtons_; // seen pressed, not yet released
+    KeyboardProc keyboard_;
+    MouseProc mouse_;
 };

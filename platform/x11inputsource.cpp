@@ -75,7 +75,7 @@ void release(Display* display)
 } // namespace
 
 X11InputSource::X11InputSource(const QByteArray& displayName, QObject* parent)
-    : QObject(parent), m_displayName(displayName)
+    : QObject(parent), displayName_(displayName)
 {}
 
 X11InputSource::~X11InputSource()
@@ -86,20 +86,20 @@ X11InputSource::~X11InputSource()
 bool X11InputSource::install(KeyboardProc keyboard, MouseProc mouse)
 {
     uninstall();
-    Display* display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
+    Display* display = XOpenDisplay(displayName_.isEmpty() ? nullptr : displayName_.constData());
     if (!display)
         return false;
     adopt(display);
     // Without this Xlib would exit the process when the server goes away.
     XSetIOErrorExitHandler(display, &X11InputSource::exitHandler, this);
-    m_display = display;
-    m_broken = false;
+    display_ = display;
+    broken_ = false;
 
     int event = 0;
     int error = 0;
     int major = 2;
     int minor = 2;
-    if (!XQueryExtension(display, "XInputExtension", &m_xiOpcode, &event, &error) ||
+    if (!XQueryExtension(display, "XInputExtension", &xiOpcode_, &event, &error) ||
         XIQueryVersion(display, &major, &minor) != Success || major < 2) {
         qCWarning(lcPlatform) << "The X server has no XInput 2: no global input capture";
         uninstall();
@@ -119,18 +119,18 @@ bool X11InputSource::install(KeyboardProc keyboard, MouseProc mouse)
     XQueryKeymap(display, keys);
     for (int evdev : {KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_LEFTALT, KEY_RIGHTALT}) {
         const int keycode = evdev + kEvdevOffset;
-        m_keys.noteHeld(evdev, (keys[keycode / 8] >> (keycode % 8)) & 1);
+        keys_.noteHeld(evdev, (keys[keycode / 8] >> (keycode % 8)) & 1);
     }
     XSync(display, False);
-    if (m_broken) {
+    if (broken_) {
         uninstall();
         return false;
     }
 
-    m_keyboard = std::move(keyboard);
-    m_mouse = std::move(mouse);
-    m_notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11InputSource::readEvents);
+    keyboard_ = std::move(keyboard);
+    mouse_ = std::move(mouse);
+    notifier_ = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &X11InputSource::readEvents);
     // Events that arrived with the replies above are already queued and wake no notifier.
     QMetaObject::invokeMethod(this, &X11InputSource::readEvents, Qt::QueuedConnection);
     return true;
@@ -138,51 +138,51 @@ bool X11InputSource::install(KeyboardProc keyboard, MouseProc mouse)
 
 void X11InputSource::uninstall()
 {
-    m_keyboard = nullptr;
-    m_mouse = nullptr;
-    delete m_notifier;
-    m_notifier = nullptr;
-    if (!m_display)
+    keyboard_ = nullptr;
+    mouse_ = nullptr;
+    delete notifier_;
+    notifier_ = nullptr;
+    if (!display_)
         return;
-    XCloseDisplay(m_display);
-    release(m_display);
-    m_display = nullptr;
+    XCloseDisplay(display_);
+    release(display_);
+    display_ = nullptr;
 }
 
 void X11InputSource::exitHandler(_XDisplay*, void* self)
 {
     // Called by Xlib when the connection broke; returning instead of exiting leaves the display
     // dead but safe to close.
-    static_cast<X11InputSource*>(self)->m_broken = true;
+    static_cast<X11InputSource*>(self)->broken_ = true;
 }
 
 void X11InputSource::readEvents()
 {
-    while (m_display && !m_broken && XPending(m_display) > 0) {
+    while (display_ && !broken_ && XPending(display_) > 0) {
         XEvent event;
-        XNextEvent(m_display, &event);
+        XNextEvent(display_, &event);
         handleEvent(event);
     }
-    if (m_display && m_broken)
+    if (display_ && broken_)
         loseConnection();
 }
 
 void X11InputSource::handleEvent(XEvent& event)
 {
     XGenericEventCookie* cookie = &event.xcookie;
-    if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode ||
-        !XGetEventData(m_display, cookie))
+    if (cookie->type != GenericEvent || cookie->extension != xiOpcode_ ||
+        !XGetEventData(display_, cookie))
         return;
     const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
     const int type = cookie->evtype;
     const int detail = raw->detail;
-    XFreeEventData(m_display, cookie);
+    XFreeEventData(display_, cookie);
 
     if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
         const std::optional<KeyboardHookRecord> record =
-            m_keys.translate(detail - kEvdevOffset, type == XI_RawKeyPress);
+            keys_.translate(detail - kEvdevOffset, type == XI_RawKeyPress);
         // A copy: the procedure may uninstall the source while it runs.
-        if (KeyboardProc keyboard = m_keyboard; record && keyboard)
+        if (KeyboardProc keyboard = keyboard_; record && keyboard)
             keyboard(*record);
         return;
     }
@@ -190,7 +190,7 @@ void X11InputSource::handleEvent(XEvent& event)
         return;
     const std::optional<uint32_t> message =
         mouseMessageForButton(detail, type == XI_RawButtonPress);
-    if (!message || !m_mouse)
+    if (!message || !mouse_)
         return;
     Window root = 0;
     Window child = 0;
@@ -199,11 +199,11 @@ void X11InputSource::handleEvent(XEvent& event)
     int winX = 0;
     int winY = 0;
     unsigned int buttons = 0;
-    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY,
-                       &winX, &winY, &buttons) ||
-        m_broken)
+    if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX,
+                       &winY, &buttons) ||
+        broken_)
         return;
-    if (MouseProc mouse = m_mouse)
+    if (MouseProc mouse = mouse_)
         mouse(MouseHookRecord{hook::Action, *message, rootX, rootY});
 }
 

@@ -27,7 +27,7 @@ public:
 
     bool install(KeyboardProc keyboard, MouseProc mouse) override;
     void uninstall() override;
-    bool isInstalled() const { return m_display != nullptr; }
+    bool isInstalled() const { return display_ != nullptr; }
 
 signals:
     void connectionLost();
@@ -38,12 +38,12 @@ private:
     void loseConnection();
     static void exitHandler(_XDisplay* display, void* self);
 
-    QByteArray m_displayName;
-    _XDisplay* m_display = nullptr;
-    int m_xiOpcode = 0;
-    QSocketNotifier* m_notifier = nullptr;
-    bool m_broken = false;
-    KeyRecordTranslator m_keys;
-    KeyboardProc m_keyboard;
-    MouseProc m_mouse;
+    QByteArray displayName_;
+    _XDisplay* display_ = nullptr;
+    int xiOpcode_ = 0;
+    QSocketNotifier* notifier_ = nullptr;
+    bool broken_ = false;
+    KeyRecordTranslator keys_;
+    KeyboardProc keyboard_;
+    MouseProc mouse_;
 };

@@ -271,12 +271,12 @@ std::span<const MouseMessageEntry> mouseMessages()
 
 using namespace inputcapture;
 
-InputCapture::InputCapture(InputSource* source) : m_source(source)
+InputCapture::InputCapture(InputSource* source) : source_(source)
 {
     for (const ScanCodeEntry& e : kScanCodes)
-        m_virtualKeyOfScan[(e.key >> 8) * 2 + (e.key & 1)] = e.virtualKey;
+        virtualKeyOfScan_[(e.key >> 8) * 2 + (e.key & 1)] = e.virtualKey;
     for (const UsageEntry& e : kUsages)
-        m_usageOfVirtualKey[e.virtualKey] = e.usage;
+        usageOfVirtualKey_[e.virtualKey] = e.usage;
     installHooks();
 }
 
@@ -287,52 +287,52 @@ InputCapture::~InputCapture()
 
 bool InputCapture::installHooks()
 {
-    if (m_installed)
+    if (installed_)
         removeHooks();
-    if (!m_source)
+    if (!source_)
         return false;
-    m_installed = m_source->install([this](const KeyboardHookRecord& r) { keyboardProc(r); },
-                                    [this](const MouseHookRecord& r) { mouseProc(r); });
-    return m_installed;
+    installed_ = source_->install([this](const KeyboardHookRecord& r) { keyboardProc(r); },
+                                  [this](const MouseHookRecord& r) { mouseProc(r); });
+    return installed_;
 }
 
 void InputCapture::removeHooks()
 {
-    if (m_source && m_installed)
-        m_source->uninstall();
-    m_installed = false;
+    if (source_ && installed_)
+        source_->uninstall();
+    installed_ = false;
 }
 
 void InputCapture::registerKeyboardCallback(KeyboardCallback callback, void* userData)
 {
-    m_keyboard = callback;
-    m_keyboardData = userData;
+    keyboard_ = callback;
+    keyboardData_ = userData;
 }
 
 void InputCapture::registerMouseCallback(MouseCallback callback, void* userData)
 {
-    m_mouse = callback;
-    m_mouseData = userData;
+    mouse_ = callback;
+    mouseData_ = userData;
 }
 
 void InputCapture::registerCopyDataCallback(CopyDataCallback callback, void* userData)
 {
-    m_copyData = callback;
-    m_copyDataData = userData;
+    copyData_ = callback;
+    copyDataData_ = userData;
 }
 
 uint8_t InputCapture::usageOf(const KeyboardHookRecord& record) const
 {
     const uint32_t scan = record.scanCode > 255 ? 0 : record.scanCode;
     const bool extended = record.flags & hook::Extended;
-    uint8_t virtualKey = m_virtualKeyOfScan[scan * 2 + (extended ? 1 : 0)];
+    uint8_t virtualKey = virtualKeyOfScan_[scan * 2 + (extended ? 1 : 0)];
     if (scan == kBreakScan && extended)
         virtualKey = kPauseVirtualKey;
     if (scan == kSysRqScan && (record.flags & hook::AltDown))
         virtualKey = kPrintScreenVirtualKey;
     if (virtualKey == 0)
         return 0;
-    return m_usageOfVirtualKey[virtualKey];
+    return usageOfVirtualKey_[virtualKey];
 }
 
 void InputCapture::keyboardProc(const KeyboardHookRecord& record)
@@ -343,19 +343,19 @@ void InputCapture::keyboardProc(const KeyboardHookRecord& record)
     if (usage == 0)
         return;
     // Auto-repeat and releases of keys never seen pressed change nothing and are not reported.
-    if (m_keyState[usage] == uint8_t(isDown))
+    if (keyState_[usage] == uint8_t(isDown))
         return;
-    m_keyState[usage] = uint8_t(isDown);
-    if (m_keyboard)
-        m_keyboard(usage, isDown, m_keyboardData);
+    keyState_[usage] = uint8_t(isDown);
+    if (keyboard_)
+        keyboard_(usage, isDown, keyboardData_);
 }
 
 void InputCapture::mouseProc(const MouseHookRecord& record)
 {
     for (const MouseMessageEntry& e : kMouseMessages) {
         if (e.message == record.message) {
-            if (m_mouse)
-                m_mouse(e.buttonCode, e.isDown, record.x, record.y, m_mouseData);
+            if (mouse_)
+                mouse_(e.buttonCode, e.isDown, record.x, record.y, mouseData_);
             return;
         }
     }
@@ -363,8 +363,8 @@ void InputCapture::mouseProc(const MouseHookRecord& record)
 
 bool InputCapture::copyDataProc(const CopyDataRecord& record)
 {
-    if (!m_copyData)
+    if (!copyData_)
         return false;
-    m_copyData(record, m_copyDataData);
+    copyData_(record, copyDataData_);
     return true;
 }

@@ -6,74 +6,73 @@
 #include <QMessageBox>
 #include <QWidget>
 
-WarningQueue::WarningQueue(QWidget* window, QObject* parent) : QObject(parent), m_window(window) {}
+WarningQueue::WarningQueue(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
 
 WarningQueue::~WarningQueue()
 {
     reportDropped();
-    delete m_box.data();
+    delete box_.data();
 }
 
 QMessageBox* WarningQueue::currentBox() const
 {
-    return m_box;
+    return box_;
 }
 
 void WarningQueue::post(const QString& text)
 {
-    if ((m_box && text == m_shownText) || m_waitingSet.contains(text))
+    if ((box_ && text == shownText_) || waitingSet_.contains(text))
         return;
-    if (int(m_waiting.size()) >= kMaxWaiting) {
-        m_waitingSet.remove(m_waiting.back());
-        m_waiting.pop_back();
-        ++m_dropped;
+    if (int(waiting_.size()) >= kMaxWaiting) {
+        waitingSet_.remove(waiting_.back());
+        waiting_.pop_back();
+        ++dropped_;
     }
-    m_waiting.push_back(text);
-    m_waitingSet.insert(text);
-    if (!m_box && !m_nextQueued) {
+    waiting_.push_back(text);
+    waitingSet_.insert(text);
+    if (!box_ && !nextQueued_) {
         // Shown from the event loop, so a caller in the middle of socket handling returns first.
-        m_nextQueued = true;
+        nextQueued_ = true;
         QMetaObject::invokeMethod(this, &WarningQueue::showNext, Qt::QueuedConnection);
     }
 }
 
 void WarningQueue::showNext()
 {
-    m_nextQueued = false;
+    nextQueued_ = false;
     reportDropped();
-    if (m_box || m_waiting.empty())
+    if (box_ || waiting_.empty())
         return;
-    m_shownText = m_waiting.front();
-    m_waitingSet.remove(m_shownText);
-    m_waiting.pop_front();
+    shownText_ = waiting_.front();
+    waitingSet_.remove(shownText_);
+    waiting_.pop_front();
 
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, m_window ? m_window->windowTitle() : QString(),
-                        m_shownText, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Warning, window_ ? window_->windowTitle() : QString(),
+                                shownText_, QMessageBox::Ok);
     box->setWindowModality(Qt::ApplicationModal);
     connect(box, &QDialog::finished, this, &WarningQueue::boxFinished);
-    m_box = box;
+    box_ = box;
     box->show();
     emit boxShown(box);
 }
 
 void WarningQueue::boxFinished()
 {
-    if (m_box)
-        m_box->deleteLater();
-    m_box = nullptr;
-    m_shownText.clear();
-    if (!m_waiting.empty() && !m_nextQueued) {
-        m_nextQueued = true;
+    if (box_)
+        box_->deleteLater();
+    box_ = nullptr;
+    shownText_.clear();
+    if (!waiting_.empty() && !nextQueued_) {
+        nextQueued_ = true;
         QMetaObject::invokeMethod(this, &WarningQueue::showNext, Qt::QueuedConnection);
     }
 }
 
 void WarningQueue::reportDropped()
 {
-    if (m_dropped == m_reported)
+    if (dropped_ == reported_)
         return;
     qCWarning(lcShell, "Copy-data warnings: %lld text(s) dropped while the backlog was full",
-              m_dropped - m_reported);
-    m_reported = m_dropped;
+              dropped_ - reported_);
+    reported_ = dropped_;
 }

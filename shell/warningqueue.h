@@ -29,9 +29,9 @@ public:
 
     // The open box, or null.
     QMessageBox* currentBox() const;
-    int waitingCount() const { return int(m_waiting.size()); }
+    int waitingCount() const { return int(waiting_.size()); }
     // Texts pushed out of the full backlog since the queue was made.
-    qint64 droppedCount() const { return m_dropped; }
+    qint64 droppedCount() const { return dropped_; }
 
 signals:
     // A box has just been shown (tests close it through this).
@@ -42,12 +42,12 @@ private:
     void boxFinished();
     void reportDropped();
 
-    QPointer<QWidget> m_window;
-    QPointer<QMessageBox> m_box;
-    QString m_shownText;
-    std::deque<QString> m_waiting;
-    QSet<QString> m_waitingSet;
-    qint64 m_dropped = 0;
-    qint64 m_reported = 0;
-    bool m_nextQueued = false;
+    QPointer<QWidget> window_;
+    QPointer<QMessageBox> box_;
+    QString shownText_;
+    std::deque<QString> waiting_;
+    QSet<QString> waitingSet_;
+    qint64 dropped_ = 0;
+    qint64 reported_ = 0;
+    bool nextQueued_ = false;
 };

@@ -18,19 +18,18 @@ constexpr QLatin1String kSuffix(".ini");
 
 } // namespace
 
-LangStrings::LangStrings(const QString& modulesDir) : m_dir(modulesDir + QStringLiteral("/i18n/"))
-{}
+LangStrings::LangStrings(const QString& modulesDir) : dir_(modulesDir + QStringLiteral("/i18n/")) {}
 
 QString LangStrings::path(const QString& langCode) const
 {
-    return m_dir + langCode + kSuffix;
+    return dir_ + langCode + kSuffix;
 }
 
 void LangStrings::warnOnce(const QString& what) const
 {
-    if (m_warned.contains(what))
+    if (warned_.contains(what))
         return;
-    m_warned.insert(what);
+    warned_.insert(what);
     qCWarning(lcStore).noquote() << what;
 }
 
@@ -97,8 +96,8 @@ QStringList LangStrings::texts(const QString& group, const QString& langCode,
 QStringList LangStrings::codes() const
 {
     QStringList codes;
-    const QStringList files = QDir(m_dir).entryList({QStringLiteral("*") + kSuffix},
-                                                    QDir::Files | QDir::Readable, QDir::Name);
+    const QStringList files = QDir(dir_).entryList({QStringLiteral("*") + kSuffix},
+                                                   QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& f : files)
         codes.append(f.chopped(kSuffix.size()));
     return codes;

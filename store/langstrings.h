@@ -53,8 +53,8 @@ private:
     // Warns once per file and reason, so that loading a dozen groups does not repeat it.
     void warnOnce(const QString& what) const;
 
-    QString m_dir;
-    mutable QSet<QString> m_warned;
+    QString dir_;
+    mutable QSet<QString> warned_;
 };
 
 // Which language the program speaks. The global key common/language holds it; while the user has

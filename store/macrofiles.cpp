@@ -105,7 +105,7 @@ QString MacroFiles::macroPath(const QString& name) const
 {
     if (!IniFiles::isPlainFileName(name))
         return {};
-    return m_store.path(QStringLiteral("macro/")) + name + QStringLiteral(".bin");
+    return store_.path(QStringLiteral("macro/")) + name + QStringLiteral(".bin");
 }
 
 bool MacroFiles::createMacroIni(const QString& name, uint macroIndex)
@@ -198,7 +198,7 @@ bool MacroFiles::modifyMacroNameUpdateProfile(const QString& oldName, const QStr
         return false;
 
     for (int slot = 0; slot < SlotsInUse; ++slot) {
-        QSettings& profile = *m_store.profileSettings(slot);
+        QSettings& profile = *store_.profileSettings(slot);
         profile.beginGroup(QStringLiteral("mouseMacroKey"));
         for (const QString& key : profile.childKeys()) {
             if (IniFiles::text(profile.value(key)) == oldName)
@@ -213,9 +213,9 @@ bool MacroFiles::modifyMacroNameUpdateProfile(const QString& oldName, const QStr
 
 void MacroFiles::deleteMacroUpdateProfile(const QString& name)
 {
-    const QSettings& factory = m_store.factoryProfile();
+    const QSettings& factory = store_.factoryProfile();
     for (int slot = 0; slot < SlotsInUse; ++slot) {
-        QSettings& profile = *m_store.profileSettings(slot);
+        QSettings& profile = *store_.profileSettings(slot);
         for (int button = 0; button < ButtonCount; ++button) {
             const QString key = QStringLiteral("mouseKeyMatrix/%1").arg(button);
             const QVariantList entry = IniFiles::list(profile.value(key));
@@ -238,7 +238,7 @@ ImportResult MacroFiles::importMacro(const QString& macroFileName)
     const QString target = macroPath(macroFileName);
     if (target.isEmpty())
         return {};
-    const QString chosen = m_dialogs.getOpenFileName(QStringLiteral("Open File"), macroFilter());
+    const QString chosen = dialogs_.getOpenFileName(QStringLiteral("Open File"), macroFilter());
     if (chosen.isEmpty())
         return {};
 
@@ -254,7 +254,7 @@ ImportResult MacroFiles::importMacro(const QString& macroFileName)
         } else if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
             // Never over an existing macro, which may be the user's even when no list names it.
             result = ImportResult::refused(Refusal::ImportNameTaken);
-        } else if (!QDir().mkpath(m_store.path(QStringLiteral("macro"))) ||
+        } else if (!QDir().mkpath(store_.path(QStringLiteral("macro"))) ||
                    !IniFiles::writeFileAtomically(file.bytes, target, false)) {
             result = ImportResult::refused(Refusal::ImportNotWritten);
         } else {
@@ -277,7 +277,7 @@ void MacroFiles::saveMacroFile(const QString& macroFileName)
     const QString source = macroPath(macroFileName);
     if (source.isEmpty())
         return;
-    const QString chosen = m_dialogs.getSaveFileName(QStringLiteral("Save File"), macroFilter());
+    const QString chosen = dialogs_.getSaveFileName(QStringLiteral("Save File"), macroFilter());
     if (chosen.isEmpty())
         return;
     IniFiles::replaceFileAtomically(source, chosen);

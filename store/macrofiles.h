@@ -24,7 +24,7 @@ public:
     // Macros are a few KiB; anything beyond is not one.
     static constexpr qint64 MaxImportBytes = 1 << 20;
 
-    MacroFiles(SettingsStore& store, FileDialogs& dialogs) : m_store(store), m_dialogs(dialogs) {}
+    MacroFiles(SettingsStore& store, FileDialogs& dialogs) : store_(store), dialogs_(dialogs) {}
 
     // Creates the file (an existing one keeps its other keys) with index, total 0, repeat 1 and
     // did -1. True, or false for a refused name.
@@ -67,6 +67,6 @@ public:
     static QString loadedRecord(const QString& record, bool* mended);
 
 private:
-    SettingsStore& m_store;
-    FileDialogs& m_dialogs;
+    SettingsStore& store_;
+    FileDialogs& dialogs_;
 };

@@ -18,7 +18,7 @@ constexpr std::array<QLatin1StringView, 4> Keys{
 } // namespace
 
 NameLists::NameLists(const QString& modulesDir)
-    : m_file(modulesDir + QStringLiteral("/setting/name.bin"))
+    : file_(modulesDir + QStringLiteral("/setting/name.bin"))
 {}
 
 QString NameLists::keyOf(uint type)
@@ -36,18 +36,18 @@ void NameLists::updataNameList(uint type, const QStringList& nameList)
     QStringList names = nameList;
     if (names.size() == 1)
         names.append(Sentinel);
-    if (const QString unusable = IniFiles::unusableSettingsFile(m_file); !unusable.isEmpty()) {
+    if (const QString unusable = IniFiles::unusableSettingsFile(file_); !unusable.isEmpty()) {
         // Reading it first would block (a FIFO) or take long (a huge file); renamed, it is kept.
-        const QString aside = IniFiles::freeNameBeside(m_file, QStringLiteral(".unusable"));
-        if (!QFile::rename(m_file, aside)) {
-            qCWarning(lcStore).noquote() << m_file << "is not written:" << unusable;
+        const QString aside = IniFiles::freeNameBeside(file_, QStringLiteral(".unusable"));
+        if (!QFile::rename(file_, aside)) {
+            qCWarning(lcStore).noquote() << file_ << "is not written:" << unusable;
             return;
         }
         qCWarning(lcStore).noquote()
-            << m_file << "is not used:" << unusable << "- moved aside to" << aside;
+            << file_ << "is not used:" << unusable << "- moved aside to" << aside;
     }
-    const std::optional<QByteArray> before = IniFiles::currentBytes(m_file);
-    QSettings file(m_file, QSettings::IniFormat);
+    const std::optional<QByteArray> before = IniFiles::currentBytes(file_);
+    QSettings file(file_, QSettings::IniFormat);
     if (names.isEmpty())
         file.remove(key);
     else
@@ -55,7 +55,7 @@ void NameLists::updataNameList(uint type, const QStringList& nameList)
     file.sync();
     // The list stays as it was rather than cut short by a full disk; the change is lost, and said.
     if (const QString reason = IniFiles::checkWritten(file, before); !reason.isEmpty())
-        qCWarning(lcStore).noquote() << m_file << "cannot be written:" << reason;
+        qCWarning(lcStore).noquote() << file_ << "cannot be written:" << reason;
 }
 
 QStringList NameLists::getNameList(uint type) const
@@ -63,11 +63,11 @@ QStringList NameLists::getNameList(uint type) const
     const QString key = keyOf(type);
     if (key.isEmpty())
         return {};
-    if (const QString unusable = IniFiles::unusableSettingsFile(m_file); !unusable.isEmpty()) {
-        qCWarning(lcStore).noquote() << m_file << "is not read:" << unusable;
+    if (const QString unusable = IniFiles::unusableSettingsFile(file_); !unusable.isEmpty()) {
+        qCWarning(lcStore).noquote() << file_ << "is not read:" << unusable;
         return {};
     }
-    const QSettings file(m_file, QSettings::IniFormat);
+    const QSettings file(file_, QSettings::IniFormat);
     QStringList names;
     for (const QVariant& v : IniFiles::list(file.value(key)))
         names.append(v.toString());

@@ -33,5 +33,5 @@ public:
     static QString keyOf(uint type);
 
 private:
-    QString m_file;
+    QString file_;
 };

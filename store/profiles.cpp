@@ -47,11 +47,11 @@ ImportResult Profiles::importProfile(int profile)
 {
     if (!SettingsStore::isValidSlot(profile))
         return {};
-    const QString chosen = m_dialogs.getOpenFileName(QStringLiteral("Open File"), profileFilter());
+    const QString chosen = dialogs_.getOpenFileName(QStringLiteral("Open File"), profileFilter());
     if (chosen.isEmpty())
         return {};
     // Edits made before are on the disk, whatever becomes of the import.
-    m_store.syncAll();
+    store_.syncAll();
 
     const IniFiles::UserFile file = IniFiles::readUserFile(chosen, MaxImportBytes);
     ImportResult result = importReadRefusal(file);
@@ -59,18 +59,18 @@ ImportResult Profiles::importProfile(int profile)
         // Parsed as the settings object will parse it, from the bytes read.
         const std::optional<IniFiles::ParsedSettings> candidate =
             IniFiles::parseSettings(file.bytes);
-        const Refusal why = candidate ? checkProfile(*candidate, m_store.factoryProfile())
+        const Refusal why = candidate ? checkProfile(*candidate, store_.factoryProfile())
                                       : Refusal::ImportUnreadable;
         if (why != Refusal::Count)
             result = ImportResult::refused(why);
-        else if (!m_store.replaceProfileContent(profile, file.bytes))
+        else if (!store_.replaceProfileContent(profile, file.bytes))
             result = ImportResult::refused(Refusal::ImportNotWritten);
         else
             result.outcome = ImportResult::Outcome::Imported;
     }
     if (result.outcome == ImportResult::Outcome::Refused)
         qCWarning(lcStore).noquote()
-            << chosen << "is not imported into" << m_store.profilePath(profile) << "-"
+            << chosen << "is not imported into" << store_.profilePath(profile) << "-"
             << Refusals::text(result.refusal, {}) << result.detail;
     return result;
 }
@@ -84,19 +84,19 @@ void Profiles::saveProfile(int profile)
 {
     if (!SettingsStore::isValidSlot(profile))
         return;
-    const QString chosen = m_dialogs.getSaveFileName(QStringLiteral("Save File"), profileFilter());
+    const QString chosen = dialogs_.getSaveFileName(QStringLiteral("Save File"), profileFilter());
     if (chosen.isEmpty())
         return;
     // Writing over a file the store keeps open would leave its settings object stale.
-    if (m_store.isOpenSettingsFile(chosen))
+    if (store_.isOpenSettingsFile(chosen))
         return;
-    m_store.syncAll();
-    IniFiles::replaceFileAtomically(m_store.profilePath(profile), chosen);
+    store_.syncAll();
+    IniFiles::replaceFileAtomically(store_.profilePath(profile), chosen);
 }
 
 void Profiles::resetProfile(int profile)
 {
-    m_store.replaceProfileFile(profile, m_store.factoryProfilePath());
+    store_.replaceProfileFile(profile, store_.factoryProfilePath());
 }
 
 void Profiles::copyProfile(int destprofile, int srcprofile)
@@ -104,8 +104,8 @@ void Profiles::copyProfile(int destprofile, int srcprofile)
     if (!SettingsStore::isValidSlot(destprofile) || !SettingsStore::isValidSlot(srcprofile))
         return;
     if (destprofile == srcprofile) {
-        m_store.syncAll();
+        store_.syncAll();
         return;
     }
-    m_store.replaceProfileFile(destprofile, m_store.profilePath(srcprofile));
+    store_.replaceProfileFile(destprofile, store_.profilePath(srcprofile));
 }

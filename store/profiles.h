@@ -15,7 +15,7 @@ public:
     // Profiles are a few KiB; anything beyond is not one.
     static constexpr qint64 MaxImportBytes = 1 << 20;
 
-    Profiles(SettingsStore& store, FileDialogs& dialogs) : m_store(store), m_dialogs(dialogs) {}
+    Profiles(SettingsStore& store, FileDialogs& dialogs) : store_(store), dialogs_(dialogs) {}
 
     // Asks for a "*.pf" file and makes the slot's file a copy of it, once the file has been read
     // (without blocking: a regular file of at most MaxImportBytes) and found to be a profile whose
@@ -38,6 +38,6 @@ public:
                                 const QSettings& factory);
 
 private:
-    SettingsStore& m_store;
-    FileDialogs& m_dialogs;
+    SettingsStore& store_;
+    FileDialogs& dialogs_;
 };

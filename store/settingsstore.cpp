@@ -28,29 +28,29 @@ public:
 } // namespace
 
 SettingsStore::SettingsStore(const QString& modulesDir)
-    : m_modulesDir(modulesDir), m_flushContext(std::make_unique<WriteGate>())
+    : modulesDir_(modulesDir), flushContext_(std::make_unique<WriteGate>())
 {
     // Before anything reads it: a global file without a usable device table finds no mouse.
-    m_globalCheck = GlobalFile::checkAndRepair(globalPath(), factoryGlobalPath());
-    m_global = openSettings(globalPath());
-    m_factory = openSettings(factoryProfilePath());
+    globalCheck_ = GlobalFile::checkAndRepair(globalPath(), factoryGlobalPath());
+    global_ = openSettings(globalPath());
+    factory_ = openSettings(factoryProfilePath());
     for (int slot = 0; slot < ProfileCount; ++slot)
-        m_profiles[size_t(slot)] = openSettings(profilePath(slot));
-    m_current = 0;
+        profiles_[size_t(slot)] = openSettings(profilePath(slot));
+    current_ = 0;
 
-    m_isColorful = getGlobalData(QStringLiteral("mouse/isColorful")).toBool();
-    m_isGun = getGlobalData(QStringLiteral("mouse/isGun")).toBool();
-    m_icType = getGlobalData(QStringLiteral("mouse/icType")).toString();
+    isColorful_ = getGlobalData(QStringLiteral("mouse/isColorful")).toBool();
+    isGun_ = getGlobalData(QStringLiteral("mouse/isGun")).toBool();
+    icType_ = getGlobalData(QStringLiteral("mouse/icType")).toString();
 }
 
 SettingsStore::~SettingsStore()
 {
     // What was buffered is written now, and checked; a file that could not take it is left as it
     // was last seen whole rather than cut short by a full disk. Nobody is told any more.
-    m_onWriteFailure = nullptr;
-    flush(*m_global, globalPath(), false);
+    onWriteFailure_ = nullptr;
+    flush(*global_, globalPath(), false);
     for (int slot = 0; slot < ProfileCount; ++slot)
-        flush(*m_profiles[size_t(slot)], profilePath(slot), false);
+        flush(*profiles_[size_t(slot)], profilePath(slot), false);
 }
 
 std::unique_ptr<QSettings> SettingsStore::openSettings(const QString& path)
@@ -69,15 +69,15 @@ std::unique_ptr<QSettings> SettingsStore::openSettings(const QString& path)
         qCWarning(lcStore).noquote()
             << path << "is not used:" << unusable << "- moved aside to" << aside;
     }
-    m_lastGood[path] = IniFiles::currentBytes(path);
+    lastGood_[path] = IniFiles::currentBytes(path);
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    settings->installEventFilter(m_flushContext.get());
+    settings->installEventFilter(flushContext_.get());
     return settings;
 }
 
 QString SettingsStore::path(const QString& relative) const
 {
-    return m_modulesDir + u'/' + relative;
+    return modulesDir_ + u'/' + relative;
 }
 
 QString SettingsStore::profilePath(int slot) const
@@ -102,14 +102,14 @@ QString SettingsStore::factoryGlobalPath() const
 
 QVariant SettingsStore::profileValue(const QString& key) const
 {
-    const QVariant stored = m_profiles[size_t(m_current)]->value(key);
+    const QVariant stored = profiles_[size_t(current_)]->value(key);
     const ProfileValues::Rule* rule = ProfileValues::ruleOf(key);
     if (!rule || ProfileValues::fits(*rule, stored) ||
         (!stored.isValid() && !rule->missingTakesFactory))
         return stored;
-    const QVariant factory = m_factory->value(key);
+    const QVariant factory = factory_->value(key);
     const bool usable = ProfileValues::fits(*rule, factory);
-    QSet<QString>& reported = m_reported[size_t(m_current)];
+    QSet<QString>& reported = reported_[size_t(current_)];
     if (!reported.contains(key)) {
         reported.insert(key);
         const QString shown = stored.isValid() ? u'"' + IniFiles::text(stored).left(40) + u'"'
@@ -117,23 +117,23 @@ QVariant SettingsStore::profileValue(const QString& key) const
         if (usable)
             qCWarning(lcStore).noquote()
                 << QStringLiteral("%1: %2 is %3, the factory value %4 is used")
-                       .arg(profilePath(m_current), key, shown, IniFiles::text(factory));
+                       .arg(profilePath(current_), key, shown, IniFiles::text(factory));
         else
             qCWarning(lcStore).noquote()
                 << QStringLiteral("%1: %2 is %3, and the factory profile has no usable value")
-                       .arg(profilePath(m_current), key, shown);
+                       .arg(profilePath(current_), key, shown);
     }
     return usable ? factory : stored;
 }
 
 QVariant SettingsStore::getData(const QString& key, bool isRecovery) const
 {
-    return isRecovery ? m_factory->value(key) : profileValue(key);
+    return isRecovery ? factory_->value(key) : profileValue(key);
 }
 
 QVariant SettingsStore::getGlobalData(const QString& key) const
 {
-    return m_global->value(key);
+    return global_->value(key);
 }
 
 QVariantList SettingsStore::getDataList(const QString& key, bool isRecovery) const
@@ -159,7 +159,7 @@ void SettingsStore::setDataList(const QString& key, const QVariantList& datalist
 void SettingsStore::setCurrentProfile(int profile)
 {
     if (isValidSlot(profile))
-        m_current = profile;
+        current_ = profile;
 }
 
 void SettingsStore::resetApconfig()
@@ -170,13 +170,13 @@ void SettingsStore::resetApconfig()
 QSettings& SettingsStore::globalSettings()
 {
     scheduleFlush(); // what the caller writes is checked once it has reached the disk
-    return *m_global;
+    return *global_;
 }
 
 QSettings& SettingsStore::currentProfileSettings()
 {
     scheduleFlush();
-    return *m_profiles[size_t(m_current)];
+    return *profiles_[size_t(current_)];
 }
 
 QSettings* SettingsStore::profileSettings(int slot)
@@ -184,7 +184,7 @@ QSettings* SettingsStore::profileSettings(int slot)
     if (!isValidSlot(slot))
         return nullptr;
     scheduleFlush();
-    return m_profiles[size_t(slot)].get();
+    return profiles_[size_t(slot)].get();
 }
 
 namespace {
@@ -201,7 +201,7 @@ bool SettingsStore::replaceProfileFile(int slot, const QString& source)
 {
     if (!isValidSlot(slot))
         return false;
-    return replaceOpenFile(m_profiles[size_t(slot)], profilePath(slot), copyOf(source), source,
+    return replaceOpenFile(profiles_[size_t(slot)], profilePath(slot), copyOf(source), source,
                            slot);
 }
 
@@ -212,13 +212,13 @@ bool SettingsStore::replaceProfileContent(int slot, const QByteArray& bytes)
     const auto write = [&bytes](const QString& target) {
         return IniFiles::writeFileAtomically(bytes, target, true);
     };
-    return replaceOpenFile(m_profiles[size_t(slot)], profilePath(slot), write,
+    return replaceOpenFile(profiles_[size_t(slot)], profilePath(slot), write,
                            QStringLiteral("an import"), slot);
 }
 
 bool SettingsStore::replaceGlobalFile(const QString& source)
 {
-    return replaceOpenFile(m_global, globalPath(), copyOf(source), source, -1);
+    return replaceOpenFile(global_, globalPath(), copyOf(source), source, -1);
 }
 
 bool SettingsStore::replaceOpenFile(std::unique_ptr<QSettings>& settings, const QString& target,
@@ -243,7 +243,7 @@ bool SettingsStore::replaceOpenFile(std::unique_ptr<QSettings>& settings, const 
     settings.reset();
     settings = openSettings(target);
     if (slot >= 0)
-        m_reported[size_t(slot)].clear(); // a new file: its values are new to the log
+        reported_[size_t(slot)].clear(); // a new file: its values are new to the log
     return true;
 }
 
@@ -252,11 +252,11 @@ bool SettingsStore::replaceFile(const QString& target, const QString& source)
     const auto same = [](const QString& a, const QString& b) {
         return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
     };
-    if (same(target, m_global->fileName()))
-        return replaceOpenFile(m_global, globalPath(), copyOf(source), source, -1);
+    if (same(target, global_->fileName()))
+        return replaceOpenFile(global_, globalPath(), copyOf(source), source, -1);
     for (int slot = 0; slot < ProfileCount; ++slot) {
-        if (same(target, m_profiles[size_t(slot)]->fileName()))
-            return replaceOpenFile(m_profiles[size_t(slot)], profilePath(slot), copyOf(source),
+        if (same(target, profiles_[size_t(slot)]->fileName()))
+            return replaceOpenFile(profiles_[size_t(slot)], profilePath(slot), copyOf(source),
                                    source, slot);
     }
     const QFileInfo before(target);
@@ -292,15 +292,15 @@ std::optional<SettingsStore::WriteFailure> SettingsStore::flush(QSettings& s, co
                                                                 bool retryLater)
 {
     s.sync();
-    const QString reason = IniFiles::checkWritten(s, m_lastGood.value(path));
+    const QString reason = IniFiles::checkWritten(s, lastGood_.value(path));
     if (reason.isEmpty()) {
-        m_lastGood[path] = IniFiles::currentBytes(path);
-        if (m_failing.remove(path))
+        lastGood_[path] = IniFiles::currentBytes(path);
+        if (failing_.remove(path))
             qCInfo(lcStore).noquote() << path << "is written again";
         return std::nullopt;
     }
-    if (!m_failing.contains(path)) {
-        m_failing.insert(path);
+    if (!failing_.contains(path)) {
+        failing_.insert(path);
         qCWarning(lcStore).noquote() << path << "cannot be written:" << reason;
     }
     // The file is its last good self again; the changes stay in memory, to be written at a later
@@ -315,33 +315,33 @@ std::optional<SettingsStore::WriteFailure> SettingsStore::flush(QSettings& s, co
 QList<SettingsStore::WriteFailure> SettingsStore::syncAll()
 {
     QList<WriteFailure> failures;
-    if (auto f = flush(*m_global, globalPath(), true))
+    if (auto f = flush(*global_, globalPath(), true))
         failures.append(*f);
     for (int slot = 0; slot < ProfileCount; ++slot) {
-        if (auto f = flush(*m_profiles[size_t(slot)], profilePath(slot), true))
+        if (auto f = flush(*profiles_[size_t(slot)], profilePath(slot), true))
             failures.append(*f);
     }
-    if (!failures.isEmpty() && m_onWriteFailure)
-        m_onWriteFailure(failures.first());
+    if (!failures.isEmpty() && onWriteFailure_)
+        onWriteFailure_(failures.first());
     return failures;
 }
 
 void SettingsStore::setWriteFailureHandler(std::function<void(const WriteFailure&)> handler)
 {
-    m_onWriteFailure = std::move(handler);
+    onWriteFailure_ = std::move(handler);
 }
 
 void SettingsStore::scheduleFlush()
 {
     // After QSettings' own write at the next turn of the event loop: a failure there would
     // otherwise go unseen.
-    if (m_flushPending || !QCoreApplication::instance())
+    if (flushPending_ || !QCoreApplication::instance())
         return;
-    m_flushPending = true;
+    flushPending_ = true;
     QMetaObject::invokeMethod(
-        m_flushContext.get(),
+        flushContext_.get(),
         [this] {
-            m_flushPending = false;
+            flushPending_ = false;
             syncAll();
         },
         Qt::QueuedConnection);

@@ -66,14 +66,14 @@ public:
     void resetApconfig();
 
     // Model traits read from the global file once, at construction.
-    bool isColorful() const { return m_isColorful; }
-    bool isGun() const { return m_isGun; }
-    QString icType() const { return m_icType; }
+    bool isColorful() const { return isColorful_; }
+    bool isGun() const { return isGun_; }
+    QString icType() const { return icType_; }
 
-    int currentProfile() const { return m_current; }
+    int currentProfile() const { return current_; }
     static bool isValidSlot(int slot) { return slot >= 0 && slot < ProfileCount; }
 
-    QString modulesDir() const { return m_modulesDir; }
+    QString modulesDir() const { return modulesDir_; }
     // modulesDir + "/" + relative, e.g. path("setting/name.bin").
     QString path(const QString& relative) const;
     // "setting/p<slot + 1>.bin" under the modules folder.
@@ -86,7 +86,7 @@ public:
     // The open settings objects, for the feature operations. A reference stays valid until its file
     // is replaced as a whole (replaceProfileFile, replaceGlobalFile, resetApconfig).
     QSettings& globalSettings();
-    const QSettings& factoryProfile() const { return *m_factory; }
+    const QSettings& factoryProfile() const { return *factory_; }
     QSettings& currentProfileSettings();
     QSettings* profileSettings(int slot);
 
@@ -119,7 +119,7 @@ public:
     void setWriteFailureHandler(std::function<void(const WriteFailure&)> handler);
 
     // What the check of the global file at construction found and did.
-    const GlobalFile::Check& globalFileCheck() const { return m_globalCheck; }
+    const GlobalFile::Check& globalFileCheck() const { return globalCheck_; }
 
 private:
     // write(target) puts the new file in place atomically; false when it did not.
@@ -134,23 +134,23 @@ private:
     QVariant profileValue(const QString& key) const;
     void scheduleFlush();
 
-    QString m_modulesDir;
-    bool m_isColorful = false;
-    bool m_isGun = false;
-    QString m_icType;
-    std::unique_ptr<QSettings> m_global;
-    std::unique_ptr<QSettings> m_factory;
-    std::array<std::unique_ptr<QSettings>, ProfileCount> m_profiles;
-    int m_current = 0;
-    GlobalFile::Check m_globalCheck;
+    QString modulesDir_;
+    bool isColorful_ = false;
+    bool isGun_ = false;
+    QString icType_;
+    std::unique_ptr<QSettings> global_;
+    std::unique_ptr<QSettings> factory_;
+    std::array<std::unique_ptr<QSettings>, ProfileCount> profiles_;
+    int current_ = 0;
+    GlobalFile::Check globalCheck_;
     // Keys whose unusable value has been logged, by slot; cleared when the slot's file is replaced.
-    mutable std::array<QSet<QString>, ProfileCount> m_reported;
-    std::function<void(const WriteFailure&)> m_onWriteFailure;
-    QSet<QString> m_failing; // files whose last write failed (logged once until one succeeds)
+    mutable std::array<QSet<QString>, ProfileCount> reported_;
+    std::function<void(const WriteFailure&)> onWriteFailure_;
+    QSet<QString> failing_; // files whose last write failed (logged once until one succeeds)
     // The bytes of each open file as last seen whole, to put back over a write that went wrong.
-    QMap<QString, std::optional<QByteArray>> m_lastGood;
+    QMap<QString, std::optional<QByteArray>> lastGood_;
     // Owns the queued flush (gone with the store) and holds back the writes the settings objects
     // would make by themselves.
-    std::unique_ptr<QObject> m_flushContext;
-    bool m_flushPending = false;
+    std::unique_ptr<QObject> flushContext_;
+    bool flushPending_ = false;
 };

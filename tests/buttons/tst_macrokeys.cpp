@@ -62,35 +62,35 @@ private slots:
     void everyLanguagePlaysUnderEveryOther();
 
 private:
-    ModulesCopy m_modules;
-    std::unique_ptr<MacroKeys> m_keys;
-    QHash<QString, QStringList> m_names; // by language; "" the built-in names
+    ModulesCopy modules_;
+    std::unique_ptr<MacroKeys> keys_;
+    QHash<QString, QStringList> names_; // by language; "" the built-in names
     QHash<QString, QList<MacroCode::Action>>
-        m_recorded; // the macro of every key, as read from its file
+        recorded_; // the macro of every key, as read from its file
 };
 
 // Every key of each language (and of the built-in names) pressed and let go, saved as a macro
 // file and read back: the records a user of that language has on disk.
 void TestMacroKeys::initTestCase()
 {
-    QVERIFY(m_modules.isValid());
-    QVERIFY(QDir().mkpath(m_modules.file(QStringLiteral("macro"))));
-    SettingsStore store(m_modules.dir());
+    QVERIFY(modules_.isValid());
+    QVERIFY(QDir().mkpath(modules_.file(QStringLiteral("macro"))));
+    SettingsStore store(modules_.dir());
     FakeDialogs dialogs;
     MacroFiles files(store, dialogs);
-    m_keys = std::make_unique<MacroKeys>(programKeys());
+    keys_ = std::make_unique<MacroKeys>(programKeys());
     for (const QString& language : QStringList{QString()} + shipped().codes()) {
         const QStringList names = namesOf(language);
         QCOMPARE(names.size(), KeyCodeString::kCount);
-        m_names.insert(language, names);
+        names_.insert(language, names);
         const QString macro = QStringLiteral("every key ") + language;
         QVERIFY(files.createMacroIni(macro, 0));
         QStringList actions;
         for (const QString& name : names)
             actions << QStringLiteral("1,") + name << QStringLiteral("2,") + name;
         QVERIFY(files.saveMacroIni(macro, actions, 1));
-        m_recorded.insert(language, recordsOf(files.loadMacroIni(macro)));
-        QCOMPARE(m_recorded.value(language).size(), actions.size());
+        recorded_.insert(language, recordsOf(files.loadMacroIni(macro)));
+        QCOMPARE(recorded_.value(language).size(), actions.size());
     }
 }
 
@@ -199,11 +199,11 @@ void TestMacroKeys::everyLanguagePlaysUnderEveryOther()
 {
     QFETCH(QString, recorded);
     QFETCH(QString, played);
-    const QStringList names = m_names.value(recorded);
-    const QStringList current = m_names.value(played);
+    const QStringList names = names_.value(recorded);
+    const QStringList current = names_.value(played);
     const QByteArray bytes =
-        MacroCode::encode(m_recorded.value(recorded), 1,
-                          [&](const QString& name) { return m_keys->codeOf(name, current); });
+        MacroCode::encode(recorded_.value(recorded), 1,
+                          [&](const QString& name) { return keys_->codeOf(name, current); });
     QCOMPARE(bytes.size(), 2 + 4 * KeyCodeString::kCount + 2);
     for (qsizetype i = 0; i < names.size(); ++i) {
         // A name the recorded table gives twice leads to its first key there.

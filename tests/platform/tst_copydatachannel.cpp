@@ -50,29 +50,29 @@ private slots:
 private:
     void waitUntilDropped(QLocalSocket& socket);
 
-    QTemporaryDir* m_dir = nullptr;
-    CopyDataServer* m_server = nullptr;
-    QList<CopyDataRecord> m_records;
-    QString m_name;
+    QTemporaryDir* dir_ = nullptr;
+    CopyDataServer* server_ = nullptr;
+    QList<CopyDataRecord> records_;
+    QString name_;
 };
 
 void TestCopyDataChannel::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    m_name = m_dir->filePath(QStringLiteral("copydata"));
-    m_server = new CopyDataServer;
-    m_records.clear();
-    m_server->setHandler([this](const CopyDataRecord& r) { m_records.append(r); });
-    QVERIFY(m_server->listen(m_name));
+    dir_ = new QTemporaryDir;
+    QVERIFY(dir_->isValid());
+    name_ = dir_->filePath(QStringLiteral("copydata"));
+    server_ = new CopyDataServer;
+    records_.clear();
+    server_->setHandler([this](const CopyDataRecord& r) { records_.append(r); });
+    QVERIFY(server_->listen(name_));
 }
 
 void TestCopyDataChannel::cleanup()
 {
-    delete m_server;
-    m_server = nullptr;
-    delete m_dir;
-    m_dir = nullptr;
+    delete server_;
+    server_ = nullptr;
+    delete dir_;
+    dir_ = nullptr;
 }
 
 void TestCopyDataChannel::waitUntilDropped(QLocalSocket& socket)
@@ -153,9 +153,9 @@ void TestCopyDataChannel::messagesArrive()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, shown);
 
-    QVERIFY(sendCopyData(m_server->fullServerName(), tag, bytes));
-    QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), 1, 10000);
-    const CopyDataRecord& r = m_records.first();
+    QVERIFY(sendCopyData(server_->fullServerName(), tag, bytes));
+    QTRY_COMPARE_WITH_TIMEOUT(records_.size(), 1, 10000);
+    const CopyDataRecord& r = records_.first();
     QCOMPARE(r.tag, tag);
     QCOMPARE(r.bytes, bytes);
     QCOMPARE(r.byteCount, uint32_t(bytes.size()));
@@ -165,7 +165,7 @@ void TestCopyDataChannel::messagesArrive()
 void TestCopyDataChannel::severalMessagesOnOneConnection()
 {
     QLocalSocket client;
-    client.connectToServer(m_name);
+    client.connectToServer(name_);
     QVERIFY(client.waitForConnected(5000));
     // Split across writes at awkward places: inside the header and inside the bytes.
     const QByteArray all = frame(9487, "one") + frame(7, "") + frame(9487, "three");
@@ -177,66 +177,66 @@ void TestCopyDataChannel::severalMessagesOnOneConnection()
     QTest::qWait(20);
     client.write(all.mid(9));
     QVERIFY(client.waitForBytesWritten(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), 3, 10000);
-    QCOMPARE(m_records[0].bytes, QByteArray("one"));
-    QCOMPARE(m_records[1].tag, 7u);
-    QCOMPARE(m_records[1].byteCount, 0u);
-    QCOMPARE(m_records[2].bytes, QByteArray("three"));
+    QTRY_COMPARE_WITH_TIMEOUT(records_.size(), 3, 10000);
+    QCOMPARE(records_[0].bytes, QByteArray("one"));
+    QCOMPARE(records_[1].tag, 7u);
+    QCOMPARE(records_[1].byteCount, 0u);
+    QCOMPARE(records_[2].bytes, QByteArray("three"));
 }
 
 void TestCopyDataChannel::largestMessagePasses()
 {
     const QByteArray big(int(CopyDataServer::kMaxMessageBytes), 'x');
-    QVERIFY(sendCopyData(m_name, 9487, big));
-    QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), 1, 10000);
-    QCOMPARE(m_records[0].bytes, big);
-    QVERIFY(copyDataText(m_records[0]).has_value());
+    QVERIFY(sendCopyData(name_, 9487, big));
+    QTRY_COMPARE_WITH_TIMEOUT(records_.size(), 1, 10000);
+    QCOMPARE(records_[0].bytes, big);
+    QVERIFY(copyDataText(records_[0]).has_value());
     // One byte more is refused by the sender.
-    QVERIFY(!sendCopyData(m_name, 9487, big + 'x'));
+    QVERIFY(!sendCopyData(name_, 9487, big + 'x'));
 }
 
 void TestCopyDataChannel::hugeClaimIsDropped()
 {
     QLocalSocket client;
-    client.connectToServer(m_name);
+    client.connectToServer(name_);
     QVERIFY(client.waitForConnected(5000));
     client.write(copyDataHeader(9487, 0x7FFFFFFF) + QByteArray(100, 'x'));
     QVERIFY(client.waitForBytesWritten(5000));
     waitUntilDropped(client);
-    QTRY_COMPARE(m_server->connectionCount(), 0);
+    QTRY_COMPARE(server_->connectionCount(), 0);
 
-    QVERIFY(sendCopyData(m_name, 9487, "after"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), 1, 10000);
-    QCOMPARE(m_records[0].bytes, QByteArray("after"));
+    QVERIFY(sendCopyData(name_, 9487, "after"));
+    QTRY_COMPARE_WITH_TIMEOUT(records_.size(), 1, 10000);
+    QCOMPARE(records_[0].bytes, QByteArray("after"));
 }
 
 void TestCopyDataChannel::clientDyingMidMessageIsDropped()
 {
     {
         QLocalSocket client;
-        client.connectToServer(m_name);
+        client.connectToServer(name_);
         QVERIFY(client.waitForConnected(5000));
         client.write(copyDataHeader(9487, 10) + "abc");
         QVERIFY(client.waitForBytesWritten(5000));
-        QTRY_COMPARE(m_server->connectionCount(), 1);
+        QTRY_COMPARE(server_->connectionCount(), 1);
         client.abort();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server_->connectionCount(), 0, 10000);
     {
         // Half a header, then gone.
         QLocalSocket client;
-        client.connectToServer(m_name);
+        client.connectToServer(name_);
         QVERIFY(client.waitForConnected(5000));
         client.write("\x0F\x25\x00", 3);
         QVERIFY(client.waitForBytesWritten(5000));
         client.disconnectFromServer();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server_->connectionCount(), 0, 10000);
     QTest::qWait(50);
-    QVERIFY(m_records.isEmpty());
+    QVERIFY(records_.isEmpty());
 
-    QVERIFY(sendCopyData(m_name, 9487, "still here"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), 1, 10000);
+    QVERIFY(sendCopyData(name_, 9487, "still here"));
+    QTRY_COMPARE_WITH_TIMEOUT(records_.size(), 1, 10000);
 }
 
 void TestCopyDataChannel::slowClientIsDroppedAtTheDeadline_data()
@@ -258,9 +258,9 @@ void TestCopyDataChannel::slowClientIsDroppedAtTheDeadline()
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, trickle);
 
-    m_server->setMessageDeadline(300);
+    server_->setMessageDeadline(300);
     QLocalSocket client;
-    client.connectToServer(m_name);
+    client.connectToServer(name_);
     QVERIFY(client.waitForConnected(5000));
     client.write(start);
     QVERIFY(client.bytesToWrite() == 0 || client.waitForBytesWritten(5000));
@@ -273,9 +273,9 @@ void TestCopyDataChannel::slowClientIsDroppedAtTheDeadline()
     trickler.start(20);
     waitUntilDropped(client);
     trickler.stop();
-    QCOMPARE(m_server->connectionCount(), 0);
+    QCOMPARE(server_->connectionCount(), 0);
     QVERIFY(sent < trickle.size() || trickle.isEmpty()); // dropped before the message was whole
-    for (const CopyDataRecord& r : std::as_const(m_records))
+    for (const CopyDataRecord& r : std::as_const(records_))
         QCOMPARE(r.bytes, QByteArray("first"));
 }
 
@@ -290,11 +290,11 @@ void TestCopyDataChannel::slowConnectionsDoNotKeepASenderOut()
         slow.push_back(std::make_unique<QLocalSocket>());
         QLocalSocket* s = slow.back().get();
         QObject::connect(s, &QLocalSocket::disconnected, s, [s] { s->connectToServer(); });
-        s->setServerName(m_name);
+        s->setServerName(name_);
         s->connectToServer();
         QVERIFY(s->waitForConnected(5000));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), CopyDataServer::kMaxConnections, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server_->connectionCount(), CopyDataServer::kMaxConnections, 10000);
     QTimer trickler;
     QObject::connect(&trickler, &QTimer::timeout, [&] {
         for (size_t i = 0; i < slow.size(); ++i) {
@@ -309,19 +309,19 @@ void TestCopyDataChannel::slowConnectionsDoNotKeepASenderOut()
     for (int n = 1; n <= 3; ++n) {
         const QByteArray text = QByteArray("legitimate ") + QByteArray::number(n);
         QString error;
-        QVERIFY2(sendCopyData(m_name, 9487, text, 3000, &error), qPrintable(error));
-        QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), n, 10000);
-        QCOMPARE(m_records.last().bytes, text);
-        QVERIFY(m_server->connectionCount() <= CopyDataServer::kMaxConnections);
+        QVERIFY2(sendCopyData(name_, 9487, text, 3000, &error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(records_.size(), n, 10000);
+        QCOMPARE(records_.last().bytes, text);
+        QVERIFY(server_->connectionCount() <= CopyDataServer::kMaxConnections);
     }
     trickler.stop();
-    for (const CopyDataRecord& r : std::as_const(m_records))
+    for (const CopyDataRecord& r : std::as_const(records_))
         QVERIFY(r.bytes.startsWith("legitimate"));
 }
 
 void TestCopyDataChannel::socketIsPrivateToTheUser()
 {
-    const QFileInfo info(m_server->fullServerName());
+    const QFileInfo info(server_->fullServerName());
     QVERIFY(info.exists());
     QCOMPARE(info.ownerId(), uint(getuid()));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -338,13 +338,13 @@ void TestCopyDataChannel::otherUserCannotConnect()
     if (getuid() != 0)
         QSKIP("needs root to act as another user");
     // A folder everybody may enter, so only the socket's own protection is left.
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ExeOwner | QFile::ExeGroup |
-                                                     QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ExeGroup |
+                                                    QFile::ExeOther));
     CopyDataServer server;
     QList<CopyDataRecord> got;
     server.setHandler([&got](const CopyDataRecord& r) { got.append(r); });
-    const QString name = m_dir->filePath(QStringLiteral("open"));
+    const QString name = dir_->filePath(QStringLiteral("open"));
     QVERIFY(server.listen(name));
 
     const QByteArray path = QFile::encodeName(name);
@@ -376,10 +376,10 @@ void TestCopyDataChannel::senderRefusesAServerOfAnotherUser()
     if (getuid() != 0)
         QSKIP("needs root to act as another user");
     // Somebody else's server at the name, in a folder where that user may make it.
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ExeOwner | QFile::ReadOther |
-                                                     QFile::WriteOther | QFile::ExeOther));
-    const QString name = m_dir->filePath(QStringLiteral("squatter"));
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadOther |
+                                                    QFile::WriteOther | QFile::ExeOther));
+    const QString name = dir_->filePath(QStringLiteral("squatter"));
     const QByteArray path = QFile::encodeName(name);
     int ready[2];
     QCOMPARE(pipe(ready), 0);
@@ -427,12 +427,12 @@ void TestCopyDataChannel::staleSocketIsReplacedLiveOneIsNot()
 {
     // A second server on a live name fails and leaves the first one working.
     CopyDataServer second;
-    QVERIFY(!second.listen(m_name));
-    QVERIFY(sendCopyData(m_name, 9487, "first"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_records.size(), 1, 10000);
+    QVERIFY(!second.listen(name_));
+    QVERIFY(sendCopyData(name_, 9487, "first"));
+    QTRY_COMPARE_WITH_TIMEOUT(records_.size(), 1, 10000);
 
     // A socket file whose owner died without removing it.
-    const QString stale = m_dir->filePath(QStringLiteral("stale"));
+    const QString stale = dir_->filePath(QStringLiteral("stale"));
     {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(fd >= 0);
@@ -455,7 +455,7 @@ void TestCopyDataChannel::staleSocketIsReplacedLiveOneIsNot()
 void TestCopyDataChannel::sendingWithoutServerFails()
 {
     QString error;
-    QVERIFY(!sendCopyData(m_dir->filePath(QStringLiteral("nobody")), 9487, "x", 500, &error));
+    QVERIFY(!sendCopyData(dir_->filePath(QStringLiteral("nobody")), 9487, "x", 500, &error));
     QVERIFY(error.contains(QStringLiteral("nobody listens")));
 }
 

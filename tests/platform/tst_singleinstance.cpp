@@ -28,8 +28,8 @@ private slots:
     void runtimeFolder();
 
 private:
-    QTemporaryDir m_dir;
-    QString lockPath(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    QTemporaryDir dir_;
+    QString lockPath(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 };
 
 void TestSingleInstance::secondGuardSeesTheFirst()
@@ -126,7 +126,7 @@ bool makeFolder(const QString& path, Folder kind, const QString& linkTarget)
 class EnvironmentValue {
 public:
     EnvironmentValue(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
     {
         if (value.isNull())
             qunsetenv(name);
@@ -135,16 +135,16 @@ public:
     }
     ~EnvironmentValue()
     {
-        if (m_had)
-            qputenv(m_name, m_old);
+        if (had_)
+            qputenv(name_, old_);
         else
-            qunsetenv(m_name);
+            qunsetenv(name_);
     }
 
 private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
+    const char* name_;
+    bool had_;
+    QByteArray old_;
 };
 
 } // namespace

@@ -39,7 +39,7 @@ private slots:
     void releaseTheWindowNeverGotIsReported();
 
 private:
-    QWindow* handle() const { return m_window->windowHandle(); }
+    QWindow* handle() const { return window_->windowHandle(); }
     // As the window system delivers it: to the window, spontaneous.
     void deliver(QEvent& event)
     {
@@ -53,52 +53,52 @@ private:
         deliver(e);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<WindowInputSource> m_source;
-    std::unique_ptr<InputCapture> m_capture;
-    QList<Report> m_keys;
-    QList<Report> m_buttons;
+    QTemporaryDir dir_;
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<WindowInputSource> source_;
+    std::unique_ptr<InputCapture> capture_;
+    QList<Report> keys_;
+    QList<Report> buttons_;
 };
 
 void TestWindowInputSource::init()
 {
-    QFile scene(m_dir.filePath(QStringLiteral("scene.qml")));
+    QFile scene(dir_.filePath(QStringLiteral("scene.qml")));
     QVERIFY(scene.open(QIODevice::WriteOnly));
     scene.write("import QtQuick\nRectangle { width: 200; height: 100\n"
                 "  TextInput { anchors.fill: parent; focus: true } }\n");
     scene.close();
 
-    m_window = std::make_unique<QWidget>();
-    auto* view = new QQuickWidget(QUrl::fromLocalFile(scene.fileName()), m_window.get());
-    (new QVBoxLayout(m_window.get()))->addWidget(view);
-    m_window->move(300, 200);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    window_ = std::make_unique<QWidget>();
+    auto* view = new QQuickWidget(QUrl::fromLocalFile(scene.fileName()), window_.get());
+    (new QVBoxLayout(window_.get()))->addWidget(view);
+    window_->move(300, 200);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     view->setFocus();
 
-    m_keys.clear();
-    m_buttons.clear();
-    m_source = std::make_unique<WindowInputSource>();
-    m_capture = std::make_unique<InputCapture>(m_source.get());
-    QVERIFY(m_capture->hooksInstalled());
-    m_capture->registerKeyboardCallback(
+    keys_.clear();
+    buttons_.clear();
+    source_ = std::make_unique<WindowInputSource>();
+    capture_ = std::make_unique<InputCapture>(source_.get());
+    QVERIFY(capture_->hooksInstalled());
+    capture_->registerKeyboardCallback(
         [](uint8_t usage, bool isDown, void* self) {
-            static_cast<TestWindowInputSource*>(self)->m_keys.append({usage, isDown});
+            static_cast<TestWindowInputSource*>(self)->keys_.append({usage, isDown});
         },
         this);
-    m_capture->registerMouseCallback(
+    capture_->registerMouseCallback(
         [](uint8_t button, bool isDown, int x, int y, void* self) {
-            static_cast<TestWindowInputSource*>(self)->m_buttons.append({button, isDown, x, y});
+            static_cast<TestWindowInputSource*>(self)->buttons_.append({button, isDown, x, y});
         },
         this);
 }
 
 void TestWindowInputSource::cleanup()
 {
-    m_capture.reset();
-    m_source.reset();
-    m_window.reset();
+    capture_.reset();
+    source_.reset();
+    window_.reset();
 }
 
 void TestWindowInputSource::keysAreReportedOnce_data()
@@ -123,7 +123,7 @@ void TestWindowInputSource::keysAreReportedOnce()
         key(evdev, true, true);
     }
     key(evdev, false);
-    QCOMPARE(m_keys, (QList<Report>{{usage, true}, {usage, false}}));
+    QCOMPARE(keys_, (QList<Report>{{usage, true}, {usage, false}}));
 }
 
 void TestWindowInputSource::eventsNotFromTheWindowSystemAreIgnored()
@@ -133,13 +133,13 @@ void TestWindowInputSource::eventsNotFromTheWindowSystemAreIgnored()
     // Sent by the program itself rather than by the window system.
     QKeyEvent sent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, KEY_A + kXkbOffset, 0, 0);
     QCoreApplication::sendEvent(handle(), &sent);
-    QCOMPARE(m_keys, QList<Report>());
+    QCOMPARE(keys_, QList<Report>());
 
-    m_capture->removeHooks();
+    capture_->removeHooks();
     key(KEY_A, true);
     QTest::mouseClick(handle(), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(m_keys, QList<Report>());
-    QCOMPARE(m_buttons, QList<Report>());
+    QCOMPARE(keys_, QList<Report>());
+    QCOMPARE(buttons_, QList<Report>());
 }
 
 void TestWindowInputSource::heldKeysAreReleasedWhenTheProgramLosesTheFocus()
@@ -148,17 +148,17 @@ void TestWindowInputSource::heldKeysAreReleasedWhenTheProgramLosesTheFocus()
     key(KEY_A, true);
     // Focus on another window of the program: the releases will still come here.
     emit qGuiApp->focusWindowChanged(handle());
-    QCOMPARE(m_keys.size(), 2);
+    QCOMPARE(keys_.size(), 2);
     // The focus leaves the program: what is held is let go, the modifier last.
     emit qGuiApp->focusWindowChanged(nullptr);
-    QCOMPARE(m_keys, (QList<Report>{{0xE2, true}, {0x04, true}, {0x04, false}, {0xE2, false}}));
+    QCOMPARE(keys_, (QList<Report>{{0xE2, true}, {0x04, true}, {0x04, false}, {0xE2, false}}));
     // Released after the focus came back: nothing more.
     key(KEY_A, false);
     key(KEY_LEFTALT, false);
-    QCOMPARE(m_keys.size(), 4);
+    QCOMPARE(keys_.size(), 4);
     // Pressed again: a press of its own, not taken for a key still held.
     key(KEY_LEFTALT, true);
-    QCOMPARE(m_keys.last(), (Report{0xE2, true}));
+    QCOMPARE(keys_.last(), (Report{0xE2, true}));
 }
 
 void TestWindowInputSource::buttonsAreReportedWithPosition_data()
@@ -188,7 +188,7 @@ void TestWindowInputSource::buttonsAreReportedWithPosition()
     for (int i = 0; code && i < (twice ? 2 : 1); ++i)
         expected << Report{code, true, screen.x(), screen.y()}
                  << Report{code, false, screen.x(), screen.y()};
-    QCOMPARE(m_buttons, expected);
+    QCOMPARE(buttons_, expected);
 }
 
 // A drag handed to the compositor: the press reaches the window, the release does not; the next
@@ -204,12 +204,12 @@ void TestWindowInputSource::releaseTheWindowNeverGotIsReported()
     const QPoint moved = handle()->mapToGlobal(later);
     const QList<Report> expected{{0xF0, true, pressed.x(), pressed.y()},
                                  {0xF0, false, moved.x(), moved.y()}};
-    QCOMPARE(m_buttons, expected);
+    QCOMPARE(buttons_, expected);
     // The release arriving after all is not a second one.
     QMouseEvent release(QEvent::MouseButtonRelease, later, handle()->mapToGlobal(later),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     deliver(release);
-    QCOMPARE(m_buttons, expected);
+    QCOMPARE(buttons_, expected);
 }
 
 QTEST_MAIN(TestWindowInputSource)

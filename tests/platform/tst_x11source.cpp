@@ -21,14 +21,14 @@ private slots:
     void serverGoingAwayStopsQuietly();
 
 private:
-    Xvfb m_xvfb;
+    Xvfb xvfb_;
 };
 
 void TestX11Source::initTestCase()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         QSKIP("xdotool is not installed");
-    if (!m_xvfb.start())
+    if (!xvfb_.start())
         QSKIP("Xvfb cannot be started");
 }
 
@@ -52,17 +52,17 @@ void TestX11Source::withoutDisplayCaptureIsUnavailable()
 
 void TestX11Source::typedKeyIsReportedOnce()
 {
-    X11InputSource source(m_xvfb.display());
+    X11InputSource source(xvfb_.display());
     InputCapture capture(&source);
     QVERIFY(capture.hooksInstalled());
     Recorder rec;
     rec.attach(capture);
 
-    QVERIFY(m_xvfb.xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    QVERIFY(xvfb_.xdotool({QStringLiteral("key"), QStringLiteral("a")}));
     QTRY_COMPARE_WITH_TIMEOUT(rec.keys.size(), 2, 20000);
     QCOMPARE(rec.keys, (QList<Report>{{0x04, true}, {0x04, false}}));
 
-    QVERIFY(m_xvfb.xdotool(
+    QVERIFY(xvfb_.xdotool(
         {QStringLiteral("key"), QStringLiteral("KP_Enter"), QStringLiteral("Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(rec.keys.size(), 6, 20000);
     QCOMPARE(rec.keys.mid(2),
@@ -70,7 +70,7 @@ void TestX11Source::typedKeyIsReportedOnce()
 
     // Alt is tracked from the events: Alt+Print Screen arrives as the SysRq code. xdotool lets
     // go of Alt first, so the release of Print Screen comes without Alt and must end it too.
-    QVERIFY(m_xvfb.xdotool({QStringLiteral("key"), QStringLiteral("alt+Print")}));
+    QVERIFY(xvfb_.xdotool({QStringLiteral("key"), QStringLiteral("alt+Print")}));
     QTRY_COMPARE_WITH_TIMEOUT(rec.keys.size(), 10, 20000);
     QCOMPARE(rec.keys.mid(6),
              (QList<Report>{{0xE2, true}, {0x46, true}, {0xE2, false}, {0x46, false}}));
@@ -78,7 +78,7 @@ void TestX11Source::typedKeyIsReportedOnce()
 
 void TestX11Source::clicksAreReportedWithPosition()
 {
-    X11InputSource source(m_xvfb.display());
+    X11InputSource source(xvfb_.display());
     InputCapture capture(&source);
     QVERIFY(capture.hooksInstalled());
     Recorder rec;
@@ -86,15 +86,15 @@ void TestX11Source::clicksAreReportedWithPosition()
 
     // Wheel and back button first: they must leave nothing before the clicks.
     QVERIFY(
-        m_xvfb.xdotool({QStringLiteral("mousemove"), QStringLiteral("123"), QStringLiteral("234"),
-                        QStringLiteral("click"), QStringLiteral("4"), QStringLiteral("click"),
-                        QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")}));
+        xvfb_.xdotool({QStringLiteral("mousemove"), QStringLiteral("123"), QStringLiteral("234"),
+                       QStringLiteral("click"), QStringLiteral("4"), QStringLiteral("click"),
+                       QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")}));
     QTRY_COMPARE_WITH_TIMEOUT(rec.buttons.size(), 2, 20000);
     QCOMPARE(rec.buttons, (QList<Report>{{0xF0, true, 123, 234}, {0xF0, false, 123, 234}}));
 
-    QVERIFY(m_xvfb.xdotool({QStringLiteral("mousemove"), QStringLiteral("7"), QStringLiteral("9"),
-                            QStringLiteral("click"), QStringLiteral("3"), QStringLiteral("click"),
-                            QStringLiteral("2")}));
+    QVERIFY(xvfb_.xdotool({QStringLiteral("mousemove"), QStringLiteral("7"), QStringLiteral("9"),
+                           QStringLiteral("click"), QStringLiteral("3"), QStringLiteral("click"),
+                           QStringLiteral("2")}));
     QTRY_COMPARE_WITH_TIMEOUT(rec.buttons.size(), 6, 20000);
     QCOMPARE(
         rec.buttons.mid(2),

@@ -15,46 +15,46 @@ public:
         const QString exe = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (exe.isEmpty())
             return false;
-        m_process.setProgram(exe);
+        process_.setProgram(exe);
         // -displayfd picks a free display and writes its number once the server is ready.
         // -noreset: by default the server resets whenever its last client leaves, and a client
         // that connects during the reset is refused or cut off.
-        m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                QStringLiteral("0"), screen});
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
+        process_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                               QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-screen"),
+                               QStringLiteral("0"), screen});
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        process_.start();
+        if (!process_.waitForStarted(10000))
             return false;
         QByteArray out;
         while (!out.contains('\n')) {
-            if (!m_process.waitForReadyRead(30000))
+            if (!process_.waitForReadyRead(30000))
                 return false;
-            out += m_process.readAllStandardOutput();
+            out += process_.readAllStandardOutput();
         }
-        m_display = ':' + out.trimmed();
+        display_ = ':' + out.trimmed();
         return true;
     }
 
     void kill()
     {
-        if (m_process.state() == QProcess::NotRunning)
+        if (process_.state() == QProcess::NotRunning)
             return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
+        process_.kill();
+        process_.waitForFinished(10000);
     }
 
     void stop()
     {
-        if (m_process.state() == QProcess::NotRunning)
+        if (process_.state() == QProcess::NotRunning)
             return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
             kill();
     }
 
-    QByteArray display() const { return m_display; }
+    QByteArray display() const { return display_; }
 
     // Runs xdotool against this server; true when it succeeded.
     bool xdotool(const QStringList& arguments) const
@@ -64,7 +64,7 @@ public:
             return false;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
         p.setProcessEnvironment(env);
         p.start(exe, arguments);
         return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit &&
@@ -72,6 +72,6 @@ public:
     }
 
 private:
-    QProcess m_process;
-    QByteArray m_display;
+    QProcess process_;
+    QByteArray display_;
 };

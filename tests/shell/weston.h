@@ -35,9 +35,9 @@ public:
 
     bool start(const Options& options)
     {
-        if (!m_dir.isValid() || !isInstalled())
+        if (!dir_.isValid() || !isInstalled())
             return false;
-        QFile ini(m_dir.filePath(QStringLiteral("weston.ini")));
+        QFile ini(dir_.filePath(QStringLiteral("weston.ini")));
         // No panel over the windows, no on-screen keyboard client, no locking when idle.
         if (!ini.open(QIODevice::WriteOnly) ||
             ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\n"
@@ -55,7 +55,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("DISPLAY"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
         if (options.nestedOn.isEmpty()) {
             args << QStringLiteral("--backend=headless-backend.so");
         } else {
@@ -64,17 +64,17 @@ public:
         }
         if (options.xwayland)
             args << QStringLiteral("--xwayland");
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("weston.out")));
-        m_process.start(QStandardPaths::findExecutable(QStringLiteral("weston")), args);
-        if (!m_process.waitForStarted(10000))
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setStandardOutputFile(dir_.filePath(QStringLiteral("weston.out")));
+        process_.start(QStandardPaths::findExecutable(QStringLiteral("weston")), args);
+        if (!process_.waitForStarted(10000))
             return false;
         // The socket is made once the backend and the shell are up; XWayland's display is
         // announced in the log (the server itself starts at the first X client).
         return QTest::qWaitFor(
             [&] {
-                return m_process.state() == QProcess::Running && QFile::exists(socket()) &&
+                return process_.state() == QProcess::Running && QFile::exists(socket()) &&
                        (!options.xwayland || !xwaylandDisplay().isEmpty());
             },
             20000);
@@ -82,19 +82,19 @@ public:
 
     void stop()
     {
-        if (m_process.state() == QProcess::NotRunning)
+        if (process_.state() == QProcess::NotRunning)
             return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
         }
     }
 
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    bool isRunning() const { return process_.state() == QProcess::Running; }
     // For WAYLAND_DISPLAY: a full path reaches the socket whatever XDG_RUNTIME_DIR says.
-    QString socket() const { return m_dir.filePath(kSocket); }
-    QString logFile() const { return m_dir.filePath(QStringLiteral("weston.log")); }
+    QString socket() const { return dir_.filePath(kSocket); }
+    QString logFile() const { return dir_.filePath(QStringLiteral("weston.log")); }
 
     // ":N" once XWayland listens; empty before, or without it.
     QByteArray xwaylandDisplay() const
@@ -113,7 +113,7 @@ public:
         QTemporaryDir into;
         QProcess shooter;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket());
         shooter.setProcessEnvironment(env);
         shooter.setWorkingDirectory(into.path());
@@ -126,6 +126,6 @@ public:
 
 private:
     static inline const QString kSocket = QStringLiteral("wayland-test");
-    QTemporaryDir m_dir;
-    QProcess m_process;
+    QTemporaryDir dir_;
+    QProcess process_;
 };

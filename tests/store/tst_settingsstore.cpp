@@ -39,23 +39,23 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
         limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit()
     {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
     }
-    bool isActive() const { return m_ok; }
+    bool isActive() const { return ok_; }
 
 private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
 };
 
 enum class WriteBlock { ReadOnly, FullDisk, FileSizeLimit };
@@ -96,8 +96,8 @@ class TestSettingsStore : public QObject {
 private slots:
     void initTestCase()
     {
-        m_smallDisk = makeSmallDisk(); // while this process still may
-        m_noBypass = dropPermissionBypass();
+        smallDisk_ = makeSmallDisk(); // while this process still may
+        noBypass_ = dropPermissionBypass();
         previousHandler = qInstallMessageHandler(keepStoreLines);
     }
 
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(m.isValid());
         const QString p2 = m.file(QStringLiteral("setting/p2.bin"));
         QVERIFY(QFile::setPermissions(p2, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        if (!m_noBypass || QFileInfo(p2).isWritable())
+        if (!noBypass_ || QFileInfo(p2).isWritable())
             QSKIP("this process can write read-only files");
         const QByteArray before = m.read(QStringLiteral("setting/p2.bin"));
 
@@ -384,11 +384,11 @@ private slots:
     {
         QFETCH(WriteBlock, block);
         QFETCH(QString, reason);
-        if (block == WriteBlock::FullDisk && m_smallDisk.isEmpty())
+        if (block == WriteBlock::FullDisk && smallDisk_.isEmpty())
             QSKIP("only root can make a small disk of its own");
         const QByteArray oldTmp = qgetenv("TMPDIR");
         if (block == WriteBlock::FullDisk)
-            qputenv("TMPDIR", m_smallDisk.toUtf8());
+            qputenv("TMPDIR", smallDisk_.toUtf8());
         ModulesCopy m;
         qputenv("TMPDIR", oldTmp);
         QVERIFY(m.isValid());
@@ -410,7 +410,7 @@ private slots:
         if (block == WriteBlock::ReadOnly) {
             QVERIFY(QFile::setPermissions(p1, QFile::ReadOwner));
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-            if (!m_noBypass || QFileInfo(p1).isWritable())
+            if (!noBypass_ || QFileInfo(p1).isWritable())
                 QSKIP("this process can write read-only files");
         } else if (block == WriteBlock::FullDisk) {
             QVERIFY(fillDisk(m.dir() + QStringLiteral("/..")));
@@ -449,8 +449,8 @@ private slots:
     }
 
 private:
-    bool m_noBypass = false;
-    QString m_smallDisk;
+    bool noBypass_ = false;
+    QString smallDisk_;
 };
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -75,7 +75,7 @@ class TestShippedData : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_data.isValid()); }
+    void initTestCase() { QVERIFY(data_.isValid()); }
 
     void languageGroupsHaveTheirLengths_data()
     {
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(int, length);
         const QSettings file(
-            m_data.file(QStringLiteral("i18n/") + language + QStringLiteral(".ini")),
+            data_.file(QStringLiteral("i18n/") + language + QStringLiteral(".ini")),
             QSettings::IniFormat);
         QCOMPARE(file.value(group + QStringLiteral("/total")).toInt(), length);
         for (int i = 0; i < length; ++i)
@@ -104,7 +104,7 @@ private slots:
                      qPrintable(QString::number(i)));
 
         // Where English has a text, every language has one.
-        const LangStrings lang(m_data.dir());
+        const LangStrings lang(data_.dir());
         const QStringList english = lang.getLangStrings(group, QStringLiteral("English"));
         const QStringList texts = lang.getLangStrings(group, language);
         QCOMPARE(texts.size(), length);
@@ -117,7 +117,7 @@ private slots:
     void refusalTextsAreTheFallback()
     {
         const QStringList english =
-            LangStrings(m_data.dir())
+            LangStrings(data_.dir())
                 .getLangStrings(QString::fromLatin1(Refusals::kGroup), QStringLiteral("English"));
         QCOMPARE(english, Refusals::englishTexts());
         for (int i = 0; i < int(Refusal::Count); ++i)
@@ -144,7 +144,7 @@ private slots:
     void keyNamesLeadBackToTheirCodes()
     {
         QFETCH(QString, language);
-        const LangStrings lang(m_data.dir());
+        const LangStrings lang(data_.dir());
         const QStringList names = lang.getLangStrings(QStringLiteral("keyCode"), language);
         QCOMPARE(names.size(), 133);
         for (int i = 0; i < names.size(); ++i) {
@@ -165,7 +165,7 @@ private slots:
     void englishKeyNames()
     {
         const QStringList english =
-            LangStrings(m_data.dir())
+            LangStrings(data_.dir())
                 .getLangStrings(QStringLiteral("keyCode"), QStringLiteral("English"));
         QCOMPARE(english.first(), QStringLiteral("A"));
         QCOMPARE(english.at(45), QStringLiteral("\\"));
@@ -178,7 +178,7 @@ private slots:
     // The language menu lists every file by the name it gives itself.
     void everyFileNamesItself()
     {
-        const LangStrings lang(m_data.dir());
+        const LangStrings lang(data_.dir());
         QStringList names;
         for (const LanguageEntry& entry : lang.languages()) {
             QVERIFY2(entry.name != entry.code || entry.code == QLatin1String("English"),
@@ -205,7 +205,7 @@ private slots:
     void textsAreTranslatedAndKeepTheirPlaceholders()
     {
         QFETCH(QString, language);
-        const LangStrings lang(m_data.dir());
+        const LangStrings lang(data_.dir());
         for (const Group& g : Groups) {
             const QString group = QString::fromLatin1(g.name);
             const QStringList english = lang.getLangStrings(group, QStringLiteral("English"));
@@ -237,8 +237,8 @@ private slots:
     void profilesCarryEveryKey()
     {
         QFETCH(QString, file);
-        const QSettings p(m_data.file(file), QSettings::IniFormat);
-        const QSettings global(m_data.file(QStringLiteral("setting/apConfig.bin")),
+        const QSettings p(data_.file(file), QSettings::IniFormat);
+        const QSettings global(data_.file(QStringLiteral("setting/apConfig.bin")),
                                QSettings::IniFormat);
         auto intOf = [&](const QString& key, int lo, int hi) {
             bool ok = false;
@@ -283,7 +283,7 @@ private slots:
             QVERIFY(listOf(QStringLiteral("mouseKeyMatrix/%1").arg(button), 4, 0, 255));
             QVERIFY(listOf(QStringLiteral("mouseFwKeyMatrix/%1").arg(button), 4, 0, 255));
         }
-        QCOMPARE(m_data.read(file), m_data.read(QStringLiteral("setting/pD.bin")));
+        QCOMPARE(data_.read(file), data_.read(QStringLiteral("setting/pD.bin")));
     }
 
     // The factory assignment is the key page's default.
@@ -303,7 +303,7 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(QString, entry);
-        const QSettings p(m_data.file(QStringLiteral("setting/pD.bin")), QSettings::IniFormat);
+        const QSettings p(data_.file(QStringLiteral("setting/pD.bin")), QSettings::IniFormat);
         QCOMPARE(p.value(QStringLiteral("mouseKeyMatrix/%1").arg(button))
                      .toStringList()
                      .join(QStringLiteral(", ")),
@@ -312,9 +312,9 @@ private slots:
 
     void globalFile()
     {
-        QCOMPARE(m_data.read(QStringLiteral("setting/apConfig.bin")),
-                 m_data.read(QStringLiteral("setting/apConfigD.bin")));
-        const SettingsStore store(m_data.dir());
+        QCOMPARE(data_.read(QStringLiteral("setting/apConfig.bin")),
+                 data_.read(QStringLiteral("setting/apConfigD.bin")));
+        const SettingsStore store(data_.dir());
         auto text = [&](const char* key) {
             return store.getGlobalData(QString::fromLatin1(key)).toString();
         };
@@ -323,9 +323,9 @@ private slots:
         QVERIFY(text("common/url").startsWith(QLatin1String("https://")));
         // No language is chosen: a first start speaks the session's, or the default.
         QVERIFY(!store.getGlobalData(QStringLiteral("common/language")).isValid());
-        QVERIFY(QFileInfo::exists(m_data.file(QStringLiteral("i18n/") +
-                                              QLatin1String(LanguageChoice::kDefault) +
-                                              QStringLiteral(".ini"))));
+        QVERIFY(QFileInfo::exists(data_.file(QStringLiteral("i18n/") +
+                                             QLatin1String(LanguageChoice::kDefault) +
+                                             QStringLiteral(".ini"))));
         QCOMPARE(text("common/deviceCount"), QStringLiteral("1"));
         QCOMPARE(text("0/vid"), QStringLiteral("04d9"));
         QCOMPARE(text("0/pid"), QStringLiteral("a1ee"));
@@ -350,7 +350,7 @@ private slots:
 
     void gunFileHasTheSixGuns()
     {
-        const QSettings guns(m_data.file(QStringLiteral("gun/gunData.bin")), QSettings::IniFormat);
+        const QSettings guns(data_.file(QStringLiteral("gun/gunData.bin")), QSettings::IniFormat);
         const QStringList names{QStringLiteral("M416"),  QStringLiteral("AKM"),
                                 QStringLiteral("M16A4"), QStringLiteral("SCAR-L"),
                                 QStringLiteral("UNP9"),  QStringLiteral("Thomson")};
@@ -368,14 +368,13 @@ private slots:
 
     void nameFileHoldsTheStandardProfile()
     {
-        const QStringList profiles =
-            QVariant(NameLists(m_data.dir()).getNameList(2)).toStringList();
+        const QStringList profiles = QVariant(NameLists(data_.dir()).getNameList(2)).toStringList();
         QCOMPARE(profiles,
                  (QStringList{QStringLiteral("Standard0"), QString(NameLists::Sentinel)}));
     }
 
 private:
-    ModulesCopy m_data;
+    ModulesCopy data_;
 };
 
 QTEST_GUILESS_MAIN(TestShippedData)

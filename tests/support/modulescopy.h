@@ -16,11 +16,11 @@ class ModulesCopy {
 public:
     explicit ModulesCopy(const QString& from = QStringLiteral(MOUSE_DATA_DIR))
     {
-        m_ok = m_tmp.isValid() && copyTree(from, dir());
+        ok_ = tmp_.isValid() && copyTree(from, dir());
     }
 
-    bool isValid() const { return m_ok; }
-    QString dir() const { return m_tmp.path() + QStringLiteral("/modules"); }
+    bool isValid() const { return ok_; }
+    QString dir() const { return tmp_.path() + QStringLiteral("/modules"); }
     QString file(const QString& relative) const { return dir() + u'/' + relative; }
 
     QByteArray read(const QString& relative) const
@@ -42,11 +42,11 @@ public:
     QMap<QString, QByteArray> snapshot() const
     {
         QMap<QString, QByteArray> all;
-        QDirIterator it(m_tmp.path(), QDir::Files | QDir::Hidden | QDir::System,
+        QDirIterator it(tmp_.path(), QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            const QString relative = QDir(m_tmp.path()).relativeFilePath(path);
+            const QString relative = QDir(tmp_.path()).relativeFilePath(path);
             const QFileInfo info(path);
             if (!info.isFile() || info.isSymLink()) {
                 all.insert(relative, "<not a regular file>");
@@ -86,8 +86,8 @@ public:
     }
 
 private:
-    QTemporaryDir m_tmp;
-    bool m_ok = false;
+    QTemporaryDir tmp_;
+    bool ok_ = false;
 };
 
 // A value as a fresh reader parses it from disk. Qt serves a settings file it has seen before from
