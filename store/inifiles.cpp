@@ -244,7 +244,8 @@ bool writeFileAtomically(const QByteArray& bytes, const QString& target, bool ma
     // The old file's settings content must not be served for the new one.
     keepApartFromCache(target, oldSize, oldTime);
     if (!syncFolderOf(target))
-        qWarning().noquote() << "The replacement of" << target << "may not survive a power cut";
+        qCWarning(lcStore).noquote()
+            << "The replacement of" << target << "may not survive a power cut";
     return true;
 }
 
