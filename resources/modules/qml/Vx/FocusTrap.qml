@@ -6,8 +6,8 @@ import QtQuick
 // Tab and Shift+Tab are handled by the focused control itself, which moves the focus along the
 // whole window's chain; so the trap watches where the focus goes: when it leaves the region for
 // the control after the region's last one (or before its first one), it wraps round to the first
-// (or the last) control of the region. A focus that falls to nobody (a field ending its edit) is
-// given to the region itself, whose Tab keys then enter it again. A move into another open region
+// (or the last) control of the region. A focus that falls to nobody (a field ending its edit: the
+// focus goes to the window or to a focus scope around the region) is given to the region itself, whose Tab keys then enter it again. A move into another open region
 // (a dialog opened from this one) is left alone. The opener is recorded when the region becomes
 // visible, or when it is created visible (a panel made on first open).
 Item {
@@ -116,7 +116,7 @@ Item {
         // focus elsewhere keeps that choice.
         const holder = trap.current();
         const lost = !holder || !holder.visible || trap.within(holder, trap.region)
-                     || holder === holder.Window.contentItem;
+                     || trap.within(trap.region, holder);
         if (back && back.visible && back.enabled && lost)
             back.forceActiveFocus(Qt.OtherFocusReason);
     }
@@ -129,7 +129,8 @@ Item {
             return;
         if (now && trap.within(now, trap.region))
             return;
-        const lost = !now || now === now.Window.contentItem;
+        // Fallen to nobody: to the window, or to a focus scope that holds the region.
+        const lost = !now || trap.within(trap.region, now);
         if (!lost && trap.inOtherRegion(now))
             return;
         // The window is still in the middle of its move of the focus: the trap moves it on once
