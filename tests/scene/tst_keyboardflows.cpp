@@ -6,6 +6,8 @@
 #include "pagetest.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSet>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -368,20 +370,173 @@ void TestKeyboardFlows::sameEffectsAsThePointer()
     QVERIFY(!keys.masked);
 }
 
+namespace {
+
+// The part of the main screen a control belongs to, in reading order; -1 for none.
+int screenPart(SceneFixture& f, QQuickItem* item)
+{
+    const QStringList parts{QStringLiteral("leftPanel"), QStringLiteral("mouseMain"),
+                            QStringLiteral("rightPanel"), QStringLiteral("bottomBar"),
+                            QStringLiteral("upItem")};
+    for (int i = 0; i < parts.size(); ++i) {
+        QQuickItem* part = f.item(parts[i]);
+        for (QQuickItem* p = item; p; p = p->parentItem()) {
+            if (p == part)
+                return i;
+        }
+    }
+    return -1;
+}
+
+bool startByKeys(SceneFixture& f)
+{
+    f.setting(ApConfig, QStringLiteral("mouse/selectGun"), list({"0", "0", "0"}));
+    return f.start() && f.finishStartup() && Keyboard{f}.activate();
+}
+
+} // namespace
+
+// Tab goes once round the main screen part by part, Shift+Tab the same way back.
 void TestKeyboardFlows::tabReadsTheMainScreenInOrder()
 {
+    SceneFixture f;
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+    // The left column's first control: its restore icon.
+    QVERIFY(k.tabTo(QStringLiteral("keyMatrixRestore")));
+
+    QList<QQuickItem*> round;
+    QList<int> parts;
+    for (int i = 0; i < 200; ++i) {
+        round << k.focused();
+        parts << screenPart(f, k.focused());
+        k.key(Qt::Key_Tab);
+        if (k.focused() == round.first())
+            break;
+    }
+    QCOMPARE(k.focused(), round.first());
+    // Every part, each once, in reading order.
+    QList<int> order;
+    for (int part : parts) {
+        if (order.isEmpty() || order.last() != part)
+            order << part;
+    }
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4}));
+    QVERIFY(round.contains(f.item(QStringLiteral("keyLabel0"))));
+    QVERIFY(round.contains(f.item(QStringLiteral("saveButton"))));
+
+    QList<QQuickItem*> back;
+    for (int i = 0; i < round.size(); ++i) {
+        k.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(k.focused());
+    }
+    QCOMPARE(back, round);
 }
 
 void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns_data()
 {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("dialog");
+
+    QTest::newRow("key assignment") << s("keyRow3") << s("keyAssigmentMain");
+    QTest::newRow("key assignment from the picture") << s("keyLabel4") << s("keyAssigmentMain");
+    QTest::newRow("macro editor") << s("macroEditorEntry") << s("macroEditorMain");
+    QTest::newRow("gun editor") << s("gunEditorEntry") << s("gunControlMain");
+    QTest::newRow("system settings") << s("systemSettingButton") << s("systemSettingMain");
+    QTest::newRow("profile page") << s("configButton") << s("profileMain");
+    QTest::newRow("reset dialog") << s("resetButton") << s("resetDialog");
 }
 
+// Opened from the keyboard, a dialog keeps Tab and Shift+Tab inside; Esc closes it as its close
+// does (a field being edited takes the first Esc), the focus goes back to its opener, and nothing
+// reaches the mouse.
 void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns()
 {
+    QFETCH(QString, opener);
+    QFETCH(QString, dialog);
+
+    SceneFixture f;
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+    f.clearTrace();
+    QVERIFY(k.press(opener));
+    QQuickItem* shown = f.item(dialog);
+    QVERIFY(shown->isVisible());
+    QVERIFY(f.item(QStringLiteral("mask"))->isVisible());
+    QSet<QQuickItem*> visited;
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier},
+                                         std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+        for (int i = 0; i < 40; ++i) {
+            QVERIFY2(shown->isAncestorOf(k.focused()), qPrintable(k.focusName()));
+            visited << k.focused();
+            k.key(key, modifiers);
+        }
+    }
+    // Round it goes: more than one control, fewer than forty.
+    QVERIFY(visited.size() > 1 && visited.size() < 40);
+
+    k.key(Qt::Key_Escape);
+    QVERIFY(!shown->isVisible());
+    QVERIFY(!f.item(QStringLiteral("mask"))->isVisible());
+    QCOMPARE(k.focusName(), opener);
+    QVERIFY(f.widget->isVisible());
+    // Nothing reached the mouse. (A field walked through ends its entry as a click in and out
+    // does: the system page's rows field applies its unchanged rows to the desktop then.)
+    QCOMPARE(f.lines(WireTrace::kDefault), QStringList());
 }
 
+// The lists walk with the arrows, rename on F2 and delete on Delete where their pages do.
 void TestKeyboardFlows::listsAnswerTheirKeys()
 {
+    SceneFixture f;
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+
+    // The key rows: the arrows go from row to row.
+    QVERIFY(k.tabTo(QStringLiteral("keyRow0")));
+    k.key(Qt::Key_Down);
+    k.key(Qt::Key_Down);
+    QCOMPARE(k.focusName(), s("keyRow2"));
+    k.key(Qt::Key_Up);
+    QCOMPARE(k.focusName(), s("keyRow1"));
+
+    // Macros: two new ones, the first renamed with F2, the second deleted with Delete.
+    QVERIFY(k.press(QStringLiteral("macroEditorEntry")));
+    QVERIFY(k.press(QStringLiteral("macroNew")));
+    QVERIFY(k.press(QStringLiteral("macroNew")));
+    QVERIFY(k.tabTo(QStringLiteral("macroList")));
+    k.key(Qt::Key_Up);
+    k.key(Qt::Key_F2);
+    QVERIFY(k.focusIn(QStringLiteral("macroNameEditor")));
+    k.typeInFocus(QStringLiteral("Reload"));
+    QVERIFY(k.tabTo(QStringLiteral("macroList")));
+    k.key(Qt::Key_Down);
+    k.key(Qt::Key_Delete);
+    f.sync();
+    QCOMPARE(valueOnDisk(f.modules.file(QStringLiteral("setting/name.bin")),
+                         QStringLiteral("macro/macroName"))
+                 .toStringList()
+                 .filter(QStringLiteral("Reload")),
+             QStringList{s("Reload")});
+    QVERIFY(QFileInfo::exists(f.modules.file(QStringLiteral("macro/Reload.bin"))));
+    k.key(Qt::Key_Escape);
+    QCOMPARE(k.focusName(), s("macroEditorEntry"));
+
+    // Profiles: a new one renamed with F2, then deleted with Delete.
+    QVERIFY(k.press(QStringLiteral("configButton")));
+    QVERIFY(k.press(QStringLiteral("profileNew")));
+    QVERIFY(k.tabTo(QStringLiteral("profileListView")));
+    k.key(Qt::Key_Down);
+    k.key(Qt::Key_F2);
+    QVERIFY(k.focusIn(QStringLiteral("profileNameEditor")));
+    k.typeInFocus(QStringLiteral("Arena"));
+    QCOMPARE(f.eval(QStringLiteral("profileList.profileDataModel0.get(1).textValue")).toString(),
+             s("Arena"));
+    QVERIFY(k.tabTo(QStringLiteral("profileListView")));
+    k.key(Qt::Key_Delete);
+    QCOMPARE(f.eval(QStringLiteral("profileList.profileDataModel0.count")).toInt(), 1);
+    k.key(Qt::Key_Escape);
+    QCOMPARE(k.focusName(), s("configButton"));
 }
 
 QTEST_MAIN(TestKeyboardFlows)
