@@ -402,8 +402,10 @@ void TestKeyboardFlows::tabReadsTheMainScreenInOrder()
     SceneFixture f;
     QVERIFY(startByKeys(f));
     const Keyboard k{f};
-    // The left column's first control: its restore icon.
-    QVERIFY(k.tabTo(QStringLiteral("keyMatrixRestore")));
+    // Nothing has the focus yet: the first Tab goes to the left column's first control, its
+    // restore icon.
+    k.key(Qt::Key_Tab);
+    QCOMPARE(k.focusName(), s("keyMatrixRestore"));
 
     QList<QQuickItem*> round;
     QList<int> parts;

@@ -17,6 +17,15 @@ Item {
         return order.Window.window ? order.Window.window.activeFocusItem : null;
     }
 
+    // Whether outer is item or holds it.
+    function holds(outer: Item, item: Item): bool {
+        for (let p = item; p; p = p.parent) {
+            if (p === outer)
+                return true;
+        }
+        return false;
+    }
+
     function groupOf(item: Item): int {
         for (let p = item; p; p = p.parent) {
             for (let i = 0; i < order.groups.length; ++i) {
@@ -66,13 +75,17 @@ Item {
             order.previous = now;
             if (!was || !now)
                 return;
-            const from = order.groupOf(was);
+            let from = order.groupOf(was);
             const to = order.groupOf(now);
+            const n = order.groups.length;
+            // The first Tab (or Shift+Tab) of a window where nothing had the focus: as from
+            // the last group (or the first), so that it starts at the top (or the bottom).
+            if (from < 0 && n > 0 && order.holds(was, order.groups[0]))
+                from = was.nextItemInFocusChain(true) === now ? n - 1 : 0;
             if (from < 0 || to < 0 || from === to)
                 return;
             // Only a move made by Tab or Shift+Tab; the window is still making it, so the next
             // group takes the focus once it is done.
-            const n = order.groups.length;
             if (was.nextItemInFocusChain(true) === now && to !== (from + 1) % n)
                 Qt.callLater(order.moveOn, now, from, 1);
             else if (was.nextItemInFocusChain(false) === now && to !== (from - 1 + n) % n)
