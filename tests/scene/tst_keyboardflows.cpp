@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSet>
 #include <QQuickWindow>
+#include <QSet>
 #include <QtTest>
 
 using namespace pagetest;
@@ -247,7 +247,8 @@ bool runFlow(SceneFixture& f, Flow flow, Drive drive)
     case Flow::Profile:
         // A new profile, renamed, the page closed, and the title bar's list switches to it.
         if (keys) {
-            if (!k.press(QStringLiteral("configButton")) || !k.press(QStringLiteral("profileNew")) ||
+            if (!k.press(QStringLiteral("configButton")) ||
+                !k.press(QStringLiteral("profileNew")) ||
                 !k.tabTo(QStringLiteral("profileListView")))
                 return false;
             k.key(Qt::Key_Down);
@@ -466,8 +467,8 @@ void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns()
     QVERIFY(shown->isVisible());
     QVERIFY(f.item(QStringLiteral("mask"))->isVisible());
     QSet<QQuickItem*> visited;
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier},
-                                         std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
         for (int i = 0; i < 40; ++i) {
             QVERIFY2(shown->isAncestorOf(k.focused()), qPrintable(k.focusName()));
             visited << k.focused();
