@@ -389,6 +389,19 @@ int screenPart(SceneFixture& f, QQuickItem* item)
     return -1;
 }
 
+// Whether item shows inside every clipping flickable around it (a list's rows aside, which
+// their list scrolls itself).
+bool inView(QQuickItem* item)
+{
+    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable") || p->inherits("QQuickListView"))
+            continue;
+        const QRectF shown = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
+        return shown.top() >= -0.5 && shown.bottom() <= p->height() + 0.5;
+    }
+    return true;
+}
+
 bool startByKeys(SceneFixture& f)
 {
     f.setting(ApConfig, QStringLiteral("mouse/selectGun"), list({"0", "0", "0"}));
@@ -450,7 +463,8 @@ void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns_data()
     QTest::newRow("reset dialog") << s("resetButton") << s("resetDialog");
 }
 
-// Opened from the keyboard, a dialog keeps Tab and Shift+Tab inside; Esc closes it as its close
+// Opened from the keyboard, a dialog keeps Tab and Shift+Tab inside and scrolls to the control
+// that has the focus; Esc closes it as its close
 // does (a field being edited takes the first Esc), the focus goes back to its opener, and nothing
 // reaches the mouse.
 void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns()
@@ -471,6 +485,7 @@ void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns()
          {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
         for (int i = 0; i < 40; ++i) {
             QVERIFY2(shown->isAncestorOf(k.focused()), qPrintable(k.focusName()));
+            QVERIFY2(inView(k.focused()), qPrintable(k.focusName()));
             visited << k.focused();
             k.key(key, modifiers);
         }

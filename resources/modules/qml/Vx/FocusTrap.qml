@@ -125,6 +125,8 @@ Item {
         const was = trap.previous;
         const now = trap.current();
         trap.previous = now;
+        if (trap.region.visible && now && now !== trap.region && trap.within(now, trap.region))
+            trap.reveal(now);
         if (!trap.region.visible || !was || !trap.within(was, trap.region))
             return;
         if (now && trap.within(now, trap.region))
@@ -141,6 +143,22 @@ Item {
             Qt.callLater(trap.takeBack, now, 1);
         else if (was.nextItemInFocusChain(false) === now)
             Qt.callLater(trap.takeBack, now, -1);
+    }
+
+    // Scrolls the region's flickable that holds item so that the item shows (a dialog taller
+    // than its frame scrolls as Tab walks it).
+    function reveal(item: Item) {
+        for (let p = item.parent; p && p !== trap.region; p = p.parent) {
+            if (p.contentItem === undefined || p.contentY === undefined || p.contentHeight === undefined)
+                continue;
+            const top = item.mapToItem(p.contentItem, 0, 0).y;
+            const range = Math.max(0, p.contentHeight - p.height);
+            if (top < p.contentY)
+                p.contentY = Math.max(0, top - 8);
+            else if (top + item.height > p.contentY + p.height)
+                p.contentY = Math.min(range, top + item.height - p.height + 8);
+            return;
+        }
     }
 
     // Brings a focus that left the region by Tab (direction 1), Shift+Tab (−1) or by falling to
