@@ -86,7 +86,9 @@ bool myQQuickView::imported(const ImportResult& result)
 
 void myQQuickView::focusInEvent(QFocusEvent* event)
 {
-    // Repaint and keep the event: the scene handles its own focus.
+    // The scene's window takes the keyboard with the widget, so that the first Tab reaches the
+    // scene's controls and the keys go to the one that has the focus; and a repaint.
+    QQuickWidget::focusInEvent(event);
     update();
     event->accept();
 }

@@ -23,6 +23,8 @@ packages=(
   weston xwayland
   # a private session bus for the KDE pointer-settings tests
   dbus-daemon
+  # the accessibility bus and its Python client, for reading the scene as a screen reader does
+  at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-wqy-microhei
   # making and checking the Debian package (cpack -G DEB)
   dpkg-dev file lintian appstream desktop-file-utils man-db

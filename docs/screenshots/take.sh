@@ -49,6 +49,24 @@ shot startup
 sleep 2
 shot main
 
+# From the keyboard: Tab to the second key row (its focus ring shows), Enter opens its key
+# assignment dialog with the focus inside, Tab moves it on; Esc closes the dialog and the focus is
+# back on the row. The window gets the keyboard as a desktop gives it, the pointer rests where it
+# hides nothing.
+xdotool search --name '^Meridax Mouse$' windowfocus --sync
+xdotool mousemove 600 600
+sleep 0.3
+xdotool key Tab Tab Tab
+sleep 0.3
+shot focus-main
+xdotool key Return
+sleep 0.6
+xdotool key Tab Tab
+sleep 0.3
+shot focus-dialog
+xdotool key Escape
+sleep 0.6
+
 # The report-rate list, open.
 click 187 478
 shot dropdown

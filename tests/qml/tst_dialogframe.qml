@@ -31,6 +31,88 @@ Harness {
         }
     }
 
+    // A window with a control before and after a dialog of three buttons and a list, and a
+    // second dialog that the dialog's third button opens over it.
+    Component {
+        id: screenComponent
+        Item {
+            id: screen
+            anchors.fill: parent
+            property alias before: before
+            property alias after: after
+            property alias dialog: dialog
+            property alias inner: inner
+            property var log: []
+
+            TextButton {
+                id: before
+                objectName: "before"
+                onClicked: dialog.visible = true
+            }
+            DialogFrame {
+                id: dialog
+                objectName: "dialog"
+                x: 200
+                y: 100
+                width: 400
+                height: 200
+                visible: false
+                closeImagePage: "mouseRate"
+                closeObjectName: "dialogClose"
+                onCloseRequested: {
+                    screen.log.push("close");
+                    visible = false;
+                }
+                TextButton {
+                    objectName: "one"
+                    y: 50
+                }
+                DropDownList {
+                    objectName: "list"
+                    x: 80
+                    y: 50
+                    mdItems: ListModel {
+                        ListElement { textValue: "a" }
+                        ListElement { textValue: "b" }
+                        ListElement { textValue: "c" }
+                    }
+                }
+                TextButton {
+                    objectName: "three"
+                    y: 100
+                    onClicked: inner.visible = true
+                }
+            }
+            DialogFrame {
+                id: inner
+                objectName: "inner"
+                x: 300
+                y: 150
+                width: 200
+                height: 100
+                visible: false
+                onCloseRequested: {
+                    screen.log.push("inner close");
+                    visible = false;
+                }
+                TextButton {
+                    objectName: "innerOne"
+                    y: 50
+                }
+                TextButton {
+                    objectName: "innerTwo"
+                    x: 80
+                    y: 50
+                }
+            }
+            TextButton {
+                id: after
+                objectName: "after"
+                y: 600
+            }
+        }
+    }
+
     TestCase {
         name: "DialogFrame"
         when: windowShown
@@ -100,6 +182,163 @@ Harness {
             t.frame.forceActiveFocus();
             keyClick(Qt.Key_Escape);
             compare(t.log, ["close"]);
+        }
+
+        function createScreen() {
+            const screen = createTemporaryObject(screenComponent, root);
+            verify(screen);
+            return screen;
+        }
+
+        function focusName() {
+            const item = root.Window.activeFocusItem;
+            return item ? item.objectName : "";
+        }
+
+        // Opened from the keyboard, the dialog takes the focus on its first control below the
+        // title bar; Tab and Shift+Tab then go round its controls only, the close icon included.
+        function test_tabStaysInside_data() {
+            return [
+                { tag: "Tab", key: Qt.Key_Tab, modifiers: Qt.NoModifier,
+                  visits: ["list", "three", "dialogClose", "one", "list", "three"] },
+                { tag: "Shift+Tab", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier,
+                  visits: ["dialogClose", "three", "list", "one", "dialogClose"] },
+            ];
+        }
+
+        function test_tabStaysInside(data) {
+            const screen = createScreen();
+            screen.before.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Space);
+            verify(screen.dialog.visible);
+            compare(focusName(), "one");
+            compare(screen.dialog.opener, screen.before);
+            const visited = [];
+            for (let i = 0; i < data.visits.length; ++i) {
+                keyClick(data.key, data.modifiers);
+                visited.push(focusName());
+            }
+            compare(visited, data.visits);
+        }
+
+        // However the dialog closes, the focus goes back to the control that opened it.
+        function test_focusReturnsToTheOpener_data() {
+            return [
+                { tag: "Esc", how: "escape", log: ["close"] },
+                { tag: "close icon by keys", how: "icon", log: ["close"] },
+                { tag: "close icon by the pointer", how: "click", log: ["close"] },
+                { tag: "hidden by its page", how: "hide", log: [] },
+            ];
+        }
+
+        function test_focusReturnsToTheOpener(data) {
+            const screen = createScreen();
+            screen.before.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            compare(focusName(), "one");
+            if (data.how === "escape") {
+                keyClick(Qt.Key_Escape);
+            } else if (data.how === "icon") {
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+                compare(focusName(), "dialogClose");
+                keyClick(Qt.Key_Space);
+            } else if (data.how === "click") {
+                mouseClick(findChild(screen.dialog, "dialogClose"));
+            } else {
+                screen.dialog.visible = false;
+            }
+            verify(!screen.dialog.visible);
+            compare(screen.log, data.log);
+            compare(focusName(), "before");
+            compare(screen.dialog.opener, null);
+            // Back on the screen, Tab walks the screen again.
+            keyClick(Qt.Key_Tab);
+            compare(focusName(), "after");
+        }
+
+        // A dialog made on its first open is created shown: the control that had the focus then
+        // is its opener all the same.
+        function test_createdShown() {
+            const screen = createScreen();
+            screen.after.forceActiveFocus(Qt.TabFocusReason);
+            const frame = createTemporaryObject(frameComponent, root, { visible: true });
+            verify(frame);
+            compare(frame.opener, screen.after);
+            compare(focusName(), "frameClose");
+            keyClick(Qt.Key_Tab);
+            compare(focusName(), "frameClose");
+            frame.visible = false;
+            compare(focusName(), "after");
+        }
+
+        // Esc closes the open list first and only then the dialog; while the list is open Tab
+        // walks its rows and leaves the focus with it.
+        function test_escClosesTheListFirst() {
+            const screen = createScreen();
+            screen.before.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Space);
+            keyClick(Qt.Key_Tab);
+            compare(focusName(), "list");
+            const list = findChild(screen.dialog, "list");
+            keyClick(Qt.Key_Space);
+            verify(list.isDrop);
+            tryCompare(findChild(list, "slideAnimation"), "running", false);
+            keyClick(Qt.Key_Tab);
+            keyClick(Qt.Key_Tab);
+            compare(focusName(), "list");
+            keyClick(Qt.Key_Escape);
+            verify(!list.isDrop);
+            compare(screen.log, []);
+            verify(screen.dialog.visible);
+            tryCompare(findChild(list, "slideAnimation"), "running", false);
+            keyClick(Qt.Key_Escape);
+            compare(screen.log, ["close"]);
+            verify(!screen.dialog.visible);
+            compare(focusName(), "before");
+        }
+
+        // A dialog opened from a dialog keeps the focus to itself, gives it back to the button
+        // that opened it, and the first dialog goes on keeping it.
+        function test_dialogOverADialog() {
+            const screen = createScreen();
+            screen.before.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Space);
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+            compare(focusName(), "three");
+            keyClick(Qt.Key_Return);
+            verify(screen.inner.visible);
+            compare(focusName(), "innerOne");
+            const visited = [];
+            for (let i = 0; i < 3; ++i) {
+                keyClick(Qt.Key_Tab);
+                visited.push(focusName());
+            }
+            compare(visited, ["innerTwo", "innerOne", "innerTwo"]);
+            keyClick(Qt.Key_Escape);
+            compare(screen.log, ["inner close"]);
+            verify(screen.dialog.visible);
+            compare(focusName(), "three");
+            keyClick(Qt.Key_Tab);
+            compare(focusName(), "dialogClose");
+            keyClick(Qt.Key_Escape);
+            compare(screen.log, ["inner close", "close"]);
+            compare(focusName(), "before");
+        }
+
+        // A field that ends its edit drops the focus; the dialog keeps it, and Tab enters again.
+        function test_droppedFocusStaysWithTheDialog() {
+            const screen = createScreen();
+            screen.before.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Space);
+            const one = findChild(screen.dialog, "one");
+            one.focus = false;
+            tryVerify(() => screen.dialog.activeFocus);
+            keyClick(Qt.Key_Tab);
+            compare(focusName(), "dialogClose");
+            keyClick(Qt.Key_Escape);
+            compare(screen.log, ["close"]);
+            compare(focusName(), "before");
         }
 
         function test_titleStopsBeforeTheTools() {

@@ -127,6 +127,34 @@ Harness {
                                                      .contentWidth * 3);
         }
 
+        // While the button runs a capture, Tab and Esc are captured keys: the focus stays and
+        // nothing above the button hears Esc; Space still presses it (to stop the capture).
+        function test_captureKeepsTabAndEsc_data() {
+            return [
+                { tag: "capturing", capturing: true, stays: true, escapes: 0 },
+                { tag: "idle", capturing: false, stays: false, escapes: 1 },
+            ];
+        }
+
+        function test_captureKeepsTabAndEsc(data) {
+            const t = createButton({ capturing: data.capturing });
+            const other = createButton({ y: 200 });
+            let escapes = 0;
+            root.Keys.escapePressed.connect(() => ++escapes);
+            t.button.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Escape);
+            compare(escapes, data.escapes);
+            keyClick(Qt.Key_Tab);
+            compare(t.button.activeFocus, data.stays);
+            if (data.stays) {
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+                verify(t.button.activeFocus);
+                keyClick(Qt.Key_Space);
+                compare(t.log, ["clicked"]);
+            }
+            verify(other.button);
+        }
+
         function test_screenReader() {
             const t = createButton({ text: "Config" });
             compare(t.button.Accessible.role, Accessible.Button);

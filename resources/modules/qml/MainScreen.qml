@@ -556,6 +556,12 @@ Item {
         }
     }
 
+    // Tab reads the screen as a page: the left column, the picture's labels, the right column,
+    // the bottom buttons, the title bar.
+    TabOrder {
+        groups: [leftPanel, mouseMain, rightPanel, bottomBar, upItem]
+    }
+
     // ---- Dialogs over the mask --------------------------------------------------------------
 
     Rectangle {

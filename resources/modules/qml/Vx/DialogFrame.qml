@@ -7,6 +7,9 @@ import "../common"
 // drag of its background or title bar, never beyond its parent (the window). The close icon and
 // Esc ask for it to close (closeRequested); a press on the background announces itself
 // (backgroundPressed), so that the dialog can end its edits and close its lists.
+// While it is shown, Tab and Shift+Tab go round its own controls only, and when it hides the
+// focus goes back to the control that opened it (FocusTrap). An open drop-down inside takes Esc
+// first; Esc then reaches the frame.
 Rectangle {
     id: frame
 
@@ -22,6 +25,14 @@ Rectangle {
     property bool smoothDrag: true
     property alias titleTools: tools.data
 
+    // Where the focus goes when the dialog opens and the page gives it to nobody (by default its
+    // first control below the title bar).
+    property alias initialFocusItem: trap.initialItem
+    // The control that opened the dialog (kept while it is shown).
+    readonly property alias opener: trap.opener
+    // Marks an open dialog for the focus traps of the dialogs under it.
+    readonly property bool focusRegion: true
+
     signal closeRequested()
     signal backgroundPressed()
 
@@ -29,6 +40,9 @@ Rectangle {
     border.color: Theme.colorGray1
 
     Keys.onEscapePressed: frame.closeRequested()
+    // The frame itself holds the focus when a field inside ended its edit: Tab enters again.
+    Keys.onTabPressed: trap.focusFirst()
+    Keys.onBacktabPressed: trap.focusLast()
 
     Accessible.role: Accessible.Dialog
     Accessible.name: title
@@ -84,5 +98,11 @@ Rectangle {
             color: Theme.colorOrange
             visible: frame.accentLine
         }
+    }
+
+    FocusTrap {
+        id: trap
+        region: frame
+        skipFirst: titleBar
     }
 }

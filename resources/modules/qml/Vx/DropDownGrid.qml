@@ -30,7 +30,10 @@ Item {
     height: 24
 
     activeFocusOnTab: true
+    // A key handled here is taken: an Esc that closes the list must not close its dialog too,
+    // and a Tab in an open list must not move the focus (the event comes in untaken).
     Keys.onPressed: (event) => {
+        event.accepted = true;
         const open = root.isDrop;
         if (!open && (event.key === Qt.Key_Space || event.key === Qt.Key_Return
                       || event.key === Qt.Key_Enter
@@ -50,6 +53,11 @@ Item {
             d.walk(d.keyCell - 3);
         } else if (open && event.key === Qt.Key_Down) {
             d.walk(d.keyCell < 0 ? 0 : d.keyCell + 3);
+        } else if (open && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+            // While open the focus stays with the grid: Tab and Shift+Tab go round its cells.
+            const step = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier) ? 1 : -1;
+            if (d.itemCount > 0)
+                d.walk((Math.max(d.keyCell, step > 0 ? -1 : 0) + step + d.itemCount) % d.itemCount);
         } else if (open && event.key === Qt.Key_Home) {
             d.walk(0);
         } else if (open && event.key === Qt.Key_End) {

@@ -32,7 +32,10 @@ Item {
     height: 24
 
     activeFocusOnTab: true
+    // A key handled here is taken: an Esc that closes the list must not close its dialog too,
+    // and a Tab in an open list must not move the focus (the event comes in untaken).
     Keys.onPressed: (event) => {
+        event.accepted = true;
         const open = root.isDrop;
         if (!open && (event.key === Qt.Key_Space || event.key === Qt.Key_Return
                       || event.key === Qt.Key_Enter
@@ -48,6 +51,11 @@ Item {
             d.walk(d.keyRow - 1);
         } else if (open && event.key === Qt.Key_Down) {
             d.walk(d.keyRow + 1);
+        } else if (open && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+            // While open the focus stays with the list: Tab and Shift+Tab go round its rows.
+            const step = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier) ? 1 : -1;
+            if (root.count > 0)
+                d.walk((Math.max(d.keyRow, step > 0 ? -1 : 0) + step + root.count) % root.count);
         } else if (open && event.key === Qt.Key_Home) {
             d.walk(0);
         } else if (open && event.key === Qt.Key_End) {

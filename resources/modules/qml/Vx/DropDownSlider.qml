@@ -34,7 +34,10 @@ Item {
     height: 24
 
     activeFocusOnTab: true
+    // A key handled here is taken: an Esc that closes the list must not close its dialog too,
+    // and a Tab in an open list must not move the focus (the event comes in untaken).
     Keys.onPressed: (event) => {
+        event.accepted = true;
         const open = root.isDrop;
         const keys = { [Qt.Key_Right]: 1, [Qt.Key_Up]: 1, [Qt.Key_Left]: -1, [Qt.Key_Down]: -1,
                        [Qt.Key_PageUp]: 10, [Qt.Key_PageDown]: -10 };
@@ -47,6 +50,8 @@ Item {
             root.closeMenu();
         } else if (open && keys[event.key] !== undefined) {
             slider.stepBy(keys[event.key]);
+        } else if (open && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+            // While open the focus stays with the slider.
         } else {
             event.accepted = false;
         }

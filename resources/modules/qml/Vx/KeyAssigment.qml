@@ -591,6 +591,11 @@ DialogFrame {
         Keys.onSpacePressed: box.clicked()
         Keys.onReturnPressed: box.clicked()
         Keys.onEnterPressed: box.clicked()
+        // Tab and Esc are captured keys while the box captures.
+        Keys.onPressed: (event) => {
+            event.accepted = box.active && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
+                                            || event.key === Qt.Key_Escape);
+        }
         Accessible.role: Accessible.Button
         Accessible.name: text
         Accessible.onPressAction: box.clicked()

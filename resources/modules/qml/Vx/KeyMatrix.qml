@@ -175,6 +175,17 @@ Rectangle {
                 Keys.onSpacePressed: panel.clickBtn(row.index)
                 Keys.onReturnPressed: panel.clickBtn(row.index)
                 Keys.onEnterPressed: panel.clickBtn(row.index)
+                // The arrows walk the rows.
+                Keys.onUpPressed: {
+                    const previous = row.nextItemInFocusChain(false);
+                    if (previous && previous.objectName.startsWith("keyRow"))
+                        previous.forceActiveFocus(Qt.BacktabFocusReason);
+                }
+                Keys.onDownPressed: {
+                    const next = row.nextItemInFocusChain(true);
+                    if (next && next.objectName.startsWith("keyRow"))
+                        next.forceActiveFocus(Qt.TabFocusReason);
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: keyLabel.text + " " + row.keyText
                 Accessible.onPressAction: panel.clickBtn(row.index)

@@ -497,6 +497,12 @@ DialogFrame {
             activeFocusOnTab: true
             Keys.onUpPressed: editor.selectMacro(Math.max(0, editor.currentMacro - 1))
             Keys.onDownPressed: editor.selectMacro(Math.min(count - 1, editor.currentMacro + 1))
+            Keys.onDeletePressed: editor.deleteSelected()
+            Keys.onPressed: (event) => {
+                event.accepted = event.key === Qt.Key_F2 && editor.currentMacro >= 0;
+                if (event.accepted)
+                    editor.startNameEdit(editor.currentMacro);
+            }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.MacroName]
 
@@ -635,6 +641,16 @@ DialogFrame {
             activeFocusOnTab: true
             Keys.onUpPressed: editor.currentAction = Math.max(0, editor.currentAction - 1)
             Keys.onDownPressed: editor.currentAction = Math.min(count - 1, editor.currentAction + 1)
+            Keys.onDeletePressed: editor.actionMenuCmd(0)
+            // Enter edits a delay as a double click does.
+            Keys.onReturnPressed: {
+                if (editor.currentAction >= 0 && actionModel.get(editor.currentAction).type === 0)
+                    editor.startDelayEdit(editor.currentAction);
+            }
+            Keys.onEnterPressed: {
+                if (editor.currentAction >= 0 && actionModel.get(editor.currentAction).type === 0)
+                    editor.startDelayEdit(editor.currentAction);
+            }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.Action]
 
@@ -740,6 +756,7 @@ DialogFrame {
             objectName: "recordButton"
             width: 112
             highlighted: editor.isInputting
+            capturing: editor.isInputting
             text: editor.isInputting ? editor.macroEditorLang[MacroText.StopRecord]
                                      : editor.macroEditorLang[MacroText.StartRecord]
             onClicked: editor.toggleRecord()

@@ -6,7 +6,9 @@ import "../common"
 // A menu of 24-pixel entries, one per text, orange under the pointer; hidden until opened. A
 // choice hides it and announces the entry's position. Entries are named `entryName` followed by
 // their position. With the focus, Up and Down walk the entries, Enter or Space chooses, Esc
-// closes. The entry at `marked` (the choice in use) carries a dot at its right.
+// closes. The entry at `marked` (the choice in use) carries a dot at its right. Tab and Shift+Tab
+// stay in an open menu that has the focus; once it hides, the focus goes back to the control that
+// had it when the menu opened.
 Rectangle {
     id: menu
 
@@ -17,6 +19,9 @@ Rectangle {
     property int current: -1
     // The entry of the choice in use, −1 for none.
     property int marked: -1
+
+    // Marks an open menu for the focus traps of the dialogs under it.
+    readonly property bool focusRegion: true
 
     signal chosen(int index)
 
@@ -58,6 +63,11 @@ Rectangle {
     Keys.onEnterPressed: menu.chooseCurrent()
     Keys.onSpacePressed: menu.chooseCurrent()
     Keys.onEscapePressed: menu.close()
+
+    FocusTrap {
+        region: menu
+        takeFocus: false
+    }
 
     Accessible.role: Accessible.PopupMenu
     Accessible.name: ""

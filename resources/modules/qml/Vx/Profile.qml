@@ -148,6 +148,12 @@ DialogFrame {
             activeFocusOnTab: true
             Keys.onUpPressed: decrementCurrentIndex()
             Keys.onDownPressed: incrementCurrentIndex()
+            Keys.onDeletePressed: page.profileMenuCmd(0)
+            Keys.onPressed: (event) => {
+                event.accepted = event.key === Qt.Key_F2 && currentIndex >= 0;
+                if (event.accepted)
+                    page.startEdit(currentIndex);
+            }
             Accessible.role: Accessible.List
             Accessible.name: page.title
 

@@ -17,6 +17,9 @@ Rectangle {
     property color borderColor: "transparent"
     property bool highlighted: false
     property bool alert: false
+    // While the button runs a key capture (a recording), Tab and Esc are keys being captured:
+    // they neither move the focus nor close the dialog.
+    property bool capturing: false
     readonly property bool hovered: area.containsMouse
 
     signal clicked()
@@ -30,6 +33,11 @@ Rectangle {
     Keys.onSpacePressed: button.clicked()
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
+    Keys.onPressed: (event) => {
+        event.accepted = button.capturing && (event.key === Qt.Key_Tab
+                                             || event.key === Qt.Key_Backtab
+                                             || event.key === Qt.Key_Escape);
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: text
