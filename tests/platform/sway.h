@@ -3,8 +3,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRasterWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +140,40 @@ public:
     bool focus(const QString& appId)
     {
         return message({QStringLiteral("[app_id=\"^%1$\"]").arg(appId), QStringLiteral("focus")});
+    }
+
+    // A test program's child mode: one Wayland window with the app_id given, until killed. Its
+    // main() hands over when started with the arguments windowArguments(appId).
+    static QStringList windowArguments(const QString& appId)
+    {
+        return {QStringLiteral("--sway-window"), appId};
+    }
+    static bool isWindowMode(int argc, char** argv)
+    {
+        return argc == 3 && qstrcmp(argv[1], "--sway-window") == 0;
+    }
+    static int windowMain(int argc, char** argv)
+    {
+        // Enough for the compositor to map it.
+        class FilledWindow : public QRasterWindow {
+        protected:
+            void paintEvent(QPaintEvent*) override
+            {
+                QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan);
+            }
+        };
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[2]));
+        FilledWindow window;
+        window.setTitle(QStringLiteral("Window of ") + QString::fromLocal8Bit(argv[2]));
+        window.resize(200, 150);
+        window.show();
+        return QGuiApplication::exec();
+    }
+    // Opens such a window of this test program.
+    QProcess* openWindow(const QString& appId)
+    {
+        return startClient(QCoreApplication::applicationFilePath(), windowArguments(appId));
     }
 
     // Starts a Wayland client on this Sway with the environment it needs; it is ended at stop().

@@ -5,36 +5,12 @@
 #include "platform/wlrfocussource.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// What a test program's window shows: enough for the compositor to map it.
-class FilledWindow : public QRasterWindow {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan);
-    }
-};
-
-// The child mode of this program: one window with the app_id given, until killed.
-int showWindow(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[2]));
-    FilledWindow window;
-    window.setTitle(QStringLiteral("Window of ") + QString::fromLocal8Bit(argv[2]));
-    window.resize(200, 150);
-    window.show();
-    return QGuiApplication::exec();
-}
 
 // Everything a source told, in order.
 struct Reports {
@@ -161,13 +137,12 @@ void TestWlrFocusSource::followsSway()
     QTRY_COMPARE_WITH_TIMEOUT(reports.all.size(), 1, kWaitMs);
     QCOMPARE(reports.all.first().window, QStringLiteral("wlr:none"));
 
-    const QString self = QCoreApplication::applicationFilePath();
     const QString one = QStringLiteral("meridax-test-one");
     const QString two = QStringLiteral("meridax-test-two");
-    QProcess* first = sway.startClient(self, {QStringLiteral("--window"), one});
+    QProcess* first = sway.openWindow(one);
     // A new window takes the focus.
     QTRY_COMPARE_WITH_TIMEOUT(reports.lastAppId(), one, kWaitMs);
-    QProcess* second = sway.startClient(self, {QStringLiteral("--window"), two});
+    QProcess* second = sway.openWindow(two);
     QTRY_COMPARE_WITH_TIMEOUT(reports.lastAppId(), two, kWaitMs);
 
     for (const QString& id : {one, two, one}) {
@@ -210,8 +185,7 @@ void TestWlrFocusSource::survivesSwayQuitting()
     WlrFocusSource source(sway.socket());
     Reports reports(source);
     QVERIFY(source.start());
-    sway.startClient(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--window"), QStringLiteral("meridax-test-game")});
+    sway.openWindow(QStringLiteral("meridax-test-game"));
     QTRY_COMPARE_WITH_TIMEOUT(reports.lastAppId(), QStringLiteral("meridax-test-game"), kWaitMs);
 
     QTest::ignoreMessage(QtWarningMsg,
@@ -228,8 +202,8 @@ void TestWlrFocusSource::survivesSwayQuitting()
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--window") == 0)
-        return showWindow(argc, argv);
+    if (Sway::isWindowMode(argc, argv))
+        return Sway::windowMain(argc, argv);
     QCoreApplication app(argc, argv);
     TestWlrFocusSource test;
     QTEST_SET_MAIN_SOURCE_PATH
