@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QQuickItem>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +40,11 @@ void TestAutoProfileSway::followsTheFocusedApplication()
     WlrFocusSource source(sway.socket());
     p.copy.write(QStringLiteral("setting/autoProfile.bin"),
                  "[autoProfile]\nenabled=true\nfallback=0\n[apps]\n1=meridax-test-game\n");
+    // The profiles the rules name.
+    QSettings names(p.modules + QStringLiteral("/setting/name.bin"), QSettings::IniFormat);
+    names.setValue(QStringLiteral("profile/profileName"),
+                   QStringList{QStringLiteral("Standard0"), QStringLiteral("Game1")});
+    names.sync();
     p.configure = [&source](Widget::Options& o) { o.focusSource = &source; };
     RecordingWidget& w = p.start();
     QVERIFY(source.start());
