@@ -64,6 +64,8 @@ FocusSourceKind focusSourceKind(const FocusEnvironment& e)
 {
     if (isWayland(e) && desktopIs(e.currentDesktop, "KDE"))
         return FocusSourceKind::KWin;
+    if (isWayland(e) && e.hasForeignToplevels)
+        return FocusSourceKind::WlrToplevels;
     if (e.hasXDisplay)
         return FocusSourceKind::X11;
     return FocusSourceKind::None;
@@ -73,6 +75,7 @@ FocusNote focusNote(const FocusEnvironment& e)
 {
     switch (focusSourceKind(e)) {
     case FocusSourceKind::KWin:
+    case FocusSourceKind::WlrToplevels:
         return FocusNote::AllWindows;
     case FocusSourceKind::None:
         return FocusNote::Unavailable;

@@ -53,14 +53,18 @@ signals:
 QString executableOfProcess(qint64 pid, const QString& procRoot = QStringLiteral("/proc"));
 
 // Which source fits the session, from its environment. KDE Plasma on Wayland: KWin, which sees
-// every window. Otherwise the X server where there is one: on X11 every window, on another Wayland
-// session (GNOME, wlroots compositors) only those of X11 programs, through XWayland.
-enum class FocusSourceKind { None, X11, KWin };
+// every window. Another Wayland compositor that lists its toplevels (wlroots: Sway, Hyprland,
+// labwc): that list, which holds every window. Otherwise the X server where there is one: on X11
+// every window, on another Wayland session (GNOME) only those of X11 programs, through XWayland.
+enum class FocusSourceKind { None, X11, KWin, WlrToplevels };
 struct FocusEnvironment {
     QByteArray sessionType;         // XDG_SESSION_TYPE
     QByteArray currentDesktop;      // XDG_CURRENT_DESKTOP, a list "a:b" allowed
     bool hasWaylandDisplay = false; // WAYLAND_DISPLAY is set
     bool hasXDisplay = false;       // DISPLAY is set (X11, or XWayland)
+    // The Wayland compositor offers zwlr_foreign_toplevel_manager_v1; asked of the compositor
+    // (probeWaylandCompositor), not of the environment, so fromProcess() leaves it false.
+    bool hasForeignToplevels = false;
 
     static FocusEnvironment fromProcess();
 };

@@ -10,6 +10,8 @@ void onGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_
 {
     if (std::strcmp(interface, wl_seat_interface.name) == 0)
         static_cast<WaylandCompositor*>(data)->hasSeat = true;
+    else if (std::strcmp(interface, kForeignToplevelManager) == 0)
+        static_cast<WaylandCompositor*>(data)->hasForeignToplevels = true;
 }
 
 void onGlobalRemove(void*, wl_registry*, uint32_t) {}
@@ -29,7 +31,7 @@ WaylandCompositor probeWaylandCompositor(const QByteArray& socket)
     // One round trip: the compositor announces all its globals in answer to the registry request.
     compositor.reachable = wl_display_roundtrip(display) >= 0;
     if (!compositor.reachable)
-        compositor.hasSeat = false;
+        compositor = WaylandCompositor{};
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return compositor;

@@ -271,7 +271,8 @@ QList<OpenApplication> X11FocusSource::openApplications()
             property(window, atoms_.value("_NET_WM_ICON"), XCB_ATOM_CARDINAL, kMaxIconLongs);
         // Format 32 arrives as native 32-bit words.
         std::vector<uint32_t> words(size_t(icon.size()) / sizeof(uint32_t));
-        memcpy(words.data(), icon.constData(), words.size() * sizeof(uint32_t));
+        if (!words.empty()) // no icon: memcpy must not see the empty vector's null pointer
+            memcpy(words.data(), icon.constData(), words.size() * sizeof(uint32_t));
         app.icon = iconFromProperty(words.data(), words.size());
         out << app;
     }

@@ -21,6 +21,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick trayer librsvg2-bin
   # and under a private Wayland compositor, with and without XWayland
   weston xwayland
+  # a wlroots compositor (headless), whose list of toplevels tells the focused application
+  sway
   # a private session bus for the KDE pointer-settings tests
   dbus-daemon
   # the accessibility bus and its Python client, for reading the scene as a screen reader does

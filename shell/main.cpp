@@ -18,6 +18,8 @@
 #include "platform/logging.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
+#include "platform/waylandprobe.h"
+#include "platform/wlrfocussource.h"
 #include "platform/x11focussource.h"
 #include "service/mouseservice.h"
 #include "store/backup.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -72,6 +75,13 @@ std::unique_ptr<FocusSource> createFocusSource(const FocusEnvironment& environme
     case FocusSourceKind::KWin:
         source = std::make_unique<KWinFocusSource>();
         break;
+    case FocusSourceKind::WlrToplevels: {
+        // Our own windows: the desktop file name natively, the X11 class or name through XWayland.
+        const QStringList own{ProgramInfo::appId(), QCoreApplication::applicationName(),
+                              QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
+        source = std::make_unique<WlrFocusSource>(QByteArray(), own);
+        break;
+    }
     case FocusSourceKind::None:
         qCInfo(lcPlatform) << "No source of the focused application in this session";
         return nullptr;
@@ -143,7 +153,9 @@ int main(int argc, char* argv[])
         widgetOptions.sleeper = &demo->backend().sleeper();
     }
 
-    const FocusEnvironment focusEnvironment = FocusEnvironment::fromProcess();
+    FocusEnvironment focusEnvironment = FocusEnvironment::fromProcess();
+    if (focusEnvironment.hasWaylandDisplay)
+        focusEnvironment.hasForeignToplevels = probeWaylandCompositor().hasForeignToplevels;
     const std::unique_ptr<FocusSource> focusSource = createFocusSource(focusEnvironment);
     widgetOptions.focusSource = focusSource.get();
     widgetOptions.focusNote = focusNote(focusEnvironment);

@@ -380,34 +380,47 @@ void TestX11FocusSource::sourceForTheSession_data()
     QTest::addColumn<QByteArray>("desktop");
     QTest::addColumn<bool>("wayland");
     QTest::addColumn<bool>("x");
+    QTest::addColumn<bool>("toplevels");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("note");
 
     const int x11 = int(FocusSourceKind::X11);
     const int kwin = int(FocusSourceKind::KWin);
+    const int wlr = int(FocusSourceKind::WlrToplevels);
     const int none = int(FocusSourceKind::None);
     const int all = int(FocusNote::AllWindows);
-    QTest::newRow("X11") << QByteArray("x11") << QByteArray("XFCE") << false << true << x11 << all;
+    const QByteArray wl("wayland");
+    QTest::newRow("X11") << QByteArray("x11") << QByteArray("XFCE") << false << true << false << x11
+                         << all;
     QTest::newRow("Plasma on X11")
-        << QByteArray("x11") << QByteArray("KDE") << false << true << x11 << all;
+        << QByteArray("x11") << QByteArray("KDE") << false << true << false << x11 << all;
     QTest::newRow("Plasma on Wayland")
-        << QByteArray("wayland") << QByteArray("KDE") << true << true << kwin << all;
+        << wl << QByteArray("KDE") << true << true << false << kwin << all;
     QTest::newRow("Plasma on Wayland without XWayland")
-        << QByteArray("wayland") << QByteArray("KDE") << true << false << kwin << all;
+        << wl << QByteArray("KDE") << true << false << false << kwin << all;
+    QTest::newRow("Plasma on Wayland, a toplevel list offered: still KWin")
+        << wl << QByteArray("KDE") << true << true << true << kwin << all;
     QTest::newRow("GNOME on Wayland: XWayland windows only")
-        << QByteArray("wayland") << QByteArray("ubuntu:GNOME") << true << true << x11
+        << wl << QByteArray("ubuntu:GNOME") << true << true << false << x11
         << int(FocusNote::GnomeXWaylandOnly);
-    QTest::newRow("Sway: XWayland windows only")
-        << QByteArray("wayland") << QByteArray("sway") << true << true << x11
+    QTest::newRow("Sway: its toplevel list")
+        << wl << QByteArray("sway") << true << true << true << wlr << all;
+    QTest::newRow("Hyprland without XWayland: its toplevel list")
+        << wl << QByteArray("Hyprland") << true << false << true << wlr << all;
+    QTest::newRow("a Wayland desktop without the list: XWayland windows only")
+        << wl << QByteArray("weston") << true << true << false << x11
         << int(FocusNote::XWaylandOnly);
     QTest::newRow("a session type left unset, a Wayland display")
-        << QByteArray() << QByteArray("GNOME") << true << true << x11
+        << QByteArray() << QByteArray("GNOME") << true << true << false << x11
         << int(FocusNote::GnomeXWaylandOnly);
-    QTest::newRow("Wayland without XWayland")
-        << QByteArray("wayland") << QByteArray("GNOME") << true << false << none
-        << int(FocusNote::Unavailable);
+    QTest::newRow("a session type left unset, a Wayland display with the list")
+        << QByteArray() << QByteArray("sway") << true << true << true << wlr << all;
+    QTest::newRow("X11 session, a nested compositor's list: X11")
+        << QByteArray("x11") << QByteArray("XFCE") << true << true << true << x11 << all;
+    QTest::newRow("Wayland without XWayland") << wl << QByteArray("GNOME") << true << false << false
+                                              << none << int(FocusNote::Unavailable);
     QTest::newRow("no display at all") << QByteArray("tty") << QByteArray() << false << false
-                                       << none << int(FocusNote::Unavailable);
+                                       << false << none << int(FocusNote::Unavailable);
 }
 
 void TestX11FocusSource::sourceForTheSession()
@@ -416,9 +429,10 @@ void TestX11FocusSource::sourceForTheSession()
     QFETCH(QByteArray, desktop);
     QFETCH(bool, wayland);
     QFETCH(bool, x);
+    QFETCH(bool, toplevels);
     QFETCH(int, kind);
     QFETCH(int, note);
-    const FocusEnvironment e{session, desktop, wayland, x};
+    const FocusEnvironment e{session, desktop, wayland, x, toplevels};
     QCOMPARE(int(focusSourceKind(e)), kind);
     QCOMPARE(int(focusNote(e)), note);
 }
