@@ -633,6 +633,7 @@ Item {
             for (const i of d.buttonsWithMacro(macroName))
                 macroLibrary.sendMacro(i, macroName);
         }
+        onRefused: (text) => screenMain.scene.showRefusal(text)
     }
 
     GunControl {
