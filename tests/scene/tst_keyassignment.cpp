@@ -669,6 +669,10 @@ void TestKeyAssignment::endnessFollowsTimes()
         b.closeDialog();
     QCOMPARE(b.panelEntry(3), entry);
     QVERIFY(!field->property("activeFocus").toBool());
+    b.save();
+    QCOMPARE(f.profileValue(0, QStringLiteral("mouseKeyMatrix/3")).toStringList(),
+             entryList(entry));
+    QCOMPARE(b.onMouse(3).right(2), entry.right(2));
 }
 
 // The editor opens over the dialog; a macro made there can be chosen at once.

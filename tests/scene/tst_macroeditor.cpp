@@ -1040,6 +1040,7 @@ void TestMacroEditor::refusalsSayWhy()
     f.sync();
     const auto files = f.modules.snapshot();
     QCOMPARE(b.refusal(), QString());
+    f.clearTrace();
 
     if (what == QStringLiteral("rename")) {
         f.doubleClickAt(f.centreOf(b.row(QStringLiteral("macroRow"), 0)));
@@ -1069,6 +1070,7 @@ void TestMacroEditor::refusalsSayWhy()
     QCOMPARE(b.actions(), start);
     f.sync();
     QCOMPARE(f.modules.snapshot(), files);
+    QVERIFY(f.lines().isEmpty());
 }
 
 int main(int argc, char* argv[])
