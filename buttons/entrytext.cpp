@@ -118,4 +118,27 @@ QString hexOf(const keymatrix::Entry& entry)
     return QString::asprintf("%02X%02X%02X%02X", entry[0], entry[1], entry[2], entry[3]);
 }
 
+keymatrix::Entry entryOf(const QString& hex)
+{
+    const auto digit = [](QChar c) -> int {
+        if (c >= u'0' && c <= u'9')
+            return c.unicode() - u'0';
+        if (c >= u'a' && c <= u'f')
+            return c.unicode() - u'a' + 10;
+        if (c >= u'A' && c <= u'F')
+            return c.unicode() - u'A' + 10;
+        return -1;
+    };
+    keymatrix::Entry entry{};
+    if (hex.size() != 2 * qsizetype(entry.size()))
+        return {};
+    for (qsizetype i = 0; i < hex.size(); ++i) {
+        const int d = digit(hex[i]);
+        if (d < 0)
+            return {};
+        entry[size_t(i / 2)] = uint8_t(entry[size_t(i / 2)] << 4 | d);
+    }
+    return entry;
+}
+
 } // namespace entrytext

@@ -59,5 +59,8 @@ QString keyCodeToString(const std::array<int, 4>& entry, const QStringList& text
 
 // A choice's entry as the dialog writes it: eight hexadecimal digits, two per byte ("0000F000").
 QString hexOf(const keymatrix::Entry& entry);
+// The entry of such a text (either case); all zeros for a text that is not eight hexadecimal
+// digits.
+keymatrix::Entry entryOf(const QString& hex);
 
 } // namespace entrytext

@@ -67,9 +67,9 @@ Recorded record(const QList<Action>& actions, bool isDown, int usbCode, int tick
         // Full; but the release of a key the macro holds down still goes in when it fits the
         // block, so that the macro does not end with the key held.
         if (isDown || !isHeld(actions, name, action.type))
-            return {};
+            return {.append = {}, .resetTicks = false, .full = true};
         if (encodedSize(actions + QList<Action>{action}) > kBlockBytes)
-            return {{}, true};
+            return {.append = {}, .resetTicks = true, .full = true};
         return {{action}, true};
     }
     if (!actions.isEmpty() && recordDelays)
@@ -108,8 +108,16 @@ bool canAddMacro(const QStringList& names)
 
 QString freeName(const QStringList& names)
 {
+    return freeName(names, {});
+}
+
+QString freeName(const QStringList& names, const std::function<bool(const QString&)>& onDisk)
+{
+    const auto taken = [&](const QString& name) {
+        return names.contains(name) || (onDisk && onDisk(name));
+    };
     int i = 0;
-    while (i < kMaxMacros && names.contains(QString(kNamePrefix) + QString::number(i)))
+    while (i < kMaxMacros && taken(QString(kNamePrefix) + QString::number(i)))
         ++i;
     return QString(kNamePrefix) + QString::number(i);
 }
@@ -122,6 +130,28 @@ bool isValidName(const QString& name)
 bool acceptsName(const QStringList& names, const QString& text)
 {
     return isValidName(text) && !names.contains(text);
+}
+
+NameRefusal nameRefusal(const QStringList& names, const QString& current, const QString& text)
+{
+    if (text == current)
+        return NameRefusal::Unchanged;
+    if (text.isEmpty())
+        return NameRefusal::Empty;
+    if (names.contains(text))
+        return NameRefusal::Taken;
+    if (!isValidName(text))
+        return NameRefusal::Unusable;
+    return NameRefusal::None;
+}
+
+int repeatOf(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < 1)
+        return 1;
+    return int(std::min<qlonglong>(n, 0xFFFF));
 }
 
 } // namespace MacroEditing

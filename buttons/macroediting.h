@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The macro editor's rules, apart from how it looks: what recording appends, how much a macro may
 // hold, where inserted actions go and which names a macro may take.
 namespace MacroEditing {
@@ -40,13 +42,15 @@ bool isHeld(const QList<Action>& actions, const QString& name, int releaseType);
 struct Recorded {
     QList<Action> append; // appended in this order
     bool resetTicks = false;
+    // The event was dropped, or not all of it taken, because the macro is full.
+    bool full = false;
     friend bool operator==(const Recorded&, const Recorded&) = default;
 };
 // ticks: 10-ms ticks since the last recorded action; recordDelays: the Delay switch. A code
 // without a name in keyNames is not recorded (it would be sent as no key). The first action comes
 // without a delay; later ones after a delay of the ticks when the switch is set. Once the macro
 // holds kBudget bytes, only the release of a key it holds down is still taken, without its delay,
-// and only while the block has room for it.
+// and only while the block has room for it. An event dropped for want of room says so (full).
 Recorded record(const QList<Action>& actions, bool isDown, int usbCode, int ticks,
                 bool recordDelays, const QStringList& keyNames);
 
@@ -72,11 +76,23 @@ int selectionAfterDelete(int count, int selected);
 bool canAddMacro(const QStringList& names);
 // "Macro_" and the first number from 0 that no name in the list has ("Macro_100" when all are).
 QString freeName(const QStringList& names);
+// The same, skipping too the names onDisk says have a file: a file no list names may still be the
+// user's macro.
+QString freeName(const QStringList& names, const std::function<bool(const QString&)>& onDisk);
 // A name the macro's file can carry and the name list keeps: not empty, not the name list's
 // filler, and a plain file name (IniFiles::isPlainFileName).
 bool isValidName(const QString& name);
 // A rename to text is taken: a valid name that no macro in the list has (the unchanged name counts
 // as taken).
 bool acceptsName(const QStringList& names, const QString& text);
+
+// Why a rename of the macro named current to text is not taken (None: it is). An unchanged name
+// is no rename and refuses nothing the user has to be told.
+enum class NameRefusal { None, Unchanged, Empty, Taken, Unusable };
+NameRefusal nameRefusal(const QStringList& names, const QString& current, const QString& text);
+
+// The repeat count the Times field keeps for a typed text: a macro runs at least once, so an
+// empty field, 0 or no number is 1; at most 65535.
+int repeatOf(const QString& text);
 
 } // namespace MacroEditing

@@ -36,3 +36,9 @@ QVariantList SceneKeyTable::choices(int section) const
         out << QVariant(QVariantList{c.text, entrytext::hexOf(c.entry)});
     return out;
 }
+
+QVariantList SceneKeyTable::entryOf(const QString& hex) const
+{
+    const keymatrix::Entry entry = entrytext::entryOf(hex);
+    return {int(entry[0]), int(entry[1]), int(entry[2]), int(entry[3])};
+}

@@ -32,4 +32,7 @@ public:
     // The choices of a section in the dialog's order, each [text index, "0000F000"]: the index of
     // its text in the dialog's language texts and its entry as eight hexadecimal digits.
     Q_INVOKABLE QVariantList choices(int section) const;
+    // The four bytes of a choice's entry ("0000F000"): [0, 0, 0xF0, 0]; all 0 for a text that is
+    // not eight hexadecimal digits.
+    Q_INVOKABLE QVariantList entryOf(const QString& hex) const;
 };

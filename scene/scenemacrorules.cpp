@@ -55,7 +55,9 @@ QVariantMap SceneMacroRules::record(const QVariantList& actions, bool isDown, in
     QVariantList append;
     for (const MacroEditing::Action& a : r.append)
         append << QVariantMap{{QStringLiteral("type"), a.type}, {QStringLiteral("info"), a.info}};
-    return {{QStringLiteral("append"), append}, {QStringLiteral("resetTicks"), r.resetTicks}};
+    return {{QStringLiteral("append"), append},
+            {QStringLiteral("resetTicks"), r.resetTicks},
+            {QStringLiteral("full"), r.full}};
 }
 
 QVariantMap SceneMacroRules::delayInsertion(int count, int selected) const
@@ -88,6 +90,14 @@ QString SceneMacroRules::freeName(const QStringList& names) const
     return MacroEditing::freeName(names);
 }
 
+QString SceneMacroRules::freeName(const QStringList& names, const QJSValue& onDisk) const
+{
+    if (!onDisk.isCallable())
+        return MacroEditing::freeName(names);
+    return MacroEditing::freeName(
+        names, [&onDisk](const QString& name) { return onDisk.call({QJSValue(name)}).toBool(); });
+}
+
 bool SceneMacroRules::isValidName(const QString& name) const
 {
     return MacroEditing::isValidName(name);
@@ -96,4 +106,15 @@ bool SceneMacroRules::isValidName(const QString& name) const
 bool SceneMacroRules::acceptsName(const QStringList& names, const QString& text) const
 {
     return MacroEditing::acceptsName(names, text);
+}
+
+int SceneMacroRules::nameRefusal(const QStringList& names, const QString& current,
+                                 const QString& text) const
+{
+    return int(MacroEditing::nameRefusal(names, current, text));
+}
+
+int SceneMacroRules::repeatOf(const QString& text) const
+{
+    return MacroEditing::repeatOf(text);
 }

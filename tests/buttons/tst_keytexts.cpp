@@ -39,6 +39,8 @@ private slots:
     void everyChoiceNamesItself_data();
     void everyChoiceNamesItself();
     void choicesBySection();
+    void entryOfText_data();
+    void entryOfText();
 };
 
 void TestKeyTexts::keyCodeToString_data()
@@ -146,6 +148,33 @@ void TestKeyTexts::choicesBySection()
              QStringLiteral("00F01E02"));
     QCOMPARE(entrytext::hexOf(entrytext::choices(Section::Windows)[3].entry),
              QStringLiteral("06042C1B"));
+}
+
+void TestKeyTexts::entryOfText_data()
+{
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<Entry4>("entry");
+    QTest::newRow("left key") << QStringLiteral("0000F000") << Entry4{0, 0, 0xF0, 0};
+    QTest::newRow("all four bytes") << QStringLiteral("06042C1B") << Entry4{6, 4, 0x2C, 0x1B};
+    QTest::newRow("lower case") << QStringLiteral("00f01e02") << Entry4{0, 0xF0, 0x1E, 2};
+    QTest::newRow("empty: nothing") << QString() << Entry4{};
+    QTest::newRow("too short") << QStringLiteral("0000F0") << Entry4{};
+    QTest::newRow("too long") << QStringLiteral("0000F00000") << Entry4{};
+    QTest::newRow("not a digit") << QStringLiteral("0000G000") << Entry4{};
+    QTest::newRow("a sign") << QStringLiteral("+1000000") << Entry4{};
+    QTest::newRow("blanks") << QStringLiteral(" 1 20000") << Entry4{};
+    QTest::newRow("other digits") << QString::fromUtf8("٠٠٠٠F٠٠٠") << Entry4{};
+}
+
+// What a choice writes is read back byte for byte from its text, and nothing else is.
+void TestKeyTexts::entryOfText()
+{
+    QFETCH(QString, hex);
+    QFETCH(Entry4, entry);
+    const keymatrix::Entry got = entrytext::entryOf(hex);
+    QCOMPARE((Entry4{got[0], got[1], got[2], got[3]}), entry);
+    for (const entrytext::Choice& c : entrytext::kChoices)
+        QCOMPARE(entrytext::entryOf(entrytext::hexOf(c.entry)), c.entry);
 }
 
 QTEST_APPLESS_MAIN(TestKeyTexts)

@@ -8,9 +8,11 @@
 
 using MacroEditing::Action;
 using MacroEditing::Insertion;
+using MacroEditing::NameRefusal;
 using MacroEditing::Recorded;
 
 Q_DECLARE_METATYPE(Insertion)
+Q_DECLARE_METATYPE(NameRefusal)
 
 namespace {
 
@@ -66,6 +68,8 @@ private slots:
     void freeName();
     void names_data();
     void names();
+    void repeatOf_data();
+    void repeatOf();
 };
 
 void TestMacroEditing::budget_data()
@@ -105,48 +109,49 @@ void TestMacroEditing::record_data()
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QStringList>("appended");
     QTest::addColumn<bool>("resetTicks");
+    QTest::addColumn<bool>("full"); // dropped, or not all taken, for want of room
 
     const QStringList pressA{QStringLiteral("1,A")};
     QTest::newRow("first action: no delay, even with the switch")
         << QStringList() << true << 0x04 << 37 << true << false
-        << QStringList{QStringLiteral("1,A")} << true;
+        << QStringList{QStringLiteral("1,A")} << true << false;
     QTest::newRow("switch clear: no delay") << pressA << false << 0x04 << 12 << false << false
-                                            << QStringList{QStringLiteral("2,A")} << true;
+                                            << QStringList{QStringLiteral("2,A")} << true << false;
     QTest::newRow("switch set: the ticks as milliseconds")
         << pressA << false << 0x04 << 12 << true << false
-        << QStringList{QStringLiteral("0,120"), QStringLiteral("2,A")} << true;
+        << QStringList{QStringLiteral("0,120"), QStringLiteral("2,A")} << true << false;
     QTest::newRow("switch set, no tick: a delay of 0")
         << pressA << true << 0x05 << 0 << true << false
-        << QStringList{QStringLiteral("0,0"), QStringLiteral("1,B")} << true;
+        << QStringList{QStringLiteral("0,0"), QStringLiteral("1,B")} << true << false;
     QTest::newRow("a mouse button") << QStringList() << true << 0xF0 << 0 << false << false
-                                    << QStringList{QStringLiteral("3,MS-L")} << true;
+                                    << QStringList{QStringLiteral("3,MS-L")} << true << false;
     QTest::newRow("a mouse button released")
         << QStringList{QStringLiteral("3,MS-R")} << false << 0xF1 << 3 << false << false
-        << QStringList{QStringLiteral("4,MS-R")} << true;
+        << QStringList{QStringLiteral("4,MS-R")} << true << false;
     QTest::newRow("a modifier") << QStringList() << true << 0xE1 << 0 << false << false
-                                << QStringList{QStringLiteral("1,LShift")} << true;
+                                << QStringList{QStringLiteral("1,LShift")} << true << false;
     QTest::newRow("a code without a name: nothing")
-        << pressA << true << 0x86 << 9 << true << false << QStringList() << false;
+        << pressA << true << 0x86 << 9 << true << false << QStringList() << false << false;
     QTest::newRow("the language's names") << QStringList() << true << 0x4F << 0 << false << true
-                                          << QStringList{QString::fromUtf8("1,→")} << true;
+                                          << QStringList{QString::fromUtf8("1,→")} << true << false;
 
     // At the budget only the release of a key held down goes in, without its delay, while the
     // block has room for it.
     const QStringList full = pressRelease(61); // 126 bytes, A held
     QTest::newRow("full: a press is dropped")
-        << full << true << 0x05 << 9 << true << false << QStringList() << false;
+        << full << true << 0x05 << 9 << true << false << QStringList() << false << true;
     QTest::newRow("full: the release of the held key")
-        << full << false << 0x04 << 9 << true << false << QStringList{QStringLiteral("2,A")}
-        << true;
+        << full << false << 0x04 << 9 << true << false << QStringList{QStringLiteral("2,A")} << true
+        << false;
     QTest::newRow("full: the release of a key not held")
-        << full << false << 0x05 << 9 << true << false << QStringList() << false;
+        << full << false << 0x05 << 9 << true << false << QStringList() << false << true;
     QStringList brim{QStringLiteral("1,B")};
     brim << pressRelease(61); // 128 bytes, A and B held
     QTest::newRow("block brimful: the release does not fit")
-        << brim << false << 0x05 << 9 << true << false << QStringList() << true;
+        << brim << false << 0x05 << 9 << true << false << QStringList() << true << true;
     QTest::newRow("a key released as often as pressed is not held")
         << (pressRelease(60) + QStringList{QStringLiteral("2,A")}) << false << 0x04 << 0 << false
-        << false << QStringList() << false;
+        << false << QStringList() << false << true;
 }
 
 void TestMacroEditing::record()
@@ -159,11 +164,13 @@ void TestMacroEditing::record()
     QFETCH(bool, chinese);
     QFETCH(QStringList, appended);
     QFETCH(bool, resetTicks);
+    QFETCH(bool, full);
 
     const QStringList names = chinese ? chineseNames() : KeyCodeString::builtInNames();
     const Recorded r = MacroEditing::record(actions(before), isDown, code, ticks, delays, names);
     QCOMPARE(records(r.append), appended);
     QCOMPARE(r.resetTicks, resetTicks);
+    QCOMPARE(r.full, full);
     // Whatever was taken still fits the block.
     QVERIFY(MacroEditing::encodedSize(actions(before) + r.append) <= MacroEditing::kBlockBytes ||
             r.append.isEmpty());
@@ -214,19 +221,28 @@ void TestMacroEditing::freeName_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("free");
     QTest::addColumn<bool>("canAdd");
+    QTest::addColumn<QStringList>("onDisk"); // macro files no list names
+    QTest::addColumn<QString>("freeOnDisk"); // free in the list and on disk
 
     QStringList hundred;
     for (int i = 0; i < 100; ++i)
         hundred << QStringLiteral("Macro_%1").arg(i);
-    QTest::newRow("empty list") << QStringList() << QStringLiteral("Macro_0") << true;
+    QTest::newRow("empty list") << QStringList() << QStringLiteral("Macro_0") << true
+                                << QStringList() << QStringLiteral("Macro_0");
     QTest::newRow("the gap between 0 and 2")
         << QStringList{QStringLiteral("Macro_2"), QStringLiteral("Macro_0")}
-        << QStringLiteral("Macro_1") << true;
+        << QStringLiteral("Macro_1") << true << QStringList{QStringLiteral("Macro_1")}
+        << QStringLiteral("Macro_3");
     QTest::newRow("other names do not count")
         << QStringList{QStringLiteral("macro_0"), QStringLiteral("Burst")}
-        << QStringLiteral("Macro_0") << true;
-    QTest::newRow("99 names") << hundred.mid(1) << QStringLiteral("Macro_0") << true;
-    QTest::newRow("100 names: full") << hundred << QStringLiteral("Macro_100") << false;
+        << QStringLiteral("Macro_0") << true
+        << QStringList{QStringLiteral("Macro_0"), QStringLiteral("Macro_2")}
+        << QStringLiteral("Macro_1");
+    QTest::newRow("99 names") << hundred.mid(1) << QStringLiteral("Macro_0") << true
+                              << QStringList{QStringLiteral("Macro_0")}
+                              << QStringLiteral("Macro_100");
+    QTest::newRow("100 names: full") << hundred << QStringLiteral("Macro_100") << false
+                                     << QStringList() << QStringLiteral("Macro_100");
 }
 
 void TestMacroEditing::freeName()
@@ -234,29 +250,38 @@ void TestMacroEditing::freeName()
     QFETCH(QStringList, names);
     QFETCH(QString, free);
     QFETCH(bool, canAdd);
+    QFETCH(QStringList, onDisk);
+    QFETCH(QString, freeOnDisk);
     QCOMPARE(MacroEditing::freeName(names), free);
     QCOMPARE(MacroEditing::canAddMacro(names), canAdd);
+    QCOMPARE(MacroEditing::freeName(names, [&](const QString& n) { return onDisk.contains(n); }),
+             freeOnDisk);
 }
 
 void TestMacroEditing::names_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("valid");
-    QTest::addColumn<bool>("accepted"); // as a rename in a list holding "Burst" and "Macro_0"
+    QTest::addColumn<bool>("accepted");       // as a rename in a list holding "Burst" and "Macro_0"
+    QTest::addColumn<NameRefusal>("refusal"); // of a rename of "Macro_0" in that list
 
-    QTest::newRow("a new name") << QStringLiteral("Sniper 2") << true << true;
-    QTest::newRow("non-ASCII") << QString::fromUtf8("连发") << true << true;
-    QTest::newRow("dots inside") << QStringLiteral("a.b..c") << true << true;
-    QTest::newRow("taken") << QStringLiteral("Burst") << true << false;
-    QTest::newRow("taken, other case") << QStringLiteral("burst") << true << true;
-    QTest::newRow("empty") << QString() << false << false;
-    QTest::newRow("the name list's filler") << QStringLiteral("quillmarker") << false << false;
-    QTest::newRow("dot") << QStringLiteral(".") << false << false;
-    QTest::newRow("dot dot") << QStringLiteral("..") << false << false;
-    QTest::newRow("slash") << QStringLiteral("a/b") << false << false;
-    QTest::newRow("backslash") << QStringLiteral("a\\b") << false << false;
-    QTest::newRow("tab") << QStringLiteral("a\tb") << false << false;
-    QTest::newRow("DEL") << QStringLiteral("a\x7f") << false << false;
+    QTest::newRow("a new name") << QStringLiteral("Sniper 2") << true << true << NameRefusal::None;
+    QTest::newRow("non-ASCII") << QString::fromUtf8("连发") << true << true << NameRefusal::None;
+    QTest::newRow("dots inside") << QStringLiteral("a.b..c") << true << true << NameRefusal::None;
+    QTest::newRow("taken") << QStringLiteral("Burst") << true << false << NameRefusal::Taken;
+    QTest::newRow("taken, other case")
+        << QStringLiteral("burst") << true << true << NameRefusal::None;
+    QTest::newRow("empty") << QString() << false << false << NameRefusal::Empty;
+    QTest::newRow("the name list's filler")
+        << QStringLiteral("quillmarker") << false << false << NameRefusal::Unusable;
+    QTest::newRow("dot") << QStringLiteral(".") << false << false << NameRefusal::Unusable;
+    QTest::newRow("dot dot") << QStringLiteral("..") << false << false << NameRefusal::Unusable;
+    QTest::newRow("slash") << QStringLiteral("a/b") << false << false << NameRefusal::Unusable;
+    QTest::newRow("backslash") << QStringLiteral("a\\b") << false << false << NameRefusal::Unusable;
+    QTest::newRow("tab") << QStringLiteral("a\tb") << false << false << NameRefusal::Unusable;
+    QTest::newRow("unchanged") << QStringLiteral("Macro_0") << true << false
+                               << NameRefusal::Unchanged;
+    QTest::newRow("DEL") << QStringLiteral("a\x7f") << false << false << NameRefusal::Unusable;
 }
 
 void TestMacroEditing::names()
@@ -265,8 +290,31 @@ void TestMacroEditing::names()
     QFETCH(bool, valid);
     QFETCH(bool, accepted);
     QCOMPARE(MacroEditing::isValidName(name), valid);
-    QCOMPARE(MacroEditing::acceptsName({QStringLiteral("Burst"), QStringLiteral("Macro_0")}, name),
-             accepted);
+    QFETCH(NameRefusal, refusal);
+    const QStringList list{QStringLiteral("Burst"), QStringLiteral("Macro_0")};
+    QCOMPARE(MacroEditing::acceptsName(list, name), accepted);
+    QCOMPARE(MacroEditing::nameRefusal(list, QStringLiteral("Macro_0"), name), refusal);
+}
+
+void TestMacroEditing::repeatOf_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("repeat");
+    QTest::newRow("5") << QStringLiteral("5") << 5;
+    QTest::newRow("empty: once") << QString() << 1;
+    QTest::newRow("0: once") << QStringLiteral("0") << 1;
+    QTest::newRow("00: once") << QStringLiteral("00") << 1;
+    QTest::newRow("no number: once") << QStringLiteral("x") << 1;
+    QTest::newRow("negative: once") << QStringLiteral("-3") << 1;
+    QTest::newRow("the largest") << QStringLiteral("65535") << 65535;
+    QTest::newRow("beyond: the largest") << QStringLiteral("70000") << 65535;
+}
+
+void TestMacroEditing::repeatOf()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, repeat);
+    QCOMPARE(MacroEditing::repeatOf(typed), repeat);
 }
 
 QTEST_APPLESS_MAIN(TestMacroEditing)

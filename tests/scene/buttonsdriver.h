@@ -225,6 +225,13 @@ public:
     }
     QByteArray macroOnMouse(int id) const { return f.mouse->memory().macros.value(id); }
 
+    // The line that says why something was refused, "" while none is shown.
+    QString refusal() const
+    {
+        QQuickItem* line = f.item(QStringLiteral("notice"));
+        return line && line->isVisible() ? line->property("text").toString() : QString();
+    }
+
     static QQuickItem* find(QQuickItem* from, const QString& objectName)
     {
         if (!from)

@@ -46,6 +46,10 @@ private slots:
     void keyCodeToString_data();
     void keyCodeToString();
     void restoreIcons();
+    void restoreComparesTheBytes();
+    void timesTypedThenClosedIsSaved();
+    void endnessFollowsTimes_data();
+    void endnessFollowsTimes();
     void macroEditorFromTheDialog();
     void gunSection_data();
     void gunSection();
@@ -530,6 +534,145 @@ void TestKeyAssignment::restoreIcons()
     QVERIFY(b.isSave());
     b.save();
     QCOMPARE(b.onMouse(6), QStringLiteral("09000700"));
+}
+
+// An entry with the factory entry's text but other bytes (a fire key with a count) is restored.
+void TestKeyAssignment::restoreComparesTheBytes()
+{
+    SceneFixture f;
+    ButtonsDriver b(f);
+    // The factory assignment of button 4 is fire key A, endless.
+    f.setting(PD, QStringLiteral("mouseKeyMatrix/4"),
+              QStringList{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("10"),
+                          QStringLiteral("0")});
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openDialog(4);
+    b.clickInDialog(QStringLiteral("timesInput"));
+    b.replaceText(QStringLiteral("5"));
+    b.clickInDialog(QStringLiteral("fireInput"));
+    b.key(true, 0x04);
+    QCOMPARE(b.entry(), QStringLiteral("01040A05"));
+    QCOMPARE(b.keyString(), QStringLiteral("A"));
+    b.closeDialog();
+    b.save();
+    QCOMPARE(b.panelEntry(4), QStringLiteral("01040A05"));
+    QVERIFY(!b.isSave());
+
+    b.openDialog(4);
+    f.click(QStringLiteral("keyAssigmentRestore"));
+    QCOMPARE(b.entry(), QStringLiteral("01040A00"));
+    QCOMPARE(b.panelEntry(4), QStringLiteral("01040A00"));
+    QVERIFY(b.isSave());
+    b.closeDialog();
+    b.save();
+    QCOMPARE(f.profileValue(0, QStringLiteral("mouseKeyMatrix/4")).toStringList(),
+             entryList(QStringLiteral("01040A00")));
+    QCOMPARE(b.onMouse(4).right(2), QStringLiteral("00"));
+}
+
+// Key 4, Fire Function, B, Times 5 typed and left by the dialog's close icon, then Save: the
+// count is stored and sent.
+void TestKeyAssignment::timesTypedThenClosedIsSaved()
+{
+    SceneFixture f;
+    ButtonsDriver b(f);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openDialog(3);
+    b.clickInDialog(QStringLiteral("fireInput"));
+    b.key(true, 0x05);
+    b.clickInDialog(QStringLiteral("timesInput"));
+    QTest::keyClick(f.view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.view(), QStringLiteral("5"));
+    QVERIFY(!b.inDialog(QStringLiteral("endness"))->property("isSelect").toBool());
+    b.closeDialog();
+    QCOMPARE(b.panelEntry(3), QStringLiteral("01050A05"));
+    f.clearTrace();
+    b.save();
+    QCOMPARE(f.profileValue(0, QStringLiteral("mouseKeyMatrix/3")).toStringList(),
+             entryList(QStringLiteral("01050A05")));
+    QCOMPARE(b.onMouse(3).right(2), QStringLiteral("05"));
+    QVERIFY(!f.lines().isEmpty());
+    QVERIFY(f.lines(WireTrace::Error).isEmpty());
+
+    // Opened again, the dialog still shows 5 with Endness clear.
+    b.openDialog(3);
+    QCOMPARE(b.inDialog(QStringLiteral("timesInput"))->property("textValue").toString(),
+             QStringLiteral("5"));
+    QVERIFY(!b.inDialog(QStringLiteral("endness"))->property("isSelect").toBool());
+}
+
+void TestKeyAssignment::endnessFollowsTimes_data()
+{
+    QTest::addColumn<QString>("first"); // typed into Times first, then Enter
+    QTest::addColumn<QString>("typed"); // typed into Times next (null: Endness is clicked)
+    QTest::addColumn<QString>("leave"); // how the edit is left: Enter, close, click
+    QTest::addColumn<QString>("times"); // Times shown afterwards
+    QTest::addColumn<QString>("entry"); // of the fire key B
+    QTest::addColumn<bool>("endness");
+
+    const auto row = [](const char* name, const char* first, const char* typed, const char* leave,
+                        const char* times, const char* entry, bool endness) {
+        QTest::newRow(name) << s(first) << (typed ? s(typed) : QString()) << s(leave) << s(times)
+                            << s(entry) << endness;
+    };
+    row("typed 5, Enter", "0", "5", "Enter", "5", "01050A05", false);
+    row("typed 5, close", "0", "5", "close", "5", "01050A05", false);
+    row("typed 5, a click elsewhere", "0", "5", "click", "5", "01050A05", false);
+    row("typed 0", "7", "0", "Enter", "0", "01050A00", true);
+    row("emptied", "7", "", "Enter", "0", "01050A00", true);
+    row("emptied, close", "7", "", "close", "0", "01050A00", true);
+    row("Endness set", "7", nullptr, "", "0", "01050A00", true);
+    row("Endness cleared", "0", nullptr, "", "1", "01050A01", false);
+}
+
+// Endness is ticked exactly while Times is 0, whichever way Times changed.
+void TestKeyAssignment::endnessFollowsTimes()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(QString, times);
+    QFETCH(QString, entry);
+    QFETCH(bool, endness);
+    SceneFixture f;
+    ButtonsDriver b(f);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openDialog(3);
+    b.clickInDialog(QStringLiteral("fireInput"));
+    b.key(true, 0x05);
+    QQuickItem* box = b.inDialog(QStringLiteral("endness"));
+    QQuickItem* field = b.inDialog(QStringLiteral("timesInput"));
+    b.clickInDialog(QStringLiteral("timesInput"));
+    b.replaceText(first);
+    QCOMPARE(box->property("isSelect").toBool(), first == QStringLiteral("0"));
+
+    if (typed.isNull()) {
+        b.clickInDialog(QStringLiteral("endness"));
+    } else {
+        b.clickInDialog(QStringLiteral("timesInput"));
+        QTest::keyClick(f.view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.view(), Qt::Key_Delete);
+        QTest::keyClicks(f.view(), typed);
+        if (leave == QStringLiteral("Enter"))
+            QTest::keyClick(f.view(), Qt::Key_Return);
+        else if (leave == QStringLiteral("close"))
+            b.closeDialog();
+        else // the dialog's empty background, right of the fields
+            f.clickAt(f.pointIn(b.dialog(), b.dialog()->width() - 24, 200));
+    }
+    QCOMPARE(field->property("textValue").toString(), times);
+    QCOMPARE(box->property("isSelect").toBool(), endness);
+    if (b.dialog()->isVisible())
+        b.closeDialog();
+    QCOMPARE(b.panelEntry(3), entry);
+    QVERIFY(!field->property("activeFocus").toBool());
+    b.save();
+    QCOMPARE(f.profileValue(0, QStringLiteral("mouseKeyMatrix/3")).toStringList(),
+             entryList(entry));
+    QCOMPARE(b.onMouse(3).right(2), entry.right(2));
 }
 
 // The editor opens over the dialog; a macro made there can be chosen at once.

@@ -69,6 +69,14 @@ private slots:
     void pathLikeNameInTheStoredList();
     void languageWithoutPageGroups();
     void fileDialogsStartOnTheDesktop();
+    void recordingNothingKeepsTheMacro_data();
+    void recordingNothingKeepsTheMacro();
+    void recordingStopsWhenATextFieldTakesTheFocus_data();
+    void recordingStopsWhenATextFieldTakesTheFocus();
+    void timesIsAtLeastOne_data();
+    void timesIsAtLeastOne();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
 };
 
 void TestMacroEditor::initShowsStoredNames_data()
@@ -807,6 +815,262 @@ void TestMacroEditor::fileDialogsStartOnTheDesktop()
         qputenv("XDG_CONFIG_HOME", oldConfig);
     QCOMPARE(withoutDesktop, home.path());
     QCOMPARE(withDesktop, home.path() + QStringLiteral("/Desktop"));
+}
+
+void TestMacroEditor::recordingNothingKeepsTheMacro_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("Stop Record") << QStringLiteral("recordButton");
+    QTest::newRow("the close icon") << QStringLiteral("macroEditorClose");
+    QTest::newRow("another macro") << QStringLiteral("macroRow1");
+}
+
+// Start Record and then stopping it with nothing recorded leaves the macro, its file and the
+// mouse as they were.
+void TestMacroEditor::recordingNothingKeepsTheMacro()
+{
+    QFETCH(QString, stop);
+    SceneFixture f;
+    ButtonsDriver b(f);
+    b.writeNames(list({"M", "N"}));
+    b.writeMacro(QStringLiteral("M"), fiveActions(), 4);
+    b.writeMacro(QStringLiteral("N"), list({"1,C", "2,C"}));
+    b.assignMacro(2, 2, QStringLiteral("M"));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openEditor();
+    b.selectMacro(0);
+    const QByteArray onMouse = b.macroOnMouse(3);
+    f.sync();
+    const auto files = f.modules.snapshot();
+    f.clearTrace();
+
+    f.click(QStringLiteral("recordButton"));
+    QCOMPARE(b.actions(), QStringList{});
+    // A key without a name is not recorded either.
+    b.key(true, 0x86);
+    f.click(stop);
+    QVERIFY(!f.eval(QStringLiteral("macroEditorMain.isInputting")).toBool());
+    QCOMPARE(b.macroOnDisk(QStringLiteral("M")), fiveActions() + QStringList{QStringLiteral("4")});
+    if (stop == QStringLiteral("macroRow1")) {
+        QCOMPARE(b.actions(), list({"1,C", "2,C"}));
+        b.selectMacro(0);
+    } else if (stop == QStringLiteral("macroEditorClose")) {
+        b.openEditor();
+    }
+    QCOMPARE(b.actions(), fiveActions());
+    f.sync();
+    QCOMPARE(f.modules.snapshot(), files);
+    QCOMPARE(b.macroOnMouse(3), onMouse);
+    QVERIFY(f.lines().isEmpty());
+}
+
+void TestMacroEditor::recordingStopsWhenATextFieldTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("codes");    // the typed keys as the global capture sees them
+    QTest::addColumn<QStringList>("actions"); // once the edit is done
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<QString>("name");
+    const QList<int> dash{0x07, 0x04, 0x16, 0x0B};
+    const QList<int> seventyFive{0x24, 0x22};
+    QTest::newRow("the name") << QStringLiteral("name") << QStringLiteral("Dash") << dash
+                              << list({"1,A", "0,120", "2,A"}) << QStringLiteral("1")
+                              << QStringLiteral("Dash");
+    QTest::newRow("a delay") << QStringLiteral("delay") << QStringLiteral("75") << seventyFive
+                             << list({"1,A", "0,75", "2,A"}) << QStringLiteral("1")
+                             << QStringLiteral("M");
+    QTest::newRow("Times") << QStringLiteral("times") << QStringLiteral("75") << seventyFive
+                           << list({"1,A", "0,120", "2,A"}) << QStringLiteral("75")
+                           << QStringLiteral("M");
+}
+
+// An in-place edit or Times taking the focus ends the recording with what was recorded, so the
+// keys typed into it, which the global capture sees too, are not recorded.
+void TestMacroEditor::recordingStopsWhenATextFieldTakesTheFocus()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, codes);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, repeat);
+    QFETCH(QString, name);
+    SceneFixture f;
+    ButtonsDriver b(f);
+    b.writeNames(list({"M", "quillmarker"}));
+    b.writeMacro(QStringLiteral("M"), fiveActions());
+    b.assignMacro(2, 2, QStringLiteral("M"));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openEditor();
+    b.selectMacro(0);
+    f.click(QStringLiteral("delaySwitch"));
+    f.click(QStringLiteral("recordButton"));
+    b.key(true, 0x04);
+    f.eval(QStringLiteral("macroEditorMain.recordTimer.stop(); macroEditorMain.tickCount = 12"));
+    b.key(false, 0x04);
+    const QStringList recorded = list({"1,A", "0,120", "2,A"});
+    QCOMPARE(b.actions(), recorded);
+
+    if (field == QStringLiteral("name"))
+        f.doubleClickAt(f.centreOf(b.row(QStringLiteral("macroRow"), 0)));
+    else if (field == QStringLiteral("delay"))
+        f.doubleClickAt(f.centreOf(b.row(QStringLiteral("actionRow"), 1)));
+    else
+        f.click(QStringLiteral("macroTimes"));
+    QVERIFY(!f.eval(QStringLiteral("macroEditorMain.isInputting")).toBool());
+    QVERIFY(!f.eval(QStringLiteral("macroEditorMain.recordTimer.running")).toBool());
+    QCOMPARE(b.macroOnDisk(QStringLiteral("M")), recorded + QStringList{QStringLiteral("1")});
+
+    QTest::keyClick(f.view(), Qt::Key_A, Qt::ControlModifier);
+    for (int code : codes)
+        b.tap(code);
+    b.type(typed);
+    QCOMPARE(b.actions(), actions);
+    QCOMPARE(b.names(), QStringList{name});
+    QCOMPARE(b.macroOnDisk(name), actions + QStringList{repeat});
+    const QVariantList bytes = f.view()->macroDeCode(QVariantList(actions.begin(), actions.end()),
+                                                     repeat.toInt(), KeyCodeString::builtInNames());
+    QByteArray expected;
+    for (const QVariant& v : bytes)
+        expected.append(char(v.toInt()));
+    expected.resize(128, '\0');
+    QCOMPARE(b.macroOnMouse(3), expected);
+}
+
+void TestMacroEditor::timesIsAtLeastOne_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("12") << QStringLiteral("12") << QStringLiteral("12")
+                        << block("000C 0104 8104 0000");
+    QTest::newRow("0: once") << QStringLiteral("0") << QStringLiteral("1")
+                             << block("0001 0104 8104 0000");
+    QTest::newRow("00: once") << QStringLiteral("00") << QStringLiteral("1")
+                              << block("0001 0104 8104 0000");
+    QTest::newRow("empty: once") << QString() << QStringLiteral("1")
+                                 << block("0001 0104 8104 0000");
+}
+
+// The macro editor's Times turns an empty or zero value into 1: in the field, the file and on the
+// mouse.
+void TestMacroEditor::timesIsAtLeastOne()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, times);
+    QFETCH(QByteArray, sent);
+    SceneFixture f;
+    ButtonsDriver b(f);
+    b.writeNames(list({"M", "quillmarker"}));
+    b.writeMacro(QStringLiteral("M"), list({"1,A", "2,A"}), 5);
+    b.assignMacro(3, 3, QStringLiteral("M"));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openEditor();
+    b.selectMacro(0);
+    f.click(QStringLiteral("macroTimes"));
+    QTest::keyClick(f.view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.view(), Qt::Key_Delete);
+    b.type(typed);
+    QCOMPARE(f.item(QStringLiteral("macroTimes"))->property("textValue").toString(), times);
+    QCOMPARE(b.macroOnDisk(QStringLiteral("M")), list({"1,A", "2,A"}) + QStringList{times});
+    QCOMPARE(b.macroOnMouse(4), sent);
+}
+
+void TestMacroEditor::refusalsSayWhy_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("what");  // rename, record, insert, insert key
+    QTest::addColumn<QString>("typed"); // the new name
+    QTest::addColumn<QString>("line");  // "" for none
+
+    const QString en = QStringLiteral("English");
+    const QString taken = QStringLiteral("Not renamed: a macro of that name exists already.");
+    const QString unusable = QStringLiteral("Not renamed: that name cannot be a file name.");
+    const QString rename = QStringLiteral("rename");
+    QTest::newRow("rename: another macro's name")
+        << en << rename << QStringLiteral("Other") << taken;
+    QTest::newRow("rename: a macro file not in the list")
+        << en << rename << QStringLiteral("Stale") << taken;
+    QTest::newRow("rename: empty")
+        << en << rename << QString() << QStringLiteral("Not renamed: the name is empty.");
+    QTest::newRow("rename: a path") << en << rename << QStringLiteral("../p1") << unusable;
+    QTest::newRow("rename: the list's filler")
+        << en << rename << QStringLiteral("quillmarker") << unusable;
+    QTest::newRow("rename: unchanged, nothing to say")
+        << en << rename << QStringLiteral("M") << QString();
+    QTest::newRow("rename: taken, in Chinese")
+        << QStringLiteral("ChineseSimplified") << rename << QStringLiteral("Other")
+        << QString::fromUtf8("未重命名：已有同名的宏。");
+    QTest::newRow("recording past the block") << en << QStringLiteral("record") << QString()
+                                              << QStringLiteral("Not recorded: the macro is full.");
+    QTest::newRow("inserting past the block") << en << QStringLiteral("insert") << QString()
+                                              << QStringLiteral("Not inserted: the macro is full.");
+    QTest::newRow("Insert Key with no key") << en << QStringLiteral("insert key") << QString()
+                                            << QStringLiteral("Not inserted: no key was pressed.");
+}
+
+// What the macro editor refuses, it says why in the screen's one line, and it changes nothing.
+void TestMacroEditor::refusalsSayWhy()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, what);
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    SceneFixture f;
+    ButtonsDriver b(f);
+    f.setting(QStringLiteral("setting/apConfig.bin"), QStringLiteral("common/language"), language);
+    b.writeNames(list({"M", "Other"}));
+    // 61 actions: the byte budget is spent.
+    QStringList full;
+    for (int i = 0; i < 61; ++i)
+        full << (i % 2 ? QStringLiteral("2,A") : QStringLiteral("1,A"));
+    const QStringList start = what == QStringLiteral("insert")       ? full
+                              : what == QStringLiteral("insert key") ? list({"1,A", "2,A"})
+                                                                     : fiveActions();
+    b.writeMacro(QStringLiteral("M"), start);
+    b.writeMacro(QStringLiteral("Other"), list({"1,A", "2,A"}));
+    b.writeMacro(QStringLiteral("Stale"), list({"1,Z", "2,Z"}));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    b.openEditor();
+    b.selectMacro(0);
+    f.sync();
+    const auto files = f.modules.snapshot();
+    QCOMPARE(b.refusal(), QString());
+    f.clearTrace();
+
+    if (what == QStringLiteral("rename")) {
+        f.doubleClickAt(f.centreOf(b.row(QStringLiteral("macroRow"), 0)));
+        QTest::keyClick(f.view(), Qt::Key_Delete);
+        b.type(typed);
+    } else if (what == QStringLiteral("record")) {
+        f.click(QStringLiteral("recordButton"));
+        // 61 actions fill the budget; the press after them is dropped, and said so.
+        for (int i = 0; i < 30; ++i)
+            b.tap(0x04 + i % 26);
+        b.key(true, 0x1E);
+        QCOMPARE(b.refusal(), QString());
+        b.key(false, 0x1E);
+        b.key(true, 0x1F);
+        QCOMPARE(b.refusal(), line);
+        QCOMPARE(b.actions().size(), 62);
+        f.click(QStringLiteral("recordButton"));
+        return;
+    } else if (what == QStringLiteral("insert")) {
+        b.actionMenu(3, 1);
+    } else {
+        b.actionMenu(1, 2);
+        f.click(QStringLiteral("insertKeyOk"));
+    }
+    QCOMPARE(b.refusal(), line);
+    QCOMPARE(b.names(), list({"M", "Other"}));
+    QCOMPARE(b.actions(), start);
+    f.sync();
+    QCOMPARE(f.modules.snapshot(), files);
+    QVERIFY(f.lines().isEmpty());
 }
 
 int main(int argc, char* argv[])

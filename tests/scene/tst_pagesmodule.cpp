@@ -54,6 +54,8 @@ void TestPagesModule::fromScript_data()
         QStringLiteral("0000F000 0000F200 0000F100 0000F400 0000F300 00F01E02"));
     row("KeyTable.choices(KeyTable.Gun).map(c => c[0]).join(' ')", QStringLiteral("53 54 55"));
     row("KeyTable.choices(9).length", 0);
+    row("KeyTable.entryOf('06042C1B').join(' ')", QStringLiteral("6 4 44 27"));
+    row("KeyTable.entryOf('nonsense').join(' ')", QStringLiteral("0 0 0 0"));
 
     row("MacroRules.maxMacros + ' ' + MacroRules.budget + ' ' + MacroRules.blockBytes",
         QStringLiteral("100 126 128"));
@@ -65,9 +67,12 @@ void TestPagesModule::fromScript_data()
     row("JSON.stringify(MacroRules.record([{type: 1, info: 'A'}], false, 4, 12, true, "
         "KeyTable.builtInNames))",
         QStringLiteral("{\"append\":[{\"info\":\"120\",\"type\":0},{\"info\":\"A\",\"type\":2}],"
-                       "\"resetTicks\":true}"));
+                       "\"full\":false,\"resetTicks\":true}"));
     row("JSON.stringify(MacroRules.record([], true, 0x86, 3, true, KeyTable.builtInNames))",
-        QStringLiteral("{\"append\":[],\"resetTicks\":false}"));
+        QStringLiteral("{\"append\":[],\"full\":false,\"resetTicks\":false}"));
+    row("JSON.stringify(MacroRules.record(Array(61).fill(0).map((x, i) => (i % 2 ? '2,A' : '1,A')),"
+        " true, 5, 3, true, KeyTable.builtInNames))",
+        QStringLiteral("{\"append\":[],\"full\":true,\"resetTicks\":false}"));
     row("JSON.stringify(MacroRules.keyInsertion(5, 3))", QStringLiteral("{\"at\":3,\"select\":5}"));
     row("JSON.stringify(MacroRules.mouseKeyInsertion(5, 3))",
         QStringLiteral("{\"at\":4,\"select\":5}"));
@@ -75,10 +80,20 @@ void TestPagesModule::fromScript_data()
         QStringLiteral("{\"at\":5,\"select\":5}"));
     row("MacroRules.selectionAfterDelete(4, 4)", 3);
     row("MacroRules.freeName(['Macro_0', 'Macro_2'])", QStringLiteral("Macro_1"));
+    row("MacroRules.freeName(['Macro_0'], (name) => name === 'Macro_1')",
+        QStringLiteral("Macro_2"));
+    row("MacroRules.freeName(['Macro_0'], 'not a function')", QStringLiteral("Macro_1"));
     row("MacroRules.canAddMacro([])", true);
     row("MacroRules.isValidName('quillmarker')", false);
     row("MacroRules.acceptsName(['Burst'], 'Burst')", false);
     row("MacroRules.acceptsName(['Burst'], 'Burst 2')", true);
+    row("MacroRules.nameRefusal(['Burst', 'M'], 'M', 'Burst') === MacroRules.NameTaken", true);
+    row("MacroRules.nameRefusal(['Burst', 'M'], 'M', '') === MacroRules.NameEmpty", true);
+    row("MacroRules.nameRefusal(['Burst', 'M'], 'M', 'a/b') === MacroRules.NameUnusable", true);
+    row("MacroRules.nameRefusal(['Burst', 'M'], 'M', 'M') === MacroRules.NameUnchanged", true);
+    row("MacroRules.nameRefusal(['Burst', 'M'], 'M', 'N') === MacroRules.NameAccepted", true);
+    row("MacroRules.repeatOf('') + ' ' + MacroRules.repeatOf('0') + ' ' + MacroRules.repeatOf('7')",
+        QStringLiteral("1 1 7"));
 }
 
 void TestPagesModule::fromScript()

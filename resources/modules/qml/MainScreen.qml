@@ -639,6 +639,7 @@ Item {
             for (const i of d.buttonsWithMacro(macroName))
                 macroLibrary.sendMacro(i, macroName);
         }
+        onRefused: (text) => screenMain.scene.showRefusal(text)
     }
 
     GunControl {

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Meridax.Pages
 import "../common"
 import "../state"
 
@@ -151,8 +152,8 @@ DialogFrame {
     // A fixed choice: its hexadecimal entry, split into the four bytes, and its own text.
     function chooseCode(hex: string, text: string) {
         keyCode = hex;
-        setEntry(parseInt(hex.substr(0, 2), 16), parseInt(hex.substr(2, 2), 16),
-                 parseInt(hex.substr(4, 2), 16), parseInt(hex.substr(6, 2), 16), text);
+        const entry = KeyTable.entryOf(hex);
+        setEntry(entry[0], entry[1], entry[2], entry[3], text);
     }
 
     function startFireInput() {
@@ -203,6 +204,8 @@ DialogFrame {
 
     // The close icon: a changed entry goes into the panel; a macro goes to the mouse at once.
     function closeDialog() {
+        // An edit under way (Times) is part of the entry.
+        keyAssigmentFocus();
         visible = false;
         closed();
         if (keyIndex >= 0 && keyIndex < dialog.keys.count) {
@@ -232,7 +235,10 @@ DialogFrame {
         if (keyIndex < 0 || keyIndex >= factories.count)
             return;
         const factory = factories.get(keyIndex);
-        if (factory.keyText === keyString)
+        // Entries of the same text can differ (a fire key's rate or count): the bytes decide.
+        if (factory.keyCode0 === keyCode0 && factory.keyCode1 === keyCode1
+                && factory.keyCode2 === keyCode2 && factory.keyCode3 === keyCode3
+                && factory.keyText === keyString)
             return;
         setEntry(factory.keyCode0, factory.keyCode1, factory.keyCode2, factory.keyCode3,
                  factory.keyText);
@@ -354,7 +360,8 @@ DialogFrame {
                     anchors.centerIn: parent
                     maxValue: 255
                     minValue: 0
-                    onEndInputSignal: {
+                    // Endness is ticked exactly while Times is 0, however Times changed.
+                    onTextValueChanged: {
                         const value = d.times();
                         endness.isSelect = value === 0;
                         if (dialog.keyCode0 === 0x01)
@@ -371,13 +378,13 @@ DialogFrame {
                 maximumTextWidth: 160
                 textValue: d.text(KeyAssignmentText.Endness)
                 isSelect: true
+                // Sees the state before the click; the box flips after it. Ticking it makes Times
+                // 0, clearing it makes Times 1: the change of Times sets the box, which is then
+                // put back so that its own flip lands on the new state.
                 onBtnClick: {
-                    // Sees the state before the click: only setting it counts.
-                    if (endness.isSelect)
-                        return;
-                    timesInput.textValue = "0";
-                    if (dialog.keyCode0 === 0x01)
-                        dialog.keyCode3 = 0;
+                    const ticking = !endness.isSelect;
+                    timesInput.textValue = ticking ? "0" : "1";
+                    endness.isSelect = !ticking;
                 }
             }
 

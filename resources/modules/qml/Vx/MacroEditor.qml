@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Meridax.Pages
 import "../common"
 import "../state"
 
@@ -9,7 +10,7 @@ import "../state"
 // its repeat count and the switch that records delays. Every change is saved to the macro's file
 // at once and announced, so that the main screen re-sends the macro to the buttons that run it.
 // The list of names is the screen's (MacroLibrary); the bytes of a macro come from the program's
-// one encoder (Native.bridge.macroDeCode).
+// one encoder (Native.bridge.macroDeCode), the editing rules from MacroRules.
 DialogFrame {
     id: editor
 
@@ -35,14 +36,16 @@ DialogFrame {
     property alias actions: actionModel
     property alias recordTimer: timer
 
-    readonly property int maxMacros: 100
-    readonly property int maxBytes: 126
+    readonly property int maxMacros: MacroRules.maxMacros
+    readonly property int maxBytes: MacroRules.budget
 
     signal deleteMacro(var macroName)
     signal modifyMacroName(var oldMacroName, var newMacroName)
     signal modifyMacroData(var macroName)
     // The panel was closed.
     signal closed()
+    // Something asked for was not done; text says why (the screen shows it for a while).
+    signal refused(string text)
 
     width: 640
     height: 448
@@ -84,32 +87,16 @@ DialogFrame {
     function detectKeyboard(isDown: bool, usbCode: int) {
         if (!isInputting)
             return;
-        const name = editor.keyNames.keycodeTostr(usbCode);
-        // A code without a name would be sent as no key.
-        if (name === "")
-            return;
-        const type = usbCode >= 0xF0 ? (isDown ? 3 : 4) : (isDown ? 1 : 2);
-        if (recordCount() >= maxBytes) {
-            // Full; but the release of a key the macro holds down still goes in when it fits
-            // the block, without its delay, so that the macro does not end with the key held.
-            if (isDown || !d.isHeld(name, type))
-                return;
-            actionModel.append({ type: type, info: name });
-            if (recordCount() > d.blockBytes)
-                actionModel.remove(actionModel.count - 1);
+        const step = MacroRules.record(d.plainActions(actionModel), isDown, usbCode, tickCount,
+                                       delaySwitch.isSelect, editor.keyNames.keyCodeStr);
+        for (const action of step.append)
+            actionModel.append({ type: action.type, info: action.info });
+        if (step.resetTicks)
             tickCount = 0;
+        if (step.full && isDown)
+            d.refuse(MacroText.FullNotRecorded, "Not recorded: the macro is full.");
+        if (step.append.length > 0)
             actionList.positionViewAtEnd();
-            return;
-        }
-        if (actionModel.count === 0) {
-            tickCount = 0;
-        } else {
-            if (delaySwitch.isSelect)
-                actionModel.append({ type: 0, info: String(tickCount * 10) });
-            tickCount = 0;
-        }
-        actionModel.append({ type: type, info: name });
-        actionList.positionViewAtEnd();
     }
 
     // A key event while the insert-key dialog is open: keys only, no mouse buttons.
@@ -179,7 +166,7 @@ DialogFrame {
 
     function newMacro() {
         macroEditorFocus();
-        if (macroNames.count >= maxMacros)
+        if (!MacroRules.canAddMacro(library.list()))
             return;
         const name = d.freeName();
         stopRecord();
@@ -208,7 +195,7 @@ DialogFrame {
 
     function importMacro() {
         macroEditorFocus();
-        if (macroNames.count >= maxMacros)
+        if (!MacroRules.canAddMacro(library.list()))
             return;
         stopRecord();
         const name = d.freeName();
@@ -243,14 +230,16 @@ DialogFrame {
 
     function startNameEdit(index: int) {
         macroEditorFocus();
+        // What is typed into the name must not be recorded.
+        stopRecord();
         editName = index;
         nameEditor.text = library.name(index);
         nameEditor.forceActiveFocus();
         nameEditor.selectAll();
     }
 
-    // Ends a rename. A name already in the list (the unchanged one too), a name that is not a
-    // plain file name, and a name whose file exists already are refused.
+    // Ends a rename. A name already in the list or on disk, an empty name and a name that
+    // cannot be a file name are refused, saying why; the unchanged name changes nothing.
     function endNameEdit() {
         if (editName < 0)
             return;
@@ -258,11 +247,22 @@ DialogFrame {
         const text = nameEditor.text;
         editName = -1;
         nameEditor.focus = false;
-        if (position >= macroNames.count || library.hasName(text) || !d.isValidName(text))
-            return;
-        if ((Native.bridge.loadMacroIni(text) || []).length > 0)
+        if (position >= macroNames.count)
             return;
         const old = library.name(position);
+        let refusal = MacroRules.nameRefusal(library.list(), old, text);
+        // Checked only for a usable name: the name becomes a path.
+        if (refusal === MacroRules.NameAccepted
+                && (Native.bridge.loadMacroIni(text) || []).length > 0)
+            refusal = MacroRules.NameTaken;
+        if (refusal === MacroRules.NameEmpty)
+            d.refuse(MacroText.NameEmpty, "Not renamed: the name is empty.");
+        else if (refusal === MacroRules.NameTaken)
+            d.refuse(MacroText.NameTaken, "Not renamed: a macro of that name exists already.");
+        else if (refusal === MacroRules.NameUnusable)
+            d.refuse(MacroText.NameUnusable, "Not renamed: that name cannot be a file name.");
+        if (refusal !== MacroRules.NameAccepted)
+            return;
         modifyMacroName(old, text);
         library.rename(position, text);
         library.write();
@@ -276,6 +276,7 @@ DialogFrame {
             return;
         }
         macroEditorFocus();
+        d.beforeRecord = d.plainActions(actionModel);
         actionModel.clear();
         currentAction = -1;
         tickCount = 0;
@@ -283,11 +284,19 @@ DialogFrame {
         isInputting = true;
     }
 
+    // Ends recording and saves what was recorded. Nothing recorded keeps the macro as it was.
     function stopRecord() {
         if (!isInputting)
             return;
         timer.stop();
         isInputting = false;
+        if (actionModel.count === 0) {
+            for (const action of d.beforeRecord)
+                actionModel.append(action);
+            d.beforeRecord = [];
+            return;
+        }
+        d.beforeRecord = [];
         autoSave();
     }
 
@@ -299,26 +308,27 @@ DialogFrame {
             if (currentAction < 0 || currentAction >= actionModel.count)
                 return;
             actionModel.remove(currentAction);
-            currentAction = Math.min(currentAction, actionModel.count - 1);
+            currentAction = MacroRules.selectionAfterDelete(actionModel.count, currentAction);
             autoSave();
             return;
         }
-        if (recordCount() >= maxBytes)
+        if (cmd < 1 || cmd > 5)
             return;
+        if (!MacroRules.hasRoom(d.plainActions(actionModel))) {
+            d.refuse(MacroText.FullNotInserted, "Not inserted: the macro is full.");
+            return;
+        }
         if (cmd === 1) {
-            const at = d.hasSelection() ? currentAction : actionModel.count;
-            actionModel.insert(at, { type: 0, info: "50" });
-            currentAction = at;
+            d.insertAt(MacroRules.delayInsertion(actionModel.count, currentAction),
+                       [{ type: 0, info: String(MacroRules.insertedDelay) }]);
             autoSave();
         } else if (cmd === 2) {
             isInsertting = true;
-        } else if (cmd >= 3 && cmd <= 5) {
+        } else {
             // Left, middle, right: codes 0xF0, 0xF2, 0xF1.
             const name = editor.keyNames.keycodeTostr([0xF0, 0xF2, 0xF1][cmd - 3]);
-            const at = d.appendsAtEnd() ? actionModel.count : currentAction + 1;
-            actionModel.insert(at, { type: 3, info: name });
-            actionModel.insert(at + 1, { type: 4, info: name });
-            currentAction = at + 1;
+            d.insertAt(MacroRules.mouseKeyInsertion(actionModel.count, currentAction),
+                       [{ type: 3, info: name }, { type: 4, info: name }]);
             autoSave();
         }
     }
@@ -326,22 +336,18 @@ DialogFrame {
     // OK of the insert-key dialog: a press and a release of the shown key.
     function confirmInsert() {
         isInsertting = false;
-        if (insertName === "")
+        if (insertName === "") {
+            d.refuse(MacroText.NoKey, "Not inserted: no key was pressed.");
             return;
-        if (d.appendsAtEnd()) {
-            actionModel.append({ type: 1, info: insertName });
-            actionModel.append({ type: 2, info: insertName });
-            currentAction = actionModel.count - 1;
-        } else {
-            actionModel.insert(currentAction, { type: 1, info: insertName });
-            actionModel.insert(currentAction + 1, { type: 2, info: insertName });
-            currentAction += 2;
         }
+        d.insertAt(MacroRules.keyInsertion(actionModel.count, currentAction),
+                   [{ type: 1, info: insertName }, { type: 2, info: insertName }]);
         autoSave();
     }
 
     function startDelayEdit(index: int) {
         macroEditorFocus();
+        stopRecord();
         editDelay = index;
         currentAction = index;
         delayEditor.text = String(actionModel.get(index).info);
@@ -394,51 +400,38 @@ DialogFrame {
             return out;
         }
 
-        // A name the macro's file can carry and the name list keeps.
-        function isValidName(name: string): bool {
-            if (name === "" || name === "." || name === ".." || name === "quillmarker")
-                return false;
-            for (let i = 0; i < name.length; ++i) {
-                const c = name.charCodeAt(i);
-                if (c < 0x20 || c === 0x7F || name[i] === "/" || name[i] === "\\")
-                    return false;
-            }
-            return true;
-        }
-
         // Free in the list and on disk: a file no list names may still be the user's macro.
         function freeName(): string {
-            let i = 0;
-            while (i < editor.maxMacros && (editor.library.hasName("Macro_" + i)
-                                            || Native.bridge.loadMacroIni("Macro_" + i).length > 0))
-                ++i;
-            return "Macro_" + i;
+            const onDisk = (name) => (Native.bridge.loadMacroIni(name) || []).length > 0;
+            return MacroRules.freeName(editor.library.list(), onDisk);
         }
 
-        readonly property int blockBytes: 128
-
-        // More presses than releases of this key (type: its release) in the actions.
-        function isHeld(name: string, releaseType: int): bool {
-            let held = 0;
-            for (let i = 0; i < actionModel.count; ++i) {
-                const action = actionModel.get(i);
-                if (action.info !== name)
-                    continue;
-                if (action.type === releaseType - 1)
-                    ++held;
-                else if (action.type === releaseType && held > 0)
-                    --held;
-            }
-            return held > 0;
+        // Inserts the actions where place ({ at, select }, from MacroRules) says and selects.
+        function insertAt(place: var, inserted: var) {
+            for (let i = 0; i < inserted.length; ++i)
+                actionModel.insert(place.at + i, inserted[i]);
+            editor.currentAction = place.select;
         }
 
-        function hasSelection(): bool {
-            return editor.currentAction >= 0 && editor.currentAction < actionModel.count;
-        }
+        // The actions as they were when recording started: kept when nothing is recorded.
+        property var beforeRecord: []
 
-        // Inserted keys go to the end when the last action, or none, is selected.
-        function appendsAtEnd(): bool {
-            return !hasSelection() || editor.currentAction === actionModel.count - 1;
+        // Says why with the language's text at index, or the English one.
+        function refuse(index: int, english: string) {
+            const text = editor.macroEditorLang[index];
+            editor.refused(text === undefined || text === null || String(text) === ""
+                           ? english : String(text));
+        }
+    }
+
+    // Keys typed into a text field (a name, a delay, Times, or any other) are not recorded.
+    Connections {
+        target: editor.Window.window
+        enabled: editor.isInputting
+        function onActiveFocusItemChanged() {
+            const item = editor.Window.activeFocusItem;
+            if (item instanceof TextInput || item instanceof TextEdit)
+                editor.stopRecord();
         }
     }
 
@@ -778,7 +771,11 @@ DialogFrame {
                 minValue: 0
                 maxValue: 65535
                 textValue: "1"
-                onEndInputSignal: editor.autoSave()
+                // A macro runs at least once: an empty or zero Times is 1.
+                onEndInputSignal: {
+                    timesInput.textValue = String(MacroRules.repeatOf(timesInput.textValue));
+                    editor.autoSave();
+                }
                 Component.onCompleted: txtInput.maximumLength = 5
             }
         }

@@ -5,6 +5,8 @@ QtObject {
     enum Entry {
         Title, MacroName, New, Delete, Action, StopRecord, Times, Ok, StartRecord, Delay,
         MenuDelete, Import, Export, InsertDelay, InsertKey, InsertLeftKey, InsertMiddleKey,
-        InsertRightKey
+        InsertRightKey,
+        // Why something was not done.
+        NameTaken = 20, NameEmpty, NameUnusable, FullNotRecorded, FullNotInserted, NoKey
     }
 }

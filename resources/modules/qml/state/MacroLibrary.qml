@@ -37,12 +37,8 @@ QtObject {
     }
 
     function init() {
-        const stored = Native.bridge.getNameList(0) || [];
-        const read = [];
-        for (let i = 0; i < stored.length; ++i)
-            read.push(String(stored[i]));
-        if (read.length === 2 && read[1] === "quillmarker")
-            read.pop();
+        // Without the filler a list of one name is stored with.
+        const read = Array.from(Native.bridge.nameList(0) || [], (name) => String(name));
         names.clear();
         for (const text of read)
             names.append({ textValue: text });

@@ -24,7 +24,10 @@ QtObject {
     property var macroEditor: ["Macro Editor", "Macro Name", "New", "Delete", "Action",
         "Stop Record", "Times", "OK", "Start Record", "Delay", "Delete", "Import", "Export",
         "Insert Delay", "Insert Key", "Insert Left Key", "Insert Middle Key", "Insert Right Key",
-        "", ""]
+        "", "", "Not renamed: a macro of that name exists already.",
+        "Not renamed: the name is empty.", "Not renamed: that name cannot be a file name.",
+        "Not recorded: the macro is full.", "Not inserted: the macro is full.",
+        "Not inserted: no key was pressed."]
     property var systemSetting: ["System Setting", "Mouse Speed", "Double Click Speed", "Slow",
         "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen",
         "Not available on this desktop", "Applies at next login", "", "", "", "", ""]
