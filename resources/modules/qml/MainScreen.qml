@@ -271,9 +271,11 @@ Item {
         dpiSettingMain.isSave = false;
         lightControlMain.isSave = false;
         Native.bridge.resetProfile(profileList.profileNo);
+        // The factory guns first: the button assignment carries the slotted guns' periods.
+        gunSlots.resetRows();
         d.sendCurrentProfile();
         setDpiStage(2);
-        gunSlots.resetData();
+        gunSlots.sendReset();
         screenMain.scene.controlUIEnable(true);
     }
 
@@ -336,6 +338,7 @@ Item {
     }
     GunSlots {
         id: gunSlots
+        onSlottedChanged: keyMatrixMain.isSave = true
     }
     DesktopPointer {
         id: desktopPointer

@@ -208,8 +208,13 @@ DialogFrame {
                 drag.threshold: 0
                 drag.smoothed: false
                 onPressed: gunPage.gunControlFocus()
-                // The field shows where the dot is; the row takes it when the field is finished.
+                // The field follows the dot; the gun takes the offset when the dot is let go, as
+                // it takes a typed one when the field is finished.
                 onPositionChanged: yField.textValue = String(PageMath.gunOffsetForDot(dot.y))
+                onReleased: {
+                    yField.textValue = String(PageMath.gunOffsetForDot(dot.y));
+                    gunPage.takeField("gunY", yField.textValue);
+                }
             }
         }
     }
