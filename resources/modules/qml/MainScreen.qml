@@ -116,6 +116,34 @@ Item {
             }
         }
 
+        // The pages show the current profile as stored and send it: what they held unsaved
+        // belonged to what they showed before.
+        function resendProfile() {
+            sendCurrentProfile();
+            keyMatrixMain.isSave = false;
+            dpiSettingMain.isSave = false;
+            lightControlMain.isSave = false;
+        }
+
+        // A text field being typed in gives up the focus, which takes its text; other focus
+        // (a list walked with the keys) stays where it is.
+        function commitTypedField() {
+            const focused = screenMain.Window.activeFocusItem;
+            if (focused && focused instanceof TextInput)
+                screenMain.scene.commitEdits();
+        }
+
+        // The dialog drawn in front, or null when none is open.
+        function frontDialog(): Item {
+            for (const dialog of [resetDialog, restoreDialog, autoProfileMain, profileMain,
+                                  keyAssigmentMain, systemSettingMain, gunControlMain,
+                                  macroEditorMain]) {
+                if (dialog.visible)
+                    return dialog;
+            }
+            return null;
+        }
+
         // Buttons of the working key matrix assigned to the macro of that name.
         function buttonsWithMacro(name) {
             const found = [];
@@ -227,11 +255,13 @@ Item {
         const number = profileList.numberAt(position);
         if (number < 0 || number === profileList.profileNo)
             return false;
+        // A field still being edited belongs to the profile being left.
+        d.commitTypedField();
         screenMain.scene.controlUIEnable(false);
         profileList.profileNo = number;
         Native.bridge.setGlobalData(SettingKeys.profileNo, number);
         Native.bridge.setCurrentProfile(number);
-        d.sendCurrentProfile();
+        d.resendProfile();
         screenMain.scene.controlUIEnable(true);
         return true;
     }
@@ -331,6 +361,12 @@ Item {
     }
     ProfileList {
         id: profileList
+        // The file of the profile in use was replaced: it is shown and sent as a switch does.
+        onActiveReplaced: {
+            screenMain.scene.controlUIEnable(false);
+            d.resendProfile();
+            screenMain.scene.controlUIEnable(true);
+        }
     }
     MacroLibrary {
         id: macroLibrary
@@ -688,6 +724,7 @@ Item {
         profiles: profileList
         profileLang: sceneTexts.profile
         autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
+        onRefused: (text) => screenMain.scene.showRefusal(text)
         onClosed: {
             mask.visible = false;
             upItem.profileBtn.closeMenu();
