@@ -612,6 +612,11 @@ Item {
             onPressed: (mouse) => {
                 pressX = mouse.x;
                 pressY = mouse.y;
+                // As a press on a kit button: the focus moves, so that whatever field is being
+                // edited commits before anything reads it. The dialog in front takes it, so
+                // that its keys still work.
+                const front = d.frontDialog();
+                (front ? front : mask).forceActiveFocus(Qt.MouseFocusReason);
                 if (macroEditorMain.visible)
                     macroEditorMain.macroEditorFocus();
                 if (keyAssigmentMain.visible)
