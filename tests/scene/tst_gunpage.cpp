@@ -326,27 +326,46 @@ void TestGunPage::repeatCountAndEndness()
     page.open();
     QVERIFY(page.endness());
 
-    // A gun with 5 repeats after one without end: the box stays checked.
+    // "Endness" is ticked exactly when the count is 0, whichever way the count changed: a gun
+    // with 5 repeats after one without end, a count typed, the box itself.
     QVERIFY(f.chooseInDropDown(page.slotList(), 1));
     QCOMPARE(page.current(), 1);
     QCOMPARE(text(page.timesField()), QStringLiteral("5"));
-    QVERIFY(page.endness());
+    QVERIFY(!page.endness());
 
+    type(f, page.timesField(), QStringLiteral("0"));
+    QVERIFY(page.endness());
+    QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("0"));
     type(f, page.timesField(), QStringLiteral("7"));
+    QVERIFY(!page.endness());
     QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("7"));
     f.sync();
     QCOMPARE(page.onDisk(1).at(5), QStringLiteral("7"));
 
-    // Unchecking changes nothing else; checking makes it endless.
-    f.click(QStringLiteral("endness"));
-    QVERIFY(!page.endness());
-    QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("7"));
+    // Checking makes it endless; unchecking gives a count of 1.
     f.click(QStringLiteral("endness"));
     QVERIFY(page.endness());
     QCOMPARE(text(page.timesField()), QStringLiteral("0"));
     QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("0"));
     f.sync();
     QCOMPARE(page.onDisk(1).at(5), QStringLiteral("0"));
+    f.click(QStringLiteral("endness"));
+    QVERIFY(!page.endness());
+    QCOMPARE(text(page.timesField()), QStringLiteral("1"));
+    QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("1"));
+
+    // Unchecked with a count typed and not yet taken: that count.
+    f.click(QStringLiteral("endness"));
+    QVERIFY(page.endness());
+    type(f, page.timesField(), QStringLiteral("3"), false);
+    f.click(QStringLiteral("endness"));
+    QVERIFY(!page.endness());
+    QCOMPARE(text(page.timesField()), QStringLiteral("3"));
+    QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("3"));
+
+    // Back on slot 1: M416 is without end again.
+    QVERIFY(f.chooseInDropDown(page.slotList(), 0));
+    QVERIFY(page.endness());
 }
 
 void TestGunPage::fieldInEditWhenClosingIsSent()
