@@ -16,6 +16,8 @@ const QPoint Key4Row{140, 219};
 // The key assignment dialog (416 × 404, centred): its Fire Function key box, Times field and
 // close icon.
 const QPoint FireKeyBox{504, 298};
+// Inside that box beside its text: black, orange while it waits for a key.
+const QPoint FireKeyBoxEdge{430, 290};
 const QPoint TimesField{452, 370};
 const QPoint KeyDialogClose{695, 137};
 // A point of the key assignment dialog's title bar, black while the dialog shows.
@@ -105,7 +107,10 @@ void TestTypedValues::timesTypedThenDialogClosed()
     Program p(xvfb_.display());
     QVERIFY(startOnKey4(p));
     QVERIFY(click(FireKeyBox));
+    // The key goes through the global capture, apart from the click: press it once the box waits.
+    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(FireKeyBoxEdge), 10000);
     QVERIFY(xvfb_.xdotool({QStringLiteral("key"), QStringLiteral("b")}));
+    QTRY_VERIFY_WITH_TIMEOUT(isBlack(FireKeyBoxEdge), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.scene: detectKeyboard(false, 5) queued")),
                              10000);
     QVERIFY(click(TimesField));
