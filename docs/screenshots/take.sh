@@ -85,6 +85,17 @@ xdotool mousemove 500 195
 sleep 0.3
 shot profile
 
+# A rename refused: the last profile renamed to the name of the one above it. The line says why
+# for three seconds.
+xdotool mousemove 500 299 click --repeat 2 1
+sleep 0.3
+xdotool type --delay 100 "profile_0"
+xdotool key Return
+xdotool mousemove 600 600
+sleep 0.3
+shot refusal
+sleep 3
+
 # A DPI stage and a colour changed, not yet saved: Save turns red.
 click 695 196
 xdotool mousemove 858 248 mousedown 1

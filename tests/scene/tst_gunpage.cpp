@@ -82,6 +82,11 @@ private slots:
     void storedPeriodIsShown();
     void repeatCountAndEndness();
     void fieldInEditWhenClosingIsSent();
+    void editsAreNeverLost_data();
+    void editsAreNeverLost();
+    void slottedPeriodsMarkTheAssignmentUnsaved_data();
+    void slottedPeriodsMarkTheAssignmentUnsaved();
+    void resetSendsTheFactoryPeriods();
     void gunFileWithoutRows();
     void noGunFile();
     void panelStaysInsideTheWindow();
@@ -217,28 +222,32 @@ void TestGunPage::dotAndYField()
     QQuickItem* dot = page.dot();
     QCOMPARE(dot->y(), 94.0 * 10 / 64 + 89);
 
-    // Dragged to the bottom: the field shows 64, the gun keeps 10 for now.
-    drag(f, f.centreOf(dot), f.centreOf(dot) + QPoint(0, 200));
+    // While dragged, the field follows the dot; the gun keeps its offset until the dot is let go.
+    const QPoint from = f.centreOf(dot);
+    QTest::mouseMove(f.view(), from);
+    QTest::mousePress(f.view(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(f.view(), from + QPoint(0, 20 * i));
     QCOMPARE(dot->y(), 183.0);
     QCOMPARE(dot->x(), 89.0);
     QCOMPARE(text(page.yField()), QStringLiteral("64"));
     QCOMPARE(page.row(0, "gunY"), QStringLiteral("10"));
-    QCOMPARE(page.onDisk(0).at(4), QStringLiteral("10"));
     QVERIFY(!page.isSave());
+    QTest::mouseRelease(f.view(), Qt::LeftButton, {}, from + QPoint(0, 200));
+    QCOMPARE(page.row(0, "gunY"), QStringLiteral("64"));
+    f.sync();
+    QCOMPARE(page.onDisk(0).at(4), QStringLiteral("64"));
+    QVERIFY(page.isSave());
     // Up past the top.
     drag(f, f.centreOf(dot), f.centreOf(dot) - QPoint(0, 300));
     QCOMPARE(dot->y(), 89.0);
     QCOMPARE(text(page.yField()), QStringLiteral("0"));
+    QCOMPARE(page.row(0, "gunY"), QStringLiteral("0"));
     drag(f, f.centreOf(dot), f.centreOf(dot) + QPoint(0, 47));
     QCOMPARE(text(page.yField()), QStringLiteral("32"));
-
-    // The field had the focus and lost it: now the gun takes it.
-    f.clickAt(f.centreOf(page.yField()));
-    QTest::keyClick(f.view(), Qt::Key_Return);
     QCOMPARE(page.row(0, "gunY"), QStringLiteral("32"));
     f.sync();
     QCOMPARE(page.onDisk(0), list({"M416", "L-Click", "10", "0", "32", "0"}));
-    QVERIFY(page.isSave());
 
     // A typed offset moves the dot.
     type(f, page.yField(), QStringLiteral("16"));
@@ -317,27 +326,46 @@ void TestGunPage::repeatCountAndEndness()
     page.open();
     QVERIFY(page.endness());
 
-    // A gun with 5 repeats after one without end: the box stays checked.
+    // "Endness" is ticked exactly when the count is 0, whichever way the count changed: a gun
+    // with 5 repeats after one without end, a count typed, the box itself.
     QVERIFY(f.chooseInDropDown(page.slotList(), 1));
     QCOMPARE(page.current(), 1);
     QCOMPARE(text(page.timesField()), QStringLiteral("5"));
-    QVERIFY(page.endness());
+    QVERIFY(!page.endness());
 
+    type(f, page.timesField(), QStringLiteral("0"));
+    QVERIFY(page.endness());
+    QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("0"));
     type(f, page.timesField(), QStringLiteral("7"));
+    QVERIFY(!page.endness());
     QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("7"));
     f.sync();
     QCOMPARE(page.onDisk(1).at(5), QStringLiteral("7"));
 
-    // Unchecking changes nothing else; checking makes it endless.
-    f.click(QStringLiteral("endness"));
-    QVERIFY(!page.endness());
-    QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("7"));
+    // Checking makes it endless; unchecking gives a count of 1.
     f.click(QStringLiteral("endness"));
     QVERIFY(page.endness());
     QCOMPARE(text(page.timesField()), QStringLiteral("0"));
     QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("0"));
     f.sync();
     QCOMPARE(page.onDisk(1).at(5), QStringLiteral("0"));
+    f.click(QStringLiteral("endness"));
+    QVERIFY(!page.endness());
+    QCOMPARE(text(page.timesField()), QStringLiteral("1"));
+    QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("1"));
+
+    // Unchecked with a count typed and not yet taken: that count.
+    f.click(QStringLiteral("endness"));
+    QVERIFY(page.endness());
+    type(f, page.timesField(), QStringLiteral("3"), false);
+    f.click(QStringLiteral("endness"));
+    QVERIFY(!page.endness());
+    QCOMPARE(text(page.timesField()), QStringLiteral("3"));
+    QCOMPARE(page.row(1, "gunTimes"), QStringLiteral("3"));
+
+    // Back on slot 1: M416 is without end again.
+    QVERIFY(f.chooseInDropDown(page.slotList(), 0));
+    QVERIFY(page.endness());
 }
 
 void TestGunPage::fieldInEditWhenClosingIsSent()
@@ -356,6 +384,176 @@ void TestGunPage::fieldInEditWhenClosingIsSent()
     QCOMPARE(page.gunFrames(),
              (QStringList{gunSlot(0, 0, 20, 1), gunSlot(0, 0, 10, 2), gunSlot(0, 0, 10, 3)}));
     QVERIFY(!page.isSave());
+}
+
+void TestGunPage::editsAreNeverLost_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("wayOut");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("times");
+
+    const struct {
+        const char* name;
+        int y;
+        int times;
+    } edits[] = {{"offset typed", 20, 0}, {"times typed", 10, 4}, {"dot dragged", 32, 0}};
+    for (const auto& e : edits) {
+        for (const char* way : {"close", "mask", "save", "switch", "window"})
+            QTest::addRow("%s, then %s", e.name, way)
+                << QString::fromLatin1(e.name) << QString::fromLatin1(way) << e.y << e.times;
+    }
+}
+
+// What the user typed into a field of the gun editor, or set with the dot, is the gun's whichever
+// way the user leaves: the close icon, a press on the mask (Save lies under it), a profile switch
+// from outside, the window closed. It is in the gun file at once and goes to the mouse with the
+// slots when the editor closes.
+void TestGunPage::editsAreNeverLost()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, wayOut);
+    QFETCH(int, y);
+    QFETCH(int, times);
+
+    SceneFixture f;
+    f.setting(QStringLiteral("setting/name.bin"), QStringLiteral("profile/profileName"),
+              list({"Standard0", "A1"}));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    GunPage page{f};
+    page.open();
+    f.clearTrace();
+
+    if (edit == QLatin1String("offset typed")) {
+        type(f, page.yField(), QStringLiteral("20"), false);
+    } else if (edit == QLatin1String("times typed")) {
+        type(f, page.timesField(), QStringLiteral("4"), false);
+    } else {
+        QQuickItem* dot = page.dot();
+        drag(f, f.centreOf(dot), f.centreOf(dot) + QPoint(0, 33));
+    }
+
+    if (wayOut == QLatin1String("close"))
+        page.close();
+    else if (wayOut == QLatin1String("mask"))
+        f.clickAt(QPoint(40, 600));
+    else if (wayOut == QLatin1String("save"))
+        f.click(QStringLiteral("saveButton"));
+    else if (wayOut == QLatin1String("switch"))
+        QVERIFY(f.view()->sceneRoot().switchProfile(1));
+    else
+        f.widget->closeWindow();
+
+    QCOMPARE(page.row(0, "gunY"), QString::number(y));
+    QCOMPARE(page.row(0, "gunTimes"), QString::number(times));
+    f.sync();
+    QCOMPARE(page.onDisk(0),
+             (QStringList{QStringLiteral("M416"), QStringLiteral("L-Click"), QStringLiteral("10"),
+                          QStringLiteral("0"), QString::number(y), QString::number(times)}));
+    if (wayOut == QLatin1String("window"))
+        f.widget->show();
+    if (page.page()->isVisible())
+        page.close();
+    QCOMPARE(page.gunFrames(),
+             (QStringList{gunSlot(times, 0, y, 1), gunSlot(0, 0, 10, 2), gunSlot(0, 0, 10, 3)}));
+}
+
+void TestGunPage::slottedPeriodsMarkTheAssignmentUnsaved_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<QList<int>>("periods"); // what matrices 2 and 3 fire at after Save
+
+    // Slots 1 to 3 hold M416, AKM and M16A4; M416 fires at 10 ms and AKM at 20 ms.
+    QTest::newRow("period of the gun in slot 1")
+        << 0 << QStringLiteral("period") << true << QList<int>{90, 20};
+    QTest::newRow("period of the gun in slot 2")
+        << 1 << QStringLiteral("period") << true << QList<int>{10, 90};
+    QTest::newRow("another gun into slot 1")
+        << 0 << QStringLiteral("AKM") << true << QList<int>{20, 20};
+    QTest::newRow("the gun it has into slot 2")
+        << 1 << QStringLiteral("AKM") << false << QList<int>{};
+}
+
+// The fire periods of the slotted guns go out with the button assignment: changing them, or the
+// gun in a slot, leaves the assignment unsaved until Save sends it.
+void TestGunPage::slottedPeriodsMarkTheAssignmentUnsaved()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, change);
+    QFETCH(bool, unsaved);
+    QFETCH(QList<int>, periods);
+
+    SceneFixture f;
+    f.setting(ApConfig, SelectGun, list({"0", "1", "2"}));
+    f.writeFile(GunFile, "[gunData]\n1=AKM, L-Click, 20, 0, 10, 0\n");
+    // Button 4 switches the guns: the matrices of the gun slots go out with matrix 1.
+    f.setting(QStringLiteral("setting/p1.bin"), QStringLiteral("mouseKeyMatrix/3"),
+              list({"8", "0", "1", "0"}));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    GunPage page{f};
+    QQuickItem* save = f.item(QStringLiteral("saveButton"));
+    QVERIFY(!save->property("alert").toBool());
+    page.open();
+    if (slot > 0)
+        QVERIFY(f.chooseInDropDown(page.slotList(), slot));
+    QVERIFY(!save->property("alert").toBool());
+
+    if (change == QLatin1String("period")) {
+        QQuickItem* period = page.period();
+        f.clickAt(f.pointIn(period, 40, 12));
+        QVERIFY(f.waitForAnimation(period));
+        dragKnob(f, child(period, QStringLiteral("slider")), 200);
+        QCOMPARE(page.row(page.current(), "gunPeriod"), QStringLiteral("90"));
+    } else {
+        page.clickRow(1);
+    }
+    page.close();
+    QCOMPARE(save->property("alert").toBool(), unsaved);
+    QCOMPARE(f.eval(QStringLiteral("keyMatrixMain.isSave")).toBool(), unsaved);
+
+    f.clearTrace();
+    f.click(QStringLiteral("saveButton"));
+    QVERIFY(!save->property("alert").toBool());
+    if (unsaved) {
+        // Matrices 2 and 3 fire the left button at the periods of the guns in slots 1 and 2.
+        for (int k : {2, 3})
+            QCOMPARE(f.mouse->memory().keyMatrices.value(k).left(4),
+                     QByteArray::fromHex("0af0") + char(periods[k - 2]) + char(0));
+    } else {
+        QVERIFY(f.lines().isEmpty());
+    }
+    QVERIFY(f.backend.trace().lines(WireTrace::Error).isEmpty());
+}
+
+// The factory reset puts the guns back before it sends the button assignment: what the mouse gets
+// does not depend on the periods the guns had before.
+void TestGunPage::resetSendsTheFactoryPeriods()
+{
+    const auto resetTrace = [](const QByteArray& gunFile) {
+        SceneFixture f;
+        f.writeFile(GunFile, gunFile);
+        // The factory assignment gives button 4 the gun switch, so its matrices carry the periods.
+        f.setting(QStringLiteral("setting/pD.bin"), QStringLiteral("mouseKeyMatrix/3"),
+                  list({"8", "0", "1", "0"}));
+        if (!f.start() || !f.finishStartup())
+            return QStringList{QStringLiteral("no start")};
+        f.clearTrace();
+        f.click(QStringLiteral("resetButton"));
+        f.click(QStringLiteral("resetOk"));
+        return f.lines(WireTrace::kDefault | WireTrace::Note | WireTrace::Error);
+    };
+    const QStringList fromOwn = resetTrace("[gunData]\n0=M416, L-Click, 30, 0, 10, 0\n"
+                                           "1=AKM, L-Click, 40, 0, 10, 0\n"
+                                           "2=M16A4, L-Click, 50, 0, 10, 0\n");
+    const QStringList fromFactory = resetTrace("[gunData]\n0=M416, L-Click, 9, 0, 5, 0\n"
+                                               "1=AKM, L-Click, 9, 0, 7, 0\n"
+                                               "2=M16A4, L-Click, 9, 0, 8, 0\n");
+    QVERIFY(fromOwn.size() > 20);
+    QCOMPARE(fromOwn, fromFactory);
 }
 
 void TestGunPage::gunFileWithoutRows()

@@ -99,10 +99,14 @@ private slots:
     void newOnFullListAddsNothing();
     void importProfile_data();
     void importProfile();
+    void importIntoTheProfileInUse();
     void deleteKeepsEachEntryOnItsOwnSlot();
     void rename();
+    void renameRefusalsSayWhy_data();
+    void renameRefusalsSayWhy();
     void exportTakesActiveSlot();
     void switchResendsInOrder();
+    void switchClearsUnsavedChanges();
     void switchOn560StaysOnBoardProfile1();
     void storedProfileNo_data();
     void storedProfileNo();
@@ -268,6 +272,52 @@ void TestProfilePage::importProfile()
     QCOMPARE(f.model().store().currentProfile(), 0);
 }
 
+// A file imported into the slot of the profile in use is shown and sent as a switch to it would;
+// what the pages held unsaved before is gone, so that Save cannot write it over the import.
+void TestProfilePage::importIntoTheProfileInUse()
+{
+    SceneFixture f;
+    const QStringList six = list({"Standard0", "a1", "b3", "c2", "d4", "e5"});
+    f.setting(NameBin, ProfileNames, six);
+    QByteArray imported = exportedProfile(f.modules);
+    imported.replace("lightValue=1, 2, 4", "lightValue=5, 0, 4");
+    QVERIFY(f.modules.write(QStringLiteral("../mine.pf"), imported));
+    f.dialogs.answers << f.modules.file(QStringLiteral("../mine.pf"));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    Page page{f};
+    QQuickItem* save = f.item(QStringLiteral("saveButton"));
+    // An unsaved change of the lighting page: Static.
+    QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("lightModel")), 0));
+    QVERIFY(save->property("alert").toBool());
+    page.open();
+    f.clickAt(f.centreOf(page.row(0)));
+    f.clearTrace();
+
+    f.click(QStringLiteral("profileImport"));
+    QCOMPARE(f.profileValue(0, Marker).toString(), QStringLiteral("imported"));
+    // Sent as the switch sends a profile, with the imported report rate and effect.
+    QCOMPARE(f.steps(), resendSteps553Gun());
+    QVERIFY(f.lines().contains(wire::feature({0x01, 8})));
+    QCOMPARE(f.mouse->memory().reportRate, uint8_t(8));
+    QCOMPARE(f.eval(QStringLiteral("lightControlMain.effect")).toInt(), 5);
+    QCOMPARE(f.item(QStringLiteral("reportRateList"))->property("textValue").toString(),
+             QStringLiteral("125Hz"));
+    QVERIFY(!save->property("alert").toBool());
+    QVERIFY(f.view()->isEnabled());
+    QCOMPARE(page.count(), 6);
+    QCOMPARE(page.profileNo(), 0);
+
+    // Save has nothing to write over the import.
+    f.click(QStringLiteral("profileClose"));
+    f.clearTrace();
+    f.click(QStringLiteral("saveButton"));
+    QVERIFY(f.lines().isEmpty());
+    QCOMPARE(f.profileValue(0, QStringLiteral("mouse/lightValue")).toStringList(),
+             list({"5", "0", "4"}));
+    QVERIFY(f.backend.trace().lines(WireTrace::Error).isEmpty());
+}
+
 void TestProfilePage::deleteKeepsEachEntryOnItsOwnSlot()
 {
     SceneFixture f;
@@ -368,6 +418,64 @@ void TestProfilePage::rename()
     QVERIFY(f.lines().isEmpty());
 }
 
+void TestProfilePage::renameRefusalsSayWhy_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line"); // empty: no line
+    QTest::addColumn<QStringList>("names");
+
+    const QString taken = QStringLiteral("Not renamed: another profile has that name.");
+    const QString empty = QStringLiteral("Not renamed: the name is empty.");
+    const QString notAFile = QStringLiteral("Not renamed: that name cannot be a file name.");
+    const QString en = QStringLiteral("English");
+    const QStringList unchanged = list({"Standard", "A", "B"});
+    QTest::newRow("taken") << en << QStringLiteral("B") << taken << unchanged;
+    QTest::newRow("the standard entry's name")
+        << en << QStringLiteral("Standard") << taken << unchanged;
+    QTest::newRow("empty") << en << QString() << empty << unchanged;
+    QTest::newRow("blanks only") << en << QStringLiteral("   ") << empty << unchanged;
+    QTest::newRow("a path") << en << QStringLiteral("a/b") << notAFile << unchanged;
+    QTest::newRow("a backslash") << en << QStringLiteral("a\\b") << notAFile << unchanged;
+    QTest::newRow("dot dot") << en << QStringLiteral("..") << notAFile << unchanged;
+    QTest::newRow("unchanged: no line") << en << QStringLiteral("A") << QString() << unchanged;
+    QTest::newRow("accepted: no line")
+        << en << QStringLiteral("Work 2") << QString() << list({"Standard", "Work 2", "B"});
+    QTest::newRow("taken, Simplified Chinese")
+        << QStringLiteral("ChineseSimplified") << QStringLiteral("B")
+        << QStringLiteral("未重命名：已有同名的配置文件。") << list({"标准", "A", "B"});
+}
+
+// A rename that is refused leaves the list as it was and says why in one line.
+void TestProfilePage::renameRefusalsSayWhy()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    QFETCH(QStringList, names);
+
+    SceneFixture f;
+    f.setting(ApConfig, QStringLiteral("common/language"), language);
+    f.setting(NameBin, ProfileNames, list({"Standard0", "A1", "B2"}));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    Page page{f};
+    page.open();
+    QQuickItem* notice = f.item(QStringLiteral("notice"));
+    QVERIFY(!notice->isVisible());
+
+    f.doubleClickAt(f.centreOf(page.row(1)));
+    QTest::keyClick(f.view(), Qt::Key_Delete);
+    QTest::keyClicks(f.view(), typed);
+    QTest::keyClick(f.view(), Qt::Key_Return);
+    QVERIFY(!f.item(QStringLiteral("profileNameEditor"))->isVisible());
+    QCOMPARE(page.names(), names);
+    QCOMPARE(notice->isVisible(), !line.isEmpty());
+    if (!line.isEmpty())
+        QCOMPARE(notice->property("text").toString(), line);
+    QCOMPARE(page.stored().mid(1), (QStringList{names[1] + u'1', names[2] + u'2'}));
+}
+
 void TestProfilePage::exportTakesActiveSlot()
 {
     SceneFixture f;
@@ -433,6 +541,34 @@ void TestProfilePage::switchResendsInOrder()
     QTest::qWait(300);
     QVERIFY(f.lines().isEmpty());
     QCOMPARE(page.profileNo(), 1);
+}
+
+// Right after a switch the pages show what the new profile holds: nothing waits for Save, and
+// Save sends nothing.
+void TestProfilePage::switchClearsUnsavedChanges()
+{
+    SceneFixture f;
+    f.setting(NameBin, ProfileNames, list({"Standard0", "A1"}));
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    QQuickItem* save = f.item(QStringLiteral("saveButton"));
+    // The lighting and the key matrix (restore icon) changed.
+    QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("lightModel")), 0));
+    f.click(QStringLiteral("keyMatrixRestore"));
+    QVERIFY(f.eval(QStringLiteral("keyMatrixMain.isSave")).toBool());
+    QVERIFY(save->property("alert").toBool());
+
+    QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("profileList")), 1));
+    QVERIFY(!save->property("alert").toBool());
+    for (const char* page : {"keyMatrixMain", "dpiSettingMain", "lightControlMain"})
+        QVERIFY2(!f.eval(QLatin1String(page) + QStringLiteral(".isSave")).toBool(), page);
+    f.clearTrace();
+    f.click(QStringLiteral("saveButton"));
+    QVERIFY(f.lines().isEmpty());
+    // What was left unsaved stays out of both profiles.
+    for (int slot : {0, 1})
+        QCOMPARE(f.profileValue(slot, QStringLiteral("mouse/lightValue")).toStringList(),
+                 list({"1", "2", "4"}));
 }
 
 void TestProfilePage::switchOn560StaysOnBoardProfile1()

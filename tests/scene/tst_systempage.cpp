@@ -60,6 +60,8 @@ private slots:
     void storedScrollRate_data();
     void storedScrollRate();
     void rowsField();
+    void typedRowsAreNeverLost_data();
+    void typedRowsAreNeverLost();
     void radioButtons();
     void resetAppliesFactoryValues();
     void profileSwitchAppliesAllThree();
@@ -208,6 +210,64 @@ void TestSystemPage::rowsField()
     QVERIFY(f.pointerNotes().isEmpty());
     f.clickAt(f.pointIn(f.item(QStringLiteral("systemSettingMain")), 300, 290));
     QCOMPARE(f.pointerNotes(), QStringList{QStringLiteral("pointer wheel 7")});
+}
+
+void TestSystemPage::typedRowsAreNeverLost_data()
+{
+    QTest::addColumn<QString>("wayOut");
+    QTest::newRow("close icon") << QStringLiteral("close");
+    QTest::newRow("restore icon") << QStringLiteral("restore");
+    QTest::newRow("a press on the mask") << QStringLiteral("mask");
+    QTest::newRow("Save, under the mask") << QStringLiteral("save");
+    QTest::newRow("profile switch from outside") << QStringLiteral("switch");
+    QTest::newRow("window closed") << QStringLiteral("window");
+}
+
+// Rows typed and never confirmed with Enter are stored in the profile they were typed for and
+// applied, whichever way the user leaves the field.
+void TestSystemPage::typedRowsAreNeverLost()
+{
+    QFETCH(QString, wayOut);
+    SceneFixture f;
+    f.setting(QStringLiteral("setting/name.bin"), QStringLiteral("profile/profileName"),
+              list({"Standard0", "A1"}));
+    f.setting(P2, ScrollRate, 5);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+    SystemPage page{f};
+    page.open();
+    f.clearTrace();
+    type(f, page.rowsField(), QStringLiteral("12"), false);
+    QVERIFY(f.pointerNotes().isEmpty());
+
+    if (wayOut == QLatin1String("close")) {
+        f.click(QStringLiteral("systemSettingClose"));
+    } else if (wayOut == QLatin1String("restore")) {
+        f.click(QStringLiteral("systemSettingReset"));
+    } else if (wayOut == QLatin1String("mask")) {
+        f.clickAt(QPoint(40, 600));
+    } else if (wayOut == QLatin1String("save")) {
+        f.click(QStringLiteral("saveButton"));
+    } else if (wayOut == QLatin1String("switch")) {
+        QVERIFY(f.view()->sceneRoot().switchProfile(1));
+    } else {
+        f.widget->closeWindow();
+    }
+    const QStringList wheel = f.pointerNotes().filter(QStringLiteral("wheel"));
+    QVERIFY2(!wheel.isEmpty(), qPrintable(f.pointerNotes().join(u',')));
+    QCOMPARE(wheel.first(), QStringLiteral("pointer wheel 12"));
+    if (wayOut == QLatin1String("restore")) {
+        // Taken, then the factory value replaced it.
+        QCOMPARE(wheel.last(), QStringLiteral("pointer wheel 3"));
+        return;
+    }
+    QCOMPARE(f.profileValue(0, ScrollRate).toString(), QStringLiteral("12"));
+    if (wayOut == QLatin1String("switch")) {
+        QCOMPARE(wheel.last(), QStringLiteral("pointer wheel 5"));
+        QCOMPARE(text(page.rowsField()), QStringLiteral("5"));
+    } else {
+        QCOMPARE(text(page.rowsField()), QStringLiteral("12"));
+    }
 }
 
 void TestSystemPage::radioButtons()

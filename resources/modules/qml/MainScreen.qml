@@ -116,6 +116,34 @@ Item {
             }
         }
 
+        // The pages show the current profile as stored and send it: what they held unsaved
+        // belonged to what they showed before.
+        function resendProfile() {
+            sendCurrentProfile();
+            keyMatrixMain.isSave = false;
+            dpiSettingMain.isSave = false;
+            lightControlMain.isSave = false;
+        }
+
+        // A text field being typed in gives up the focus, which takes its text; other focus
+        // (a list walked with the keys) stays where it is.
+        function commitTypedField() {
+            const focused = screenMain.Window.activeFocusItem;
+            if (focused && focused instanceof TextInput)
+                screenMain.scene.commitEdits();
+        }
+
+        // The dialog drawn in front, or null when none is open.
+        function frontDialog(): Item {
+            for (const dialog of [resetDialog, restoreDialog, autoProfileMain, profileMain,
+                                  keyAssigmentMain, systemSettingMain, gunControlMain,
+                                  macroEditorMain]) {
+                if (dialog.visible)
+                    return dialog;
+            }
+            return null;
+        }
+
         // Buttons of the working key matrix assigned to the macro of that name.
         function buttonsWithMacro(name) {
             const found = [];
@@ -227,11 +255,13 @@ Item {
         const number = profileList.numberAt(position);
         if (number < 0 || number === profileList.profileNo)
             return false;
+        // A field still being edited belongs to the profile being left.
+        d.commitTypedField();
         screenMain.scene.controlUIEnable(false);
         profileList.profileNo = number;
         Native.bridge.setGlobalData(SettingKeys.profileNo, number);
         Native.bridge.setCurrentProfile(number);
-        d.sendCurrentProfile();
+        d.resendProfile();
         screenMain.scene.controlUIEnable(true);
         return true;
     }
@@ -271,9 +301,11 @@ Item {
         dpiSettingMain.isSave = false;
         lightControlMain.isSave = false;
         Native.bridge.resetProfile(profileList.profileNo);
+        // The factory guns first: the button assignment carries the slotted guns' periods.
+        gunSlots.resetRows();
         d.sendCurrentProfile();
         setDpiStage(2);
-        gunSlots.resetData();
+        gunSlots.sendReset();
         screenMain.scene.controlUIEnable(true);
     }
 
@@ -329,6 +361,12 @@ Item {
     }
     ProfileList {
         id: profileList
+        // The file of the profile in use was replaced: it is shown and sent as a switch does.
+        onActiveReplaced: {
+            screenMain.scene.controlUIEnable(false);
+            d.resendProfile();
+            screenMain.scene.controlUIEnable(true);
+        }
     }
     MacroLibrary {
         id: macroLibrary
@@ -336,6 +374,7 @@ Item {
     }
     GunSlots {
         id: gunSlots
+        onSlottedChanged: keyMatrixMain.isSave = true
     }
     DesktopPointer {
         id: desktopPointer
@@ -579,6 +618,11 @@ Item {
             onPressed: (mouse) => {
                 pressX = mouse.x;
                 pressY = mouse.y;
+                // As a press on a kit button: the focus moves, so that whatever field is being
+                // edited commits before anything reads it. The dialog in front takes it, so
+                // that its keys still work.
+                const front = d.frontDialog();
+                (front ? front : mask).forceActiveFocus(Qt.MouseFocusReason);
                 if (macroEditorMain.visible)
                     macroEditorMain.macroEditorFocus();
                 if (keyAssigmentMain.visible)
@@ -692,6 +736,7 @@ Item {
         profiles: profileList
         profileLang: sceneTexts.profile
         autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
+        onRefused: (text) => screenMain.scene.showRefusal(text)
         onClosed: {
             mask.visible = false;
             upItem.profileBtn.closeMenu();

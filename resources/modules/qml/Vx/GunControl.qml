@@ -70,8 +70,7 @@ DialogFrame {
         periodControl.sliderControl.setValue(PageMath.gunPeriodKnob(period));
         periodControl.textValue = PageMath.gunPeriodForKnob(PageMath.gunPeriodKnob(period)) + "MS";
         timesField.textValue = g.gunTimes;
-        if (g.gunTimes === "0")
-            endness.isSelect = true;
+        endness.isSelect = (Number(g.gunTimes) || 0) === 0;
     }
 
     function gunControlFocus() {
@@ -208,8 +207,13 @@ DialogFrame {
                 drag.threshold: 0
                 drag.smoothed: false
                 onPressed: gunPage.gunControlFocus()
-                // The field shows where the dot is; the row takes it when the field is finished.
+                // The field follows the dot; the gun takes the offset when the dot is let go, as
+                // it takes a typed one when the field is finished.
                 onPositionChanged: yField.textValue = String(PageMath.gunOffsetForDot(dot.y))
+                onReleased: {
+                    yField.textValue = String(PageMath.gunOffsetForDot(dot.y));
+                    gunPage.takeField("gunY", yField.textValue);
+                }
             }
         }
     }
@@ -282,8 +286,12 @@ DialogFrame {
                 maxValue: 255
                 textValue: "0"
                 onInputSignal: gunPage.closeLists()
-                onEndInputSignal: gunPage.takeField("gunTimes",
-                                                    String(Number(timesField.textValue) || 0))
+                onEndInputSignal: {
+                    const times = Number(timesField.textValue) || 0;
+                    // Without end exactly when the count is 0.
+                    endness.isSelect = times === 0;
+                    gunPage.takeField("gunTimes", String(times));
+                }
             }
         }
         Item {
@@ -296,13 +304,15 @@ DialogFrame {
             anchors.verticalCenter: parent.verticalCenter
             maximumTextWidth: 150
             textValue: gunPage.gunControlLang[GunText.Endness]
+            // Checking it: the repeat count becomes 0, without end. Unchecking: a count of 1, or
+            // the one typed. The box toggles after this, from the state it had when clicked.
             onBtnClick: {
-                // Checking it: the repeat count becomes 0, without end. Unchecking changes nothing.
-                if (endness.isSelect)
-                    return;
+                const checking = !endness.isSelect;
                 gunPage.gunControlFocus();
-                timesField.textValue = "0";
-                gunPage.takeField("gunTimes", "0");
+                const times = checking ? 0 : Math.max(1, Number(timesField.textValue) || 0);
+                timesField.textValue = String(times);
+                gunPage.takeField("gunTimes", String(times));
+                endness.isSelect = !checking;
             }
         }
     }

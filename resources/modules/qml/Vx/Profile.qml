@@ -26,6 +26,8 @@ DialogFrame {
     signal closed()
     // The rules of the automatic profiles are asked for, for the profile slot selected here.
     signal autoProfilesRequested(int slot)
+    // Something asked for was refused; text says why, in one short line.
+    signal refused(string text)
 
     width: 415
     height: 288
@@ -113,7 +115,11 @@ DialogFrame {
         const text = nameEditor.text;
         editIndex = -1;
         nameEditor.focus = false;
-        profiles.rename(position, text);
+        const why = profiles.renameRefusal(position, text);
+        if (why >= 0)
+            refused(String(profileLang[why]));
+        else if (why === -1)
+            profiles.rename(position, text);
     }
 
     function profileFocus() {

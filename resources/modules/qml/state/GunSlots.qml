@@ -31,8 +31,11 @@ QtObject {
     // The fire periods of the guns in slots 1 to 3, as whole milliseconds.
     readonly property var periods: periodsOf([selectGun1, selectGun2, selectGun3], revision)
 
-    // resetData() ran: whoever shows the guns shows slot 1 and its gun.
+    // sendReset() ran: whoever shows the guns shows slot 1 and its gun.
     signal reset()
+    // The user changed what the button assignment carries: the fire period of a slotted gun, or
+    // the gun in a slot. The assignment must go out again for the mouse to fire at that period.
+    signal slottedChanged()
 
     function slots(): var {
         return [selectGun1, selectGun2, selectGun3];
@@ -101,6 +104,7 @@ QtObject {
         assign(slot, index);
         Native.bridge.setGlobalData(SettingKeys.selectGun, slots());
         isSave = true;
+        slottedChanged();
     }
 
     // A finished field of the gun `index`: when it holds a new value, the gun takes it and is
@@ -110,6 +114,8 @@ QtObject {
             return;
         setRow(index, role, text);
         saveData(index, false);
+        if (role === "gunPeriod" && slots().includes(index))
+            slottedChanged();
     }
 
     // Saves gun `index` to the gun file, or every gun when all.
@@ -139,7 +145,10 @@ QtObject {
             sendData(slot);
     }
 
-    function resetData() {
+    // The factory guns: slots 1 to 3 hold the first three guns with their factory offsets and
+    // periods, stored at once; nothing is sent. The factory reset runs this before it sends the
+    // button assignment, which carries the slotted guns' periods.
+    function resetRows() {
         selectGun1 = 0;
         selectGun2 = 1;
         selectGun3 = 2;
@@ -151,8 +160,13 @@ QtObject {
         }
         for (let i = 0; i < 3; ++i)
             saveData(i, false);
+    }
+
+    // The slots to the mouse after resetRows().
+    function sendReset() {
         for (let slot = 0; slot < 3; ++slot)
             sendData(slot);
         reset();
     }
+
 }

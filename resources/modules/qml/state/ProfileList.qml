@@ -1,6 +1,7 @@
 import QtQml
 import QtQml.Models
 import "../common"
+import Meridax.Pages
 
 // The user's profiles by name, as the profile page and the title bar's drop-down show them, and
 // the active one. The screen keeps them, so that the profile switch and initUI work whether or not
@@ -24,6 +25,9 @@ QtObject {
     // The list's own selection moves to this position: after the list was read, an entry added or
     // deleted.
     signal selected(int position)
+    // An import replaced the file of the profile in use: what the pages hold and what the mouse
+    // has are older than the file now.
+    signal activeReplaced()
 
     // Reads the list; entry 0, the standard profile, takes the name standardName.
     function init(standardName: string) {
@@ -137,8 +141,12 @@ QtObject {
         const number = full ? numberAt(position) : freeNumber();
         if (number < 0)
             return;
-        if (Native.bridge.loadProfile(number) && !full)
+        if (!Native.bridge.loadProfile(number))
+            return;
+        if (!full)
             addEntry(freeName(), number);
+        else if (number === profileNo)
+            activeReplaced();
     }
 
     // Deletes the entry at a position, never the standard one nor the active one; true when it
@@ -153,10 +161,27 @@ QtObject {
         return true;
     }
 
-    // Renames the entry at a position; a name the list has already (the unchanged one too) is
-    // refused.
+    // Why a rename of the entry at a position to text is refused, as the position of its text in
+    // the language group "profile"; −1 when it is taken. The unchanged name is no rename: −2.
+    // A name ends up in the name list and may name an exported file: it must be a plain file
+    // name, the same rule as a macro's.
+    function renameRefusal(position: int, text: string): int {
+        if (position < 0 || position >= profileDataModel0.count
+                || profileDataModel0.get(position).textValue === text)
+            return -2;
+        if (text.trim() === "")
+            return ProfileText.NameEmpty;
+        if (!MacroRules.isValidName(text))
+            return ProfileText.NameNotAFileName;
+        if (hasName(text))
+            return ProfileText.NameTaken;
+        return -1;
+    }
+
+    // Renames the entry at a position; false, with nothing changed, when renameRefusal() refuses
+    // it.
     function rename(position: int, text: string): bool {
-        if (position < 0 || position >= profileDataModel0.count || hasName(text))
+        if (renameRefusal(position, text) !== -1)
             return false;
         profileDataModel0.setProperty(position, "textValue", text);
         writeNameList();

@@ -33,8 +33,9 @@ QtObject {
         "Not available on this desktop", "Applies at next login", "", "", "", "", ""]
     property var gunControl: ["Gun editor", "Gun", "Select gun", "Cursor Adjust", "X Axis",
         "Y axis", "Fire adjust", "Rate", "Times", "Endness"]
-    property var profile: ["config", "New", "Import", "Delete", "Export", "Standard", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", ""]
+    property var profile: ["config", "New", "Import", "Delete", "Export", "Standard",
+        "Not renamed: another profile has that name.", "Not renamed: the name is empty.",
+        "Not renamed: that name cannot be a file name.", "", "", "", "", "", "", "", "", "", "", ""]
     // The main screen's menu: its language entry and the backup of everything.
     property var language: ["English", "Language"]
     property var backup: ["Back up everything…", "Restore…", "Restore this backup?", "Added",
