@@ -332,17 +332,20 @@ void TestKeyboardFlows::sameEffectsAsThePointer_data()
     // What the flow leaves, checked on the keyboard's window: a value of the current profile.
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("value");
+    // A gun put into a slot leaves the button assignment for Save, so its periods reach the mouse.
+    QTest::addColumn<bool>("leavesUnsaved");
 
-    QTest::newRow("button 4 middle key, Save")
-        << Flow::Button4 << s("mouseKeyMatrix/3") << QVariant(list({"0", "0", "242", "0"}));
-    QTest::newRow("macro with two keys") << Flow::Macro << QString() << QVariant();
+    QTest::newRow("button 4 middle key, Save") << Flow::Button4 << s("mouseKeyMatrix/3")
+                                               << QVariant(list({"0", "0", "242", "0"})) << false;
+    QTest::newRow("macro with two keys") << Flow::Macro << QString() << QVariant() << false;
     QTest::newRow("DPI stage 1 and stage count, Save")
-        << Flow::Dpi << s("mouse/currentDpiCount") << QVariant(s("3"));
-    QTest::newRow("effect and colour, Save") << Flow::Light << QString() << QVariant();
-    QTest::newRow("gun in slot 2") << Flow::Gun << QString() << QVariant();
-    QTest::newRow("wheel lines") << Flow::Wheel << s("mouse/scrollRate") << QVariant(s("12"));
+        << Flow::Dpi << s("mouse/currentDpiCount") << QVariant(s("3")) << false;
+    QTest::newRow("effect and colour, Save") << Flow::Light << QString() << QVariant() << false;
+    QTest::newRow("gun in slot 2") << Flow::Gun << QString() << QVariant() << true;
+    QTest::newRow("wheel lines") << Flow::Wheel << s("mouse/scrollRate") << QVariant(s("12"))
+                                 << false;
     QTest::newRow("new profile renamed and switched to")
-        << Flow::Profile << QString() << QVariant();
+        << Flow::Profile << QString() << QVariant() << false;
 }
 
 void TestKeyboardFlows::sameEffectsAsThePointer()
@@ -350,6 +353,7 @@ void TestKeyboardFlows::sameEffectsAsThePointer()
     QFETCH(Flow, flow);
     QFETCH(QString, key);
     QFETCH(QVariant, value);
+    QFETCH(bool, leavesUnsaved);
 
     Outcome keys;
     QVERIFY(run(flow, Drive::Keys, key, keys));
@@ -366,8 +370,9 @@ void TestKeyboardFlows::sameEffectsAsThePointer()
         QCOMPARE(keys.value.toStringList(), value.toStringList());
     else if (!key.isEmpty())
         QCOMPARE(keys.value.toString(), value.toString());
-    // Nothing left waiting for Save, no dialog left open.
-    QVERIFY(!keys.unsaved);
+    // Nothing left waiting for Save unless the flow asks for it, no dialog left open.
+    QCOMPARE(keys.unsaved, leavesUnsaved);
+    QCOMPARE(pointer.unsaved, leavesUnsaved);
     QVERIFY(!keys.masked);
 }
 

@@ -138,11 +138,11 @@ Item {
         // The window is still in the middle of its move of the focus: the trap moves it on once
         // that move is done.
         if (lost)
-            Qt.callLater(trap.takeBack, now, 0);
+            Qt.callLater(trap.takeBack, now, 0); // qmllint disable type
         else if (was.nextItemInFocusChain(true) === now)
-            Qt.callLater(trap.takeBack, now, 1);
+            Qt.callLater(trap.takeBack, now, 1); // qmllint disable type
         else if (was.nextItemInFocusChain(false) === now)
-            Qt.callLater(trap.takeBack, now, -1);
+            Qt.callLater(trap.takeBack, now, -1); // qmllint disable type
     }
 
     // Scrolls the region's flickable that holds item so that the item shows (a dialog taller

@@ -87,9 +87,9 @@ Item {
             // Only a move made by Tab or Shift+Tab; the window is still making it, so the next
             // group takes the focus once it is done.
             if (was.nextItemInFocusChain(true) === now && to !== (from + 1) % n)
-                Qt.callLater(order.moveOn, now, from, 1);
+                Qt.callLater(order.moveOn, now, from, 1); // qmllint disable type
             else if (was.nextItemInFocusChain(false) === now && to !== (from - 1 + n) % n)
-                Qt.callLater(order.moveOn, now, from, -1);
+                Qt.callLater(order.moveOn, now, from, -1); // qmllint disable type
         }
     }
 }
