@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import "common"
 import "basic"
@@ -34,6 +32,20 @@ Item {
         dpiStages: dpiSettingMain.currentDpiCount,
         rateIndex: reportRate.currentIndex
     })
+
+    // The panels and dialogs over the mask, each built the first time it opens and kept
+    // afterwards by a loader below that fills the screen, so that the panel centres and drags
+    // across the window as before; null until then. (The loaded components reach this screen's
+    // ids through its context: Qt 6.4's Loader cannot create a bound component.) initUI, the profile switch and the factory
+    // reset never need them: what they show is kept by the state objects of this screen.
+    property KeyAssigment keyAssigmentMain: null
+    property MacroEditor macroEditorMain: null
+    property GunControl gunControlMain: null
+    property SystemSetting systemSettingMain: null
+    property Profile profileMain: null
+    property AutoProfilePanel autoProfileMain: null
+    property ResetDialog resetDialog: null
+    property RestoreDialog restoreDialog: null
 
     QtObject {
         id: d
@@ -99,8 +111,48 @@ Item {
 
         // Opens the key assignment dialog for a button, centred across the window.
         function openKeyAssignment(index) {
-            keyAssigmentMain.x = Math.floor((screenMain.width - keyAssigmentMain.width) / 2);
-            keyAssigmentMain.show(index);
+            const dialog = d.keyAssigment();
+            dialog.x = Math.floor((screenMain.width - dialog.width) / 2);
+            dialog.show(index);
+        }
+
+        // Each panel, built now when it was not yet.
+        function keyAssigment(): KeyAssigment {
+            keyAssigmentHost.active = true;
+            return screenMain.keyAssigmentMain;
+        }
+        function macroEditor(): MacroEditor {
+            macroEditorHost.active = true;
+            return screenMain.macroEditorMain;
+        }
+        function gunControl(): GunControl {
+            gunControlHost.active = true;
+            return screenMain.gunControlMain;
+        }
+        function systemSetting(): SystemSetting {
+            systemSettingHost.active = true;
+            return screenMain.systemSettingMain;
+        }
+        function profile(): Profile {
+            profileHost.active = true;
+            return screenMain.profileMain;
+        }
+        function autoProfile(): AutoProfilePanel {
+            autoProfileHost.active = true;
+            return screenMain.autoProfileMain;
+        }
+        function resetDialog(): ResetDialog {
+            resetDialogHost.active = true;
+            return screenMain.resetDialog;
+        }
+        function restoreDialog(): RestoreDialog {
+            restoreDialogHost.active = true;
+            return screenMain.restoreDialog;
+        }
+
+        // Whether a panel is built and on show.
+        function shown(panel: Item): bool {
+            return panel !== null && panel.visible;
         }
 
         // Re-sends every setting of the current profile, in the order the mouse expects them.
@@ -174,7 +226,8 @@ Item {
 
             macroLibrary.init();
             gunSlots.init();
-            keyAssigmentMain.init();
+            if (screenMain.keyAssigmentMain)
+                screenMain.keyAssigmentMain.init();
 
             keyMatrixMain.init(false, false);
             dpiSettingMain.init(false, false);
@@ -193,11 +246,12 @@ Item {
         for (const keys of [keyMatrixMain.modKeys, keyMatrixMain.modKeys_tmp]) {
             for (let i = 0; i < keys.count; ++i) {
                 const k = keys.get(i);
-                keys.setProperty(i, "keyText", keyAssigmentMain.keyCodeToString(
+                keys.setProperty(i, "keyText", keyEntries.keyCodeToString(
                                      k.keyCode0, k.keyCode1, k.keyCode2, k.keyCode3));
             }
         }
-        keyAssigmentMain.init();
+        if (screenMain.keyAssigmentMain)
+            screenMain.keyAssigmentMain.init();
         lightControlMain.nameEffects();
         profileList.profileDataModel0.setProperty(0, "textValue",
                                                   String(sceneTexts.profile[ProfileText.Standard]));
@@ -265,7 +319,8 @@ Item {
 
     function resetProfile() {
         screenMain.scene.controlUIEnable(false);
-        resetDialog.visible = false;
+        if (screenMain.resetDialog)
+            screenMain.resetDialog.visible = false;
         mask.visible = false;
         keyMatrixMain.isSave = false;
         dpiSettingMain.isSave = false;
@@ -300,16 +355,27 @@ Item {
     Connections {
         target: screenMain.scene
         function onMsg_KB(isDown, usbCode) {
-            if (macroEditorMain.currentMacro >= 0) {
-                if (macroEditorMain.isInputting)
-                    macroEditorMain.detectKeyboard(isDown, usbCode);
-                if (macroEditorMain.isInsertting)
-                    macroEditorMain.detectInput(isDown, usbCode);
+            // A panel never built records nothing.
+            const editor = screenMain.macroEditorMain;
+            if (editor && editor.currentMacro >= 0) {
+                if (editor.isInputting)
+                    editor.detectKeyboard(isDown, usbCode);
+                if (editor.isInsertting)
+                    editor.detectInput(isDown, usbCode);
             }
-            if (keyAssigmentMain.isFireInput)
-                keyAssigmentMain.detectKeyboard(isDown, usbCode, 0);
-            else if (keyAssigmentMain.isComboInput)
-                keyAssigmentMain.detectKeyboard(isDown, usbCode, 1);
+            const dialog = screenMain.keyAssigmentMain;
+            if (!dialog)
+                return;
+            if (dialog.isFireInput)
+                dialog.detectKeyboard(isDown, usbCode, 0);
+            else if (dialog.isComboInput)
+                dialog.detectKeyboard(isDown, usbCode, 1);
+        }
+        // A recording ends when the window goes to the tray: its clock would tick on unseen.
+        function onWindowShownChanged() {
+            const editor = screenMain.macroEditorMain;
+            if (!screenMain.scene.windowShown && editor)
+                editor.stopRecord();
         }
     }
 
@@ -397,7 +463,7 @@ Item {
             gunPeriods: gunSlots.periods
             onEnterBtn: (index) => mouseMain.selectKey = index
             onLeaveBtn: (index) => {
-                if (!keyAssigmentMain.visible)
+                if (!d.shown(screenMain.keyAssigmentMain))
                     mouseMain.selectKey = -1;
             }
             onClickBtn: (index) => {
@@ -433,7 +499,7 @@ Item {
                 x: 8
                 y: 40
                 text: screenMain.scene.mainLang[MainText.MacroEditor]
-                onClicked: d.openDialog(macroEditorMain)
+                onClicked: d.openDialog(d.macroEditor())
             }
             Rectangle {
                 x: 8
@@ -450,8 +516,9 @@ Item {
                 visible: screenMain.scene.isGun
                 text: screenMain.scene.mainLang[MainText.GunEditor]
                 onClicked: {
-                    gunControlMain.gunNumber_lv.currentIndex = gunSlots.selectGun1;
-                    d.openDialog(gunControlMain);
+                    const gunPage = d.gunControl();
+                    gunPage.gunNumber_lv.currentIndex = gunSlots.selectGun1;
+                    d.openDialog(gunPage);
                 }
             }
         }
@@ -472,7 +539,7 @@ Item {
             baseColor: Theme.colorBlack
             font: Theme.fontNormalBold
             text: screenMain.scene.mainLang[MainText.SystemSetting]
-            onClicked: d.openDialog(systemSettingMain)
+            onClicked: d.openDialog(d.systemSetting())
         }
     }
 
@@ -516,12 +583,12 @@ Item {
         TextButton {
             objectName: "configButton"
             text: screenMain.scene.mainLang[MainText.Config]
-            onClicked: d.openDialog(profileMain)
+            onClicked: d.openDialog(d.profile())
         }
         TextButton {
             objectName: "resetButton"
             text: screenMain.scene.mainLang[MainText.Reset]
-            onClicked: d.openDialog(resetDialog)
+            onClicked: d.openDialog(d.resetDialog())
         }
         TextButton {
             id: saveButton
@@ -573,18 +640,18 @@ Item {
             onPressed: (mouse) => {
                 pressX = mouse.x;
                 pressY = mouse.y;
-                if (macroEditorMain.visible)
-                    macroEditorMain.macroEditorFocus();
-                if (keyAssigmentMain.visible)
-                    keyAssigmentMain.keyAssigmentFocus();
-                if (profileMain.visible)
-                    profileMain.profileFocus();
-                if (gunControlMain.visible)
-                    gunControlMain.gunControlFocus();
+                if (d.shown(screenMain.macroEditorMain))
+                    screenMain.macroEditorMain.macroEditorFocus();
+                if (d.shown(screenMain.keyAssigmentMain))
+                    screenMain.keyAssigmentMain.keyAssigmentFocus();
+                if (d.shown(screenMain.profileMain))
+                    screenMain.profileMain.profileFocus();
+                if (d.shown(screenMain.gunControlMain))
+                    screenMain.gunControlMain.gunControlFocus();
                 if (lightControlMain.visible)
                     lightControlMain.lightControlFocus();
-                if (systemSettingMain.visible)
-                    systemSettingMain.systemSettingFocus();
+                if (d.shown(screenMain.systemSettingMain))
+                    screenMain.systemSettingMain.systemSettingFocus();
             }
             onPositionChanged: (mouse) => {
                 if (!pressed)
@@ -595,124 +662,195 @@ Item {
         }
     }
 
-    MacroEditor {
-        id: macroEditorMain
-        objectName: "macroEditorMain"
-        visible: false
-        library: macroLibrary
-        keyNames: _KeyCodeString
-        macroEditorLang: sceneTexts.macroEditor
-        onClosed: {
-            if (!keyAssigmentMain.visible)
-                mask.visible = false;
-            keyAssigmentMain.macroList.closeMenu();
-        }
-        onDeleteMacro: (macroName) => {
-            const keys = keyMatrixMain.modKeys;
-            const saved = keyMatrixMain.modKeys_tmp;
-            for (const i of d.buttonsWithMacro(macroName)) {
-                const factory = saved.get(i);
-                keys.set(i, {
-                    keyCode0: factory.keyCode0, keyCode1: factory.keyCode1,
-                    keyCode2: factory.keyCode2, keyCode3: factory.keyCode3,
-                    keyText: factory.keyText
-                });
-                keys.saveData();
+    Loader {
+        id: macroEditorHost
+        objectName: "macroEditorMainHost"
+        anchors.fill: parent
+        active: false
+        // Above the key assignment dialog, from which it can be opened.
+        z: 1
+        sourceComponent: Item {
+            MacroEditor {
+                id: macroEditorMain
+                objectName: "macroEditorMain"
+                visible: false
+                library: macroLibrary
+                keyNames: _KeyCodeString
+                macroEditorLang: sceneTexts.macroEditor
+                onClosed: {
+                    const dialog = screenMain.keyAssigmentMain;
+                    if (!d.shown(dialog))
+                        mask.visible = false;
+                    if (dialog)
+                        dialog.macroList.closeMenu();
+                }
+                onDeleteMacro: (macroName) => {
+                    const keys = keyMatrixMain.modKeys;
+                    const saved = keyMatrixMain.modKeys_tmp;
+                    for (const i of d.buttonsWithMacro(macroName)) {
+                        const factory = saved.get(i);
+                        keys.set(i, {
+                            keyCode0: factory.keyCode0, keyCode1: factory.keyCode1,
+                            keyCode2: factory.keyCode2, keyCode3: factory.keyCode3,
+                            keyText: factory.keyText
+                        });
+                        keys.saveData();
+                    }
+                    Native.bridge.deleteMacroUpdateProfile(macroName);
+                }
+                onModifyMacroName: (oldMacroName, newMacroName) => {
+                    const keys = keyMatrixMain.modKeys;
+                    for (const i of d.buttonsWithMacro(oldMacroName)) {
+                        Native.bridge.setData(SettingKeys.macroKey(keys.get(i).keyCode2), newMacroName);
+                        keys.setProperty(i, "keyText", String(newMacroName));
+                    }
+                    Native.bridge.modifyMacroNameUpdateProfile(oldMacroName, newMacroName);
+                }
+                onModifyMacroData: (macroName) => {
+                    for (const i of d.buttonsWithMacro(macroName))
+                        macroLibrary.sendMacro(i, macroName);
+                }
+                Component.onCompleted: screenMain.macroEditorMain = macroEditorMain
             }
-            Native.bridge.deleteMacroUpdateProfile(macroName);
         }
-        onModifyMacroName: (oldMacroName, newMacroName) => {
-            const keys = keyMatrixMain.modKeys;
-            for (const i of d.buttonsWithMacro(oldMacroName)) {
-                Native.bridge.setData(SettingKeys.macroKey(keys.get(i).keyCode2), newMacroName);
-                keys.setProperty(i, "keyText", String(newMacroName));
+    }
+
+    Loader {
+        id: gunControlHost
+        objectName: "gunControlMainHost"
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            GunControl {
+                id: gunControlMain
+                objectName: "gunControlMain"
+                visible: false
+                guns: gunSlots
+                gunControlLang: sceneTexts.gunControl
+                onClosed: mask.visible = false
+                Component.onCompleted: screenMain.gunControlMain = gunControlMain
             }
-            Native.bridge.modifyMacroNameUpdateProfile(oldMacroName, newMacroName);
-        }
-        onModifyMacroData: (macroName) => {
-            for (const i of d.buttonsWithMacro(macroName))
-                macroLibrary.sendMacro(i, macroName);
         }
     }
 
-    GunControl {
-        id: gunControlMain
-        objectName: "gunControlMain"
-        visible: false
-        guns: gunSlots
-        gunControlLang: sceneTexts.gunControl
-        onClosed: mask.visible = false
-    }
-
-    SystemSetting {
-        id: systemSettingMain
-        objectName: "systemSettingMain"
-        visible: false
-        pointer: desktopPointer
-        systemSettingLang: sceneTexts.systemSetting
-        onClosed: mask.visible = false
-        onMainFocusRequested: screenMain.mainFocus()
-    }
-
-    KeyAssigment {
-        id: keyAssigmentMain
-        objectName: "keyAssigmentMain"
-        visible: false
-        keyAssigmentLang: sceneTexts.keyAssigment
-        entries: keyEntries
-        keyNames: _KeyCodeString
-        keys: keyMatrixMain.modKeys
-        factoryKeys: keyMatrixMain.modKeys_tmp
-        macroNames: macroLibrary.nameList
-        isGun: screenMain.scene.isGun
-        onClosed: {
-            if (!macroEditorMain.visible)
-                mask.visible = false;
-            mouseMain.selectKey = -1;
-        }
-        onEntryEdited: (index, entry) => {
-            keyMatrixMain.modKeys.set(index, entry);
-            keyMatrixMain.isSave = true;
-        }
-        onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
-        onMacroEditorRequested: d.openDialog(macroEditorMain)
-    }
-
-    Profile {
-        id: profileMain
-        objectName: "profileMain"
-        visible: false
-        profiles: profileList
-        profileLang: sceneTexts.profile
-        autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
-        onClosed: {
-            mask.visible = false;
-            upItem.profileBtn.closeMenu();
-        }
-        onAutoProfilesRequested: (slot) => {
-            d.centre(autoProfileMain);
-            autoProfileMain.open(slot);
+    Loader {
+        id: systemSettingHost
+        objectName: "systemSettingMainHost"
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            SystemSetting {
+                id: systemSettingMain
+                objectName: "systemSettingMain"
+                visible: false
+                pointer: desktopPointer
+                systemSettingLang: sceneTexts.systemSetting
+                onClosed: mask.visible = false
+                onMainFocusRequested: screenMain.mainFocus()
+                Component.onCompleted: screenMain.systemSettingMain = systemSettingMain
+            }
         }
     }
 
-    AutoProfilePanel {
-        id: autoProfileMain
-        objectName: "autoProfileMain"
-        visible: false
-        autoProfileLang: sceneTexts.autoProfile
-        onClosed: profileMain.focusList()
+    Loader {
+        id: keyAssigmentHost
+        objectName: "keyAssigmentMainHost"
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            KeyAssigment {
+                id: keyAssigmentMain
+                objectName: "keyAssigmentMain"
+                visible: false
+                keyAssigmentLang: sceneTexts.keyAssigment
+                entries: keyEntries
+                keyNames: _KeyCodeString
+                keys: keyMatrixMain.modKeys
+                factoryKeys: keyMatrixMain.modKeys_tmp
+                macroNames: macroLibrary.nameList
+                isGun: screenMain.scene.isGun
+                onClosed: {
+                    if (!d.shown(screenMain.macroEditorMain))
+                        mask.visible = false;
+                    mouseMain.selectKey = -1;
+                }
+                onEntryEdited: (index, entry) => {
+                    keyMatrixMain.modKeys.set(index, entry);
+                    keyMatrixMain.isSave = true;
+                }
+                onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
+                onMacroEditorRequested: d.openDialog(d.macroEditor())
+                Component.onCompleted: screenMain.keyAssigmentMain = keyAssigmentMain
+            }
+        }
     }
 
-    ResetDialog {
-        id: resetDialog
-        objectName: "resetDialog"
-        visible: false
-        mainLang: screenMain.scene.mainLang
-        onCanceled: {
-            resetDialog.visible = false;
-            mask.visible = false;
+    Loader {
+        id: profileHost
+        objectName: "profileMainHost"
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            Profile {
+                id: profileMain
+                objectName: "profileMain"
+                visible: false
+                profiles: profileList
+                profileLang: sceneTexts.profile
+                autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
+                onClosed: {
+                    mask.visible = false;
+                    upItem.profileBtn.closeMenu();
+                }
+                onAutoProfilesRequested: (slot) => {
+                    const panel = d.autoProfile();
+                    d.centre(panel);
+                    panel.open(slot);
+                }
+                Component.onCompleted: {
+                    profileMain.selectPosition(profileList.selectedPosition);
+                    screenMain.profileMain = profileMain;
+                }
+            }
         }
-        onAccepted: screenMain.resetProfile()
+    }
+
+    Loader {
+        id: autoProfileHost
+        objectName: "autoProfileMainHost"
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            AutoProfilePanel {
+                id: autoProfileMain
+                objectName: "autoProfileMain"
+                visible: false
+                autoProfileLang: sceneTexts.autoProfile
+                onClosed: d.profile().focusList()
+                Component.onCompleted: screenMain.autoProfileMain = autoProfileMain
+            }
+        }
+    }
+
+    Loader {
+        id: resetDialogHost
+        objectName: "resetDialogHost"
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            ResetDialog {
+                id: resetDialog
+                objectName: "resetDialog"
+                visible: false
+                mainLang: screenMain.scene.mainLang
+                onCanceled: {
+                    resetDialog.visible = false;
+                    mask.visible = false;
+                }
+                onAccepted: screenMain.resetProfile()
+                Component.onCompleted: screenMain.resetDialog = resetDialog
+            }
+        }
     }
 
     // ---- Help menu --------------------------------------------------------------------------
@@ -768,16 +906,25 @@ Item {
         }
     }
 
-    RestoreDialog {
-        id: restoreDialog
-        objectName: "restoreDialog"
-        visible: false
-        backupLang: sceneTexts.backup
-        onCanceled: menuActions.closeRestore()
-        onAccepted: {
-            const file = restoreDialog.file;
-            menuActions.closeRestore();
-            menuActions.say(Native.bridge.restoreBackup(file), BackupText.Restored, "kept");
+    Loader {
+        id: restoreDialogHost
+        objectName: "restoreDialogHost"
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            RestoreDialog {
+                id: restoreDialog
+                objectName: "restoreDialog"
+                visible: false
+                backupLang: sceneTexts.backup
+                onCanceled: menuActions.closeRestore()
+                onAccepted: {
+                    const file = restoreDialog.file;
+                    menuActions.closeRestore();
+                    menuActions.say(Native.bridge.restoreBackup(file), BackupText.Restored, "kept");
+                }
+                Component.onCompleted: screenMain.restoreDialog = restoreDialog
+            }
         }
     }
 
@@ -825,14 +972,16 @@ Item {
                 say(preview, BackupText.Restored, "kept");
                 return;
             }
-            restoreDialog.file = String(preview.file);
-            restoreDialog.changes = preview.changes;
-            d.openDialog(restoreDialog);
-            restoreDialog.show();
+            const dialog = d.restoreDialog();
+            dialog.file = String(preview.file);
+            dialog.changes = preview.changes;
+            d.openDialog(dialog);
+            dialog.show();
         }
 
         function closeRestore() {
-            restoreDialog.visible = false;
+            if (screenMain.restoreDialog)
+                screenMain.restoreDialog.visible = false;
             mask.visible = false;
         }
     }

@@ -24,6 +24,9 @@ QtObject {
     // The list's own selection moves to this position: after the list was read, an entry added or
     // deleted.
     signal selected(int position)
+    // The last position announced by selected, for a profile page built after it.
+    property int selectedPosition: 0
+    onSelected: (position) => profiles.selectedPosition = position
 
     // Reads the list; entry 0, the standard profile, takes the name standardName.
     function init(standardName: string) {
