@@ -110,8 +110,8 @@ public:
     // panels it names are built first when they were not yet.
     QVariant eval(const QString& expression) const;
 
-    // The panels the screen builds the first time they open, by name; each lives in a loader
-    // named "<name>Host".
+    // The panels the screen builds the first time they open, by name; each lives in a host
+    // named "<name>Host" (active: built, item: the panel).
     static const QStringList& lazyPanels();
     QObject* panelHost(const QString& panel) const;
     bool isBuilt(const QString& panel) const;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import "common"
 import "basic"
@@ -34,9 +36,8 @@ Item {
     })
 
     // The panels and dialogs over the mask, each built the first time it opens and kept
-    // afterwards by a loader below that fills the screen, so that the panel centres and drags
-    // across the window as before; null until then. (The loaded components reach this screen's
-    // ids through its context: Qt 6.4's Loader cannot create a bound component.) initUI, the profile switch and the factory
+    // afterwards by its host below, which fills the screen, so that the panel centres and drags
+    // across the window as before; null until then. initUI, the profile switch and the factory
     // reset never need them: what they show is kept by the state objects of this screen.
     property KeyAssigment keyAssigmentMain: null
     property MacroEditor macroEditorMain: null
@@ -662,14 +663,12 @@ Item {
         }
     }
 
-    Loader {
+    PanelHost {
         id: macroEditorHost
         objectName: "macroEditorMainHost"
-        anchors.fill: parent
-        active: false
         // Above the key assignment dialog, from which it can be opened.
         z: 1
-        sourceComponent: Item {
+        panel: Component {
             MacroEditor {
                 id: macroEditorMain
                 objectName: "macroEditorMain"
@@ -715,12 +714,10 @@ Item {
         }
     }
 
-    Loader {
+    PanelHost {
         id: gunControlHost
         objectName: "gunControlMainHost"
-        anchors.fill: parent
-        active: false
-        sourceComponent: Item {
+        panel: Component {
             GunControl {
                 id: gunControlMain
                 objectName: "gunControlMain"
@@ -733,12 +730,10 @@ Item {
         }
     }
 
-    Loader {
+    PanelHost {
         id: systemSettingHost
         objectName: "systemSettingMainHost"
-        anchors.fill: parent
-        active: false
-        sourceComponent: Item {
+        panel: Component {
             SystemSetting {
                 id: systemSettingMain
                 objectName: "systemSettingMain"
@@ -752,12 +747,10 @@ Item {
         }
     }
 
-    Loader {
+    PanelHost {
         id: keyAssigmentHost
         objectName: "keyAssigmentMainHost"
-        anchors.fill: parent
-        active: false
-        sourceComponent: Item {
+        panel: Component {
             KeyAssigment {
                 id: keyAssigmentMain
                 objectName: "keyAssigmentMain"
@@ -785,12 +778,10 @@ Item {
         }
     }
 
-    Loader {
+    PanelHost {
         id: profileHost
         objectName: "profileMainHost"
-        anchors.fill: parent
-        active: false
-        sourceComponent: Item {
+        panel: Component {
             Profile {
                 id: profileMain
                 objectName: "profileMain"
@@ -815,12 +806,10 @@ Item {
         }
     }
 
-    Loader {
+    PanelHost {
         id: autoProfileHost
         objectName: "autoProfileMainHost"
-        anchors.fill: parent
-        active: false
-        sourceComponent: Item {
+        panel: Component {
             AutoProfilePanel {
                 id: autoProfileMain
                 objectName: "autoProfileMain"
@@ -832,12 +821,10 @@ Item {
         }
     }
 
-    Loader {
+    PanelHost {
         id: resetDialogHost
         objectName: "resetDialogHost"
-        anchors.fill: parent
-        active: false
-        sourceComponent: Item {
+        panel: Component {
             ResetDialog {
                 id: resetDialog
                 objectName: "resetDialog"
@@ -906,12 +893,10 @@ Item {
         }
     }
 
-    Loader {
+    PanelHost {
         id: restoreDialogHost
         objectName: "restoreDialogHost"
-        anchors.fill: parent
-        active: false
-        sourceComponent: Item {
+        panel: Component {
             RestoreDialog {
                 id: restoreDialog
                 objectName: "restoreDialog"
@@ -987,6 +972,21 @@ Item {
     }
 
     // ---- Small building blocks of this screen -----------------------------------------------
+
+    // Builds its panel the first time it is made active and keeps it. It fills the screen, so
+    // that the panel centres and drags across the window as any other child of the screen.
+    // (No Loader: Qt 6.4's Loader cannot create a component bound to this screen's ids.)
+    component PanelHost: Item {
+        id: host
+        required property Component panel
+        property bool active: false
+        property Item item: null
+        anchors.fill: parent
+        onActiveChanged: {
+            if (active && !item)
+                item = host.panel.createObject(host) as Item;
+        }
+    }
 
     // An entry of the left panel: black, orange while hovered, its text at the left.
     component PanelEntry: TextButton {
