@@ -164,6 +164,12 @@ Figures measure(Display* display, const QString& program, const QStringList& arg
     return out;
 }
 
+// Windows that come and go (tool-tips, the tray's own) may be gone before they are asked about.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 bool hasTray(Display* d)
 {
     const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(d));
@@ -187,6 +193,7 @@ int main(int argc, char** argv)
         out << "no X display: run under xvfb-run -a\n";
         return 1;
     }
+    XSetErrorHandler(ignoreXErrors);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
     QProcess tray;

@@ -105,16 +105,20 @@ QQuickItem* findItem(QQuickItem* from, const QString& objectName)
 QQuickItem* SceneFixture::item(const QString& objectName) const
 {
     buildPanels(objectName);
-    if (QQuickItem* found = findItem(root(), objectName))
+    const auto lookUp = [this, &objectName] {
+        if (QQuickItem* found = findItem(root(), objectName))
+            return found;
+        return root()->findChild<QQuickItem*>(objectName);
+    };
+    if (QQuickItem* found = lookUp())
         return found;
-    if (QQuickItem* found = root()->findChild<QQuickItem*>(objectName))
-        return found;
-    // A control inside a panel that was never opened.
-    if (!buildPanels(QString()))
+    // A control inside a panel that was never opened, or a row of a view in a panel just built,
+    // which its view lays out before the next frame.
+    buildPanels(QString());
+    QQuickItem* found = nullptr;
+    if (!QTest::qWaitFor([&] { return (found = lookUp()) != nullptr; }, 1000))
         return nullptr;
-    if (QQuickItem* found = findItem(root(), objectName))
-        return found;
-    return root()->findChild<QQuickItem*>(objectName);
+    return found;
 }
 
 const QStringList& SceneFixture::lazyPanels()
