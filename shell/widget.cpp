@@ -14,9 +14,15 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QIcon>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QShowEvent>
+
+#include <malloc.h>
 
 #include <array>
 #include <utility>
@@ -197,6 +203,35 @@ void Widget::restoreMessage()
     showNormal();
     raise();
     activateWindow();
+}
+
+void Widget::setSceneShown(bool shown)
+{
+    if (QQuickItem* root = view()->rootObject())
+        root->setProperty("windowShown", shown);
+}
+
+void Widget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Before the first paint: the screen is drawn whole in the frame that maps the window.
+    setSceneShown(true);
+}
+
+void Widget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window keeps what it needs to come back at once.
+    if (event->spontaneous())
+        return;
+    setSceneShown(false);
+    // In the tray the program costs nothing: the scene graph's nodes and textures, the decoded
+    // pixmaps and the heap's free pages go back to the system. Showing the window builds the
+    // scene graph again before its first frame.
+    if (QQuickWindow* window = view()->quickWindow())
+        window->releaseResources();
+    QPixmapCache::clear();
+    malloc_trim(0);
 }
 
 void Widget::deviceChangeMessage()

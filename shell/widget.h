@@ -135,6 +135,8 @@ public slots:
 
 protected:
     void customEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void createTray(const Options& options);
@@ -146,6 +148,8 @@ private:
     void loadLanguageTexts();
     void retitleTrayMenu();
     void showToolTip(const DeviceStatus& status);
+    // Tells the scene whether the window is on the screen; its animations run only then.
+    void setSceneShown(bool shown);
 
     QTimer pollTimer_;
     Ui_Controler* controller_ = nullptr;

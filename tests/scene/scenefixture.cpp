@@ -104,13 +104,63 @@ QQuickItem* findItem(QQuickItem* from, const QString& objectName)
 
 QQuickItem* SceneFixture::item(const QString& objectName) const
 {
-    if (QQuickItem* found = findItem(root(), objectName))
+    buildPanels(objectName);
+    const auto lookUp = [this, &objectName] {
+        if (QQuickItem* found = findItem(root(), objectName))
+            return found;
+        return root()->findChild<QQuickItem*>(objectName);
+    };
+    if (QQuickItem* found = lookUp())
         return found;
-    return root()->findChild<QQuickItem*>(objectName);
+    // A control inside a panel that was never opened, or a row of a view in a panel just built,
+    // which its view lays out before the next frame.
+    buildPanels(QString());
+    QQuickItem* found = nullptr;
+    if (!QTest::qWaitFor([&] { return (found = lookUp()) != nullptr; }, 1000))
+        return nullptr;
+    return found;
+}
+
+const QStringList& SceneFixture::lazyPanels()
+{
+    static const QStringList names{
+        QStringLiteral("keyAssigmentMain"), QStringLiteral("macroEditorMain"),
+        QStringLiteral("gunControlMain"),   QStringLiteral("systemSettingMain"),
+        QStringLiteral("profileMain"),      QStringLiteral("autoProfileMain"),
+        QStringLiteral("resetDialog"),      QStringLiteral("restoreDialog"),
+    };
+    return names;
+}
+
+QObject* SceneFixture::panelHost(const QString& panel) const
+{
+    return root()->findChild<QObject*>(panel + QStringLiteral("Host"));
+}
+
+bool SceneFixture::isBuilt(const QString& panel) const
+{
+    const QObject* host = panelHost(panel);
+    return host && host->property("item").value<QObject*>();
+}
+
+bool SceneFixture::buildPanels(const QString& text) const
+{
+    bool built = false;
+    for (const QString& name : lazyPanels()) {
+        if (!text.isEmpty() && !text.contains(name))
+            continue;
+        QObject* host = panelHost(name);
+        if (host && !isBuilt(name)) {
+            host->setProperty("active", true);
+            built = true;
+        }
+    }
+    return built;
 }
 
 QVariant SceneFixture::eval(const QString& expression) const
 {
+    buildPanels(expression);
     // In the screen's scope: its pages by id, and the root's names through the context chain.
     QObject* scope = root()->property("screen").value<QObject*>();
     if (!scope)

@@ -104,9 +104,20 @@ public:
     myQQuickView* view() const { return widget->view(); }
     MouseModel& model() const { return widget->model(); }
     QQuickItem* root() const;
+    // The item of that name; a panel built on first open is built for it, as opening it would.
     QQuickItem* item(const QString& objectName) const;
-    // Evaluates a JavaScript expression in the scene's main document (its ids are in scope).
+    // Evaluates a JavaScript expression in the scene's main document (its ids are in scope); the
+    // panels it names are built first when they were not yet.
     QVariant eval(const QString& expression) const;
+
+    // The panels the screen builds the first time they open, by name; each lives in a host
+    // named "<name>Host" (active: built, item: the panel).
+    static const QStringList& lazyPanels();
+    QObject* panelHost(const QString& panel) const;
+    bool isBuilt(const QString& panel) const;
+    // Builds the panels `text` names (all of them for an empty text) that are not built yet;
+    // true when it built any.
+    bool buildPanels(const QString& text) const;
 
     QPoint centreOf(QQuickItem* item) const;
     QPoint pointIn(QQuickItem* item, qreal x, qreal y) const;

@@ -296,6 +296,8 @@ void TestLanguage::textsFitTheirBoxes()
     f.pointer.applies_ = {PointerApplies::Later, PointerApplies::Never, PointerApplies::Later};
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
+    // Every dialog, as if each had been opened once.
+    QVERIFY(f.buildPanels(QString()));
     QStringList found;
     collectOverflows(f.root(), found);
     // The lists of the drop-downs, as if open.

@@ -35,6 +35,19 @@ Item {
         rateIndex: reportRate.currentIndex
     })
 
+    // The panels and dialogs over the mask, each built the first time it opens and kept
+    // afterwards by its host below, which fills the screen, so that the panel centres and drags
+    // across the window as before; null until then. initUI, the profile switch and the factory
+    // reset never need them: what they show is kept by the state objects of this screen.
+    property KeyAssigment keyAssigmentMain: null
+    property MacroEditor macroEditorMain: null
+    property GunControl gunControlMain: null
+    property SystemSetting systemSettingMain: null
+    property Profile profileMain: null
+    property AutoProfilePanel autoProfileMain: null
+    property ResetDialog resetDialog: null
+    property RestoreDialog restoreDialog: null
+
     QtObject {
         id: d
 
@@ -99,8 +112,48 @@ Item {
 
         // Opens the key assignment dialog for a button, centred across the window.
         function openKeyAssignment(index) {
-            keyAssigmentMain.x = Math.floor((screenMain.width - keyAssigmentMain.width) / 2);
-            keyAssigmentMain.show(index);
+            const dialog = d.keyAssigment();
+            dialog.x = Math.floor((screenMain.width - dialog.width) / 2);
+            dialog.show(index);
+        }
+
+        // Each panel, built now when it was not yet.
+        function keyAssigment(): KeyAssigment {
+            keyAssigmentHost.active = true;
+            return screenMain.keyAssigmentMain;
+        }
+        function macroEditor(): MacroEditor {
+            macroEditorHost.active = true;
+            return screenMain.macroEditorMain;
+        }
+        function gunControl(): GunControl {
+            gunControlHost.active = true;
+            return screenMain.gunControlMain;
+        }
+        function systemSetting(): SystemSetting {
+            systemSettingHost.active = true;
+            return screenMain.systemSettingMain;
+        }
+        function profile(): Profile {
+            profileHost.active = true;
+            return screenMain.profileMain;
+        }
+        function autoProfile(): AutoProfilePanel {
+            autoProfileHost.active = true;
+            return screenMain.autoProfileMain;
+        }
+        function resetDialog(): ResetDialog {
+            resetDialogHost.active = true;
+            return screenMain.resetDialog;
+        }
+        function restoreDialog(): RestoreDialog {
+            restoreDialogHost.active = true;
+            return screenMain.restoreDialog;
+        }
+
+        // Whether a panel is built and on show.
+        function shown(panel: Item): bool {
+            return panel !== null && panel.visible;
         }
 
         // Re-sends every setting of the current profile, in the order the mouse expects them.
@@ -135,10 +188,11 @@ Item {
 
         // The dialog drawn in front, or null when none is open.
         function frontDialog(): Item {
-            for (const dialog of [resetDialog, restoreDialog, autoProfileMain, profileMain,
-                                  keyAssigmentMain, systemSettingMain, gunControlMain,
-                                  macroEditorMain]) {
-                if (dialog.visible)
+            for (const dialog of [screenMain.resetDialog, screenMain.restoreDialog,
+                                  screenMain.autoProfileMain, screenMain.profileMain,
+                                  screenMain.keyAssigmentMain, screenMain.systemSettingMain,
+                                  screenMain.gunControlMain, screenMain.macroEditorMain]) {
+                if (shown(dialog))
                     return dialog;
             }
             return null;
@@ -202,7 +256,8 @@ Item {
 
             macroLibrary.init();
             gunSlots.init();
-            keyAssigmentMain.init();
+            if (screenMain.keyAssigmentMain)
+                screenMain.keyAssigmentMain.init();
 
             keyMatrixMain.init(false, false);
             dpiSettingMain.init(false, false);
@@ -221,11 +276,12 @@ Item {
         for (const keys of [keyMatrixMain.modKeys, keyMatrixMain.modKeys_tmp]) {
             for (let i = 0; i < keys.count; ++i) {
                 const k = keys.get(i);
-                keys.setProperty(i, "keyText", keyAssigmentMain.keyCodeToString(
+                keys.setProperty(i, "keyText", keyEntries.keyCodeToString(
                                      k.keyCode0, k.keyCode1, k.keyCode2, k.keyCode3));
             }
         }
-        keyAssigmentMain.init();
+        if (screenMain.keyAssigmentMain)
+            screenMain.keyAssigmentMain.init();
         lightControlMain.nameEffects();
         profileList.profileDataModel0.setProperty(0, "textValue",
                                                   String(sceneTexts.profile[ProfileText.Standard]));
@@ -295,7 +351,8 @@ Item {
 
     function resetProfile() {
         screenMain.scene.controlUIEnable(false);
-        resetDialog.visible = false;
+        if (screenMain.resetDialog)
+            screenMain.resetDialog.visible = false;
         mask.visible = false;
         keyMatrixMain.isSave = false;
         dpiSettingMain.isSave = false;
@@ -332,16 +389,27 @@ Item {
     Connections {
         target: screenMain.scene
         function onMsg_KB(isDown, usbCode) {
-            if (macroEditorMain.currentMacro >= 0) {
-                if (macroEditorMain.isInputting)
-                    macroEditorMain.detectKeyboard(isDown, usbCode);
-                if (macroEditorMain.isInsertting)
-                    macroEditorMain.detectInput(isDown, usbCode);
+            // A panel never built records nothing.
+            const editor = screenMain.macroEditorMain;
+            if (editor && editor.currentMacro >= 0) {
+                if (editor.isInputting)
+                    editor.detectKeyboard(isDown, usbCode);
+                if (editor.isInsertting)
+                    editor.detectInput(isDown, usbCode);
             }
-            if (keyAssigmentMain.isFireInput)
-                keyAssigmentMain.detectKeyboard(isDown, usbCode, 0);
-            else if (keyAssigmentMain.isComboInput)
-                keyAssigmentMain.detectKeyboard(isDown, usbCode, 1);
+            const dialog = screenMain.keyAssigmentMain;
+            if (!dialog)
+                return;
+            if (dialog.isFireInput)
+                dialog.detectKeyboard(isDown, usbCode, 0);
+            else if (dialog.isComboInput)
+                dialog.detectKeyboard(isDown, usbCode, 1);
+        }
+        // A recording ends when the window goes to the tray: its clock would tick on unseen.
+        function onWindowShownChanged() {
+            const editor = screenMain.macroEditorMain;
+            if (!screenMain.scene.windowShown && editor)
+                editor.stopRecord();
         }
     }
 
@@ -436,7 +504,7 @@ Item {
             gunPeriods: gunSlots.periods
             onEnterBtn: (index) => mouseMain.selectKey = index
             onLeaveBtn: (index) => {
-                if (!keyAssigmentMain.visible)
+                if (!d.shown(screenMain.keyAssigmentMain))
                     mouseMain.selectKey = -1;
             }
             onClickBtn: (index) => {
@@ -472,7 +540,7 @@ Item {
                 x: 8
                 y: 40
                 text: screenMain.scene.mainLang[MainText.MacroEditor]
-                onClicked: d.openDialog(macroEditorMain)
+                onClicked: d.openDialog(d.macroEditor())
             }
             Rectangle {
                 x: 8
@@ -489,8 +557,9 @@ Item {
                 visible: screenMain.scene.isGun
                 text: screenMain.scene.mainLang[MainText.GunEditor]
                 onClicked: {
-                    gunControlMain.gunNumber_lv.currentIndex = gunSlots.selectGun1;
-                    d.openDialog(gunControlMain);
+                    const gunPage = d.gunControl();
+                    gunPage.gunNumber_lv.currentIndex = gunSlots.selectGun1;
+                    d.openDialog(gunPage);
                 }
             }
         }
@@ -511,7 +580,7 @@ Item {
             baseColor: Theme.colorBlack
             font: Theme.fontNormalBold
             text: screenMain.scene.mainLang[MainText.SystemSetting]
-            onClicked: d.openDialog(systemSettingMain)
+            onClicked: d.openDialog(d.systemSetting())
         }
     }
 
@@ -555,12 +624,12 @@ Item {
         TextButton {
             objectName: "configButton"
             text: screenMain.scene.mainLang[MainText.Config]
-            onClicked: d.openDialog(profileMain)
+            onClicked: d.openDialog(d.profile())
         }
         TextButton {
             objectName: "resetButton"
             text: screenMain.scene.mainLang[MainText.Reset]
-            onClicked: d.openDialog(resetDialog)
+            onClicked: d.openDialog(d.resetDialog())
         }
         TextButton {
             id: saveButton
@@ -623,18 +692,18 @@ Item {
                 // that its keys still work.
                 const front = d.frontDialog();
                 (front ? front : mask).forceActiveFocus(Qt.MouseFocusReason);
-                if (macroEditorMain.visible)
-                    macroEditorMain.macroEditorFocus();
-                if (keyAssigmentMain.visible)
-                    keyAssigmentMain.keyAssigmentFocus();
-                if (profileMain.visible)
-                    profileMain.profileFocus();
-                if (gunControlMain.visible)
-                    gunControlMain.gunControlFocus();
+                if (d.shown(screenMain.macroEditorMain))
+                    screenMain.macroEditorMain.macroEditorFocus();
+                if (d.shown(screenMain.keyAssigmentMain))
+                    screenMain.keyAssigmentMain.keyAssigmentFocus();
+                if (d.shown(screenMain.profileMain))
+                    screenMain.profileMain.profileFocus();
+                if (d.shown(screenMain.gunControlMain))
+                    screenMain.gunControlMain.gunControlFocus();
                 if (lightControlMain.visible)
                     lightControlMain.lightControlFocus();
-                if (systemSettingMain.visible)
-                    systemSettingMain.systemSettingFocus();
+                if (d.shown(screenMain.systemSettingMain))
+                    screenMain.systemSettingMain.systemSettingFocus();
             }
             onPositionChanged: (mouse) => {
                 if (!pressed)
@@ -645,126 +714,183 @@ Item {
         }
     }
 
-    MacroEditor {
-        id: macroEditorMain
-        objectName: "macroEditorMain"
-        visible: false
-        library: macroLibrary
-        keyNames: _KeyCodeString
-        macroEditorLang: sceneTexts.macroEditor
-        onClosed: {
-            if (!keyAssigmentMain.visible)
-                mask.visible = false;
-            keyAssigmentMain.macroList.closeMenu();
-        }
-        onDeleteMacro: (macroName) => {
-            const keys = keyMatrixMain.modKeys;
-            const saved = keyMatrixMain.modKeys_tmp;
-            for (const i of d.buttonsWithMacro(macroName)) {
-                const factory = saved.get(i);
-                keys.set(i, {
-                    keyCode0: factory.keyCode0, keyCode1: factory.keyCode1,
-                    keyCode2: factory.keyCode2, keyCode3: factory.keyCode3,
-                    keyText: factory.keyText
-                });
-                keys.saveData();
+    PanelHost {
+        id: macroEditorHost
+        objectName: "macroEditorMainHost"
+        // Above the key assignment dialog, from which it can be opened.
+        z: 1
+        panel: Component {
+            MacroEditor {
+                id: macroEditorMain
+                objectName: "macroEditorMain"
+                visible: false
+                library: macroLibrary
+                keyNames: _KeyCodeString
+                macroEditorLang: sceneTexts.macroEditor
+                onClosed: {
+                    const dialog = screenMain.keyAssigmentMain;
+                    if (!d.shown(dialog))
+                        mask.visible = false;
+                    if (dialog)
+                        dialog.macroList.closeMenu();
+                }
+                onDeleteMacro: (macroName) => {
+                    const keys = keyMatrixMain.modKeys;
+                    const saved = keyMatrixMain.modKeys_tmp;
+                    for (const i of d.buttonsWithMacro(macroName)) {
+                        const factory = saved.get(i);
+                        keys.set(i, {
+                            keyCode0: factory.keyCode0, keyCode1: factory.keyCode1,
+                            keyCode2: factory.keyCode2, keyCode3: factory.keyCode3,
+                            keyText: factory.keyText
+                        });
+                        keys.saveData();
+                    }
+                    Native.bridge.deleteMacroUpdateProfile(macroName);
+                }
+                onModifyMacroName: (oldMacroName, newMacroName) => {
+                    const keys = keyMatrixMain.modKeys;
+                    for (const i of d.buttonsWithMacro(oldMacroName)) {
+                        Native.bridge.setData(SettingKeys.macroKey(keys.get(i).keyCode2), newMacroName);
+                        keys.setProperty(i, "keyText", String(newMacroName));
+                    }
+                    Native.bridge.modifyMacroNameUpdateProfile(oldMacroName, newMacroName);
+                }
+                onModifyMacroData: (macroName) => {
+                    for (const i of d.buttonsWithMacro(macroName))
+                        macroLibrary.sendMacro(i, macroName);
+                }
+                onRefused: (text) => screenMain.scene.showRefusal(text)
+                Component.onCompleted: screenMain.macroEditorMain = macroEditorMain
             }
-            Native.bridge.deleteMacroUpdateProfile(macroName);
         }
-        onModifyMacroName: (oldMacroName, newMacroName) => {
-            const keys = keyMatrixMain.modKeys;
-            for (const i of d.buttonsWithMacro(oldMacroName)) {
-                Native.bridge.setData(SettingKeys.macroKey(keys.get(i).keyCode2), newMacroName);
-                keys.setProperty(i, "keyText", String(newMacroName));
+    }
+
+    PanelHost {
+        id: gunControlHost
+        objectName: "gunControlMainHost"
+        panel: Component {
+            GunControl {
+                id: gunControlMain
+                objectName: "gunControlMain"
+                visible: false
+                guns: gunSlots
+                gunControlLang: sceneTexts.gunControl
+                onClosed: mask.visible = false
+                Component.onCompleted: screenMain.gunControlMain = gunControlMain
             }
-            Native.bridge.modifyMacroNameUpdateProfile(oldMacroName, newMacroName);
-        }
-        onModifyMacroData: (macroName) => {
-            for (const i of d.buttonsWithMacro(macroName))
-                macroLibrary.sendMacro(i, macroName);
-        }
-        onRefused: (text) => screenMain.scene.showRefusal(text)
-    }
-
-    GunControl {
-        id: gunControlMain
-        objectName: "gunControlMain"
-        visible: false
-        guns: gunSlots
-        gunControlLang: sceneTexts.gunControl
-        onClosed: mask.visible = false
-    }
-
-    SystemSetting {
-        id: systemSettingMain
-        objectName: "systemSettingMain"
-        visible: false
-        pointer: desktopPointer
-        systemSettingLang: sceneTexts.systemSetting
-        onClosed: mask.visible = false
-        onMainFocusRequested: screenMain.mainFocus()
-    }
-
-    KeyAssigment {
-        id: keyAssigmentMain
-        objectName: "keyAssigmentMain"
-        visible: false
-        keyAssigmentLang: sceneTexts.keyAssigment
-        entries: keyEntries
-        keyNames: _KeyCodeString
-        keys: keyMatrixMain.modKeys
-        factoryKeys: keyMatrixMain.modKeys_tmp
-        macroNames: macroLibrary.nameList
-        isGun: screenMain.scene.isGun
-        onClosed: {
-            if (!macroEditorMain.visible)
-                mask.visible = false;
-            mouseMain.selectKey = -1;
-        }
-        onEntryEdited: (index, entry) => {
-            keyMatrixMain.modKeys.set(index, entry);
-            keyMatrixMain.isSave = true;
-        }
-        onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
-        onMacroEditorRequested: d.openDialog(macroEditorMain)
-    }
-
-    Profile {
-        id: profileMain
-        objectName: "profileMain"
-        visible: false
-        profiles: profileList
-        profileLang: sceneTexts.profile
-        autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
-        onRefused: (text) => screenMain.scene.showRefusal(text)
-        onClosed: {
-            mask.visible = false;
-            upItem.profileBtn.closeMenu();
-        }
-        onAutoProfilesRequested: (slot) => {
-            d.centre(autoProfileMain);
-            autoProfileMain.open(slot);
         }
     }
 
-    AutoProfilePanel {
-        id: autoProfileMain
-        objectName: "autoProfileMain"
-        visible: false
-        autoProfileLang: sceneTexts.autoProfile
-        onClosed: profileMain.focusList()
+    PanelHost {
+        id: systemSettingHost
+        objectName: "systemSettingMainHost"
+        panel: Component {
+            SystemSetting {
+                id: systemSettingMain
+                objectName: "systemSettingMain"
+                visible: false
+                pointer: desktopPointer
+                systemSettingLang: sceneTexts.systemSetting
+                onClosed: mask.visible = false
+                onMainFocusRequested: screenMain.mainFocus()
+                Component.onCompleted: screenMain.systemSettingMain = systemSettingMain
+            }
+        }
     }
 
-    ResetDialog {
-        id: resetDialog
-        objectName: "resetDialog"
-        visible: false
-        mainLang: screenMain.scene.mainLang
-        onCanceled: {
-            resetDialog.visible = false;
-            mask.visible = false;
+    PanelHost {
+        id: keyAssigmentHost
+        objectName: "keyAssigmentMainHost"
+        panel: Component {
+            KeyAssigment {
+                id: keyAssigmentMain
+                objectName: "keyAssigmentMain"
+                visible: false
+                keyAssigmentLang: sceneTexts.keyAssigment
+                entries: keyEntries
+                keyNames: _KeyCodeString
+                keys: keyMatrixMain.modKeys
+                factoryKeys: keyMatrixMain.modKeys_tmp
+                macroNames: macroLibrary.nameList
+                isGun: screenMain.scene.isGun
+                onClosed: {
+                    if (!d.shown(screenMain.macroEditorMain))
+                        mask.visible = false;
+                    mouseMain.selectKey = -1;
+                }
+                onEntryEdited: (index, entry) => {
+                    keyMatrixMain.modKeys.set(index, entry);
+                    keyMatrixMain.isSave = true;
+                }
+                onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
+                onMacroEditorRequested: d.openDialog(d.macroEditor())
+                Component.onCompleted: screenMain.keyAssigmentMain = keyAssigmentMain
+            }
         }
-        onAccepted: screenMain.resetProfile()
+    }
+
+    PanelHost {
+        id: profileHost
+        objectName: "profileMainHost"
+        panel: Component {
+            Profile {
+                id: profileMain
+                objectName: "profileMain"
+                visible: false
+                profiles: profileList
+                profileLang: sceneTexts.profile
+                autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
+                onRefused: (text) => screenMain.scene.showRefusal(text)
+                onClosed: {
+                    mask.visible = false;
+                    upItem.profileBtn.closeMenu();
+                }
+                onAutoProfilesRequested: (slot) => {
+                    const panel = d.autoProfile();
+                    d.centre(panel);
+                    panel.open(slot);
+                }
+                Component.onCompleted: {
+                    profileMain.selectPosition(profileList.selectedPosition);
+                    screenMain.profileMain = profileMain;
+                }
+            }
+        }
+    }
+
+    PanelHost {
+        id: autoProfileHost
+        objectName: "autoProfileMainHost"
+        panel: Component {
+            AutoProfilePanel {
+                id: autoProfileMain
+                objectName: "autoProfileMain"
+                visible: false
+                autoProfileLang: sceneTexts.autoProfile
+                onClosed: d.profile().focusList()
+                Component.onCompleted: screenMain.autoProfileMain = autoProfileMain
+            }
+        }
+    }
+
+    PanelHost {
+        id: resetDialogHost
+        objectName: "resetDialogHost"
+        panel: Component {
+            ResetDialog {
+                id: resetDialog
+                objectName: "resetDialog"
+                visible: false
+                mainLang: screenMain.scene.mainLang
+                onCanceled: {
+                    resetDialog.visible = false;
+                    mask.visible = false;
+                }
+                onAccepted: screenMain.resetProfile()
+                Component.onCompleted: screenMain.resetDialog = resetDialog
+            }
+        }
     }
 
     // ---- Help menu --------------------------------------------------------------------------
@@ -820,16 +946,23 @@ Item {
         }
     }
 
-    RestoreDialog {
-        id: restoreDialog
-        objectName: "restoreDialog"
-        visible: false
-        backupLang: sceneTexts.backup
-        onCanceled: menuActions.closeRestore()
-        onAccepted: {
-            const file = restoreDialog.file;
-            menuActions.closeRestore();
-            menuActions.say(Native.bridge.restoreBackup(file), BackupText.Restored, "kept");
+    PanelHost {
+        id: restoreDialogHost
+        objectName: "restoreDialogHost"
+        panel: Component {
+            RestoreDialog {
+                id: restoreDialog
+                objectName: "restoreDialog"
+                visible: false
+                backupLang: sceneTexts.backup
+                onCanceled: menuActions.closeRestore()
+                onAccepted: {
+                    const file = restoreDialog.file;
+                    menuActions.closeRestore();
+                    menuActions.say(Native.bridge.restoreBackup(file), BackupText.Restored, "kept");
+                }
+                Component.onCompleted: screenMain.restoreDialog = restoreDialog
+            }
         }
     }
 
@@ -877,19 +1010,36 @@ Item {
                 say(preview, BackupText.Restored, "kept");
                 return;
             }
-            restoreDialog.file = String(preview.file);
-            restoreDialog.changes = preview.changes;
-            d.openDialog(restoreDialog);
-            restoreDialog.show();
+            const dialog = d.restoreDialog();
+            dialog.file = String(preview.file);
+            dialog.changes = preview.changes;
+            d.openDialog(dialog);
+            dialog.show();
         }
 
         function closeRestore() {
-            restoreDialog.visible = false;
+            if (screenMain.restoreDialog)
+                screenMain.restoreDialog.visible = false;
             mask.visible = false;
         }
     }
 
     // ---- Small building blocks of this screen -----------------------------------------------
+
+    // Builds its panel the first time it is made active and keeps it. It fills the screen, so
+    // that the panel centres and drags across the window as any other child of the screen.
+    // (No Loader: Qt 6.4's Loader cannot create a component bound to this screen's ids.)
+    component PanelHost: Item {
+        id: host
+        required property Component panel
+        property bool active: false
+        property Item item: null
+        anchors.fill: parent
+        onActiveChanged: {
+            if (active && !item)
+                item = host.panel.createObject(host) as Item;
+        }
+    }
 
     // An entry of the left panel: black, orange while hovered, its text at the left.
     component PanelEntry: TextButton {

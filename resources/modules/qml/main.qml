@@ -23,6 +23,9 @@ Item {
     property bool isGun: true
     property string icType: "553-24"
     property bool isPownOn: false
+    // The window is on the screen, not hidden in the tray (set by the window): what animates runs
+    // only then.
+    property bool windowShown: true
     // The screen, once built; null before. Untyped: naming its type here would make this file load
     // the whole screen before it shows anything.
     readonly property var screen: screenLoader.status === Loader.Ready ? screenLoader.item : null
@@ -223,6 +226,7 @@ Item {
     BusyIndicator {
         id: busy
         objectName: "busy"
+        visible: busy.isBusy && mainIten.windowShown
         anchors.centerIn: parent
         z: 10
     }

@@ -27,7 +27,7 @@ Item {
 
         SequentialAnimation on opacity {
             objectName: "pulse"
-            running: root.isBusy
+            running: root.isBusy && root.visible
             loops: Animation.Infinite
             NumberAnimation { from: 1.0; to: 0.2; duration: 400 }
             NumberAnimation { from: 0.2; to: 1.0; duration: 400 }

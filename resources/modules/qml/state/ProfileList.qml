@@ -29,6 +29,10 @@ QtObject {
     // has are older than the file now.
     signal activeReplaced()
 
+    // The last position announced by selected, for a profile page built after it.
+    property int selectedPosition: 0
+    onSelected: (position) => profiles.selectedPosition = position
+
     // Reads the list; entry 0, the standard profile, takes the name standardName.
     function init(standardName: string) {
         const entries = Native.bridge.nameList(2) || [];

@@ -1,0 +1,10 @@
+import QtQuick
+
+Rectangle {
+    color: "black"
+    Text {
+        anchors.centerIn: parent
+        text: "floor"
+        color: "white"
+    }
+}
