@@ -4,6 +4,7 @@
 #include "programprocess.h"
 #include "tests/platform/xvfb.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -57,14 +58,18 @@ private slots:
 private:
     // Starts the program, waits until the screen takes input and opens key 4's dialog.
     bool startOnKey4(Program& p);
-    bool isBlack(QPoint at) const
+    // The colour of one pixel of the screen, "#rrggbb".
+    QString pixel(QPoint at) const
     {
-        const QString pixel =
+        const QString text =
             run(xvfb_.display(), QStringLiteral("import"),
                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
                  QStringLiteral("1x1+%1+%2").arg(at.x()).arg(at.y()), QStringLiteral("txt:-")});
-        return pixel.contains(QLatin1String("#000000"));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{6}")).match(text);
+        return m.hasMatch() ? m.captured().toLower() : QString();
     }
+    bool isBlack(QPoint at) const { return pixel(at) == QLatin1String("#000000"); }
     bool click(QPoint at)
     {
         return xvfb_.xdotool({QStringLiteral("mousemove"), QString::number(at.x()),
@@ -89,12 +94,27 @@ bool TestTypedValues::startOnKey4(Program& p)
         return false;
     if (!QTest::qWaitFor([&] { return p.saw(QStringLiteral("mouse.scene: run() queued")); }, 20000))
         return false;
-    // Input is blocked while the start-up busy period lasts: click until the dialog shows.
+    // The start-up logo is black all over: the screen shows once the Save button is drawn.
+    QString save;
+    if (!QTest::qWaitFor(
+            [&] {
+                save = pixel(SaveButton);
+                return !save.isEmpty() && save != QLatin1String("#000000");
+            },
+            20000))
+        return false;
+    // Input is blocked while the start-up busy period lasts: click until the dialog shows, which
+    // the mask behind it tells by darkening the Save button.
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (!click(Key4Row))
             return false;
-        // The start-up logo is black all over: the screen shows once the Save button is drawn.
-        if (QTest::qWaitFor([&] { return isBlack(KeyDialogTitle) && !isBlack(SaveButton); }, 2000))
+        if (QTest::qWaitFor(
+                [&] {
+                    const QString now = pixel(SaveButton);
+                    return isBlack(KeyDialogTitle) && !now.isEmpty() && now != save &&
+                           now != QLatin1String("#000000");
+                },
+                2000))
             return true;
     }
     return false;
@@ -109,8 +129,14 @@ void TestTypedValues::timesTypedThenDialogClosed()
     QVERIFY(click(FireKeyBox));
     // The key goes through the global capture, apart from the click: press it once the box waits.
     QTRY_VERIFY_WITH_TIMEOUT(!isBlack(FireKeyBoxEdge), 10000);
-    QVERIFY(xvfb_.xdotool({QStringLiteral("key"), QStringLiteral("b")}));
-    QTRY_VERIFY_WITH_TIMEOUT(isBlack(FireKeyBoxEdge), 10000);
+    // The capture is armed a moment after the box turns orange; on a loaded machine the first
+    // press can come before it. The same key again changes nothing once one has been taken.
+    bool taken = false;
+    for (int attempt = 0; attempt < 10 && !taken; ++attempt) {
+        QVERIFY(xvfb_.xdotool({QStringLiteral("key"), QStringLiteral("b")}));
+        taken = QTest::qWaitFor([&] { return isBlack(FireKeyBoxEdge); }, 2000);
+    }
+    QVERIFY(taken);
     QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.scene: detectKeyboard(false, 5) queued")),
                              10000);
     QVERIFY(click(TimesField));
