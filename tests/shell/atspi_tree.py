@@ -128,18 +128,21 @@ def main():
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         processes.append(app_process)
 
-        # The main screen, once it shows its bottom buttons.
+        # The main screen, once it shows its bottom buttons and its left column: the columns
+        # reach the tree one after the other while the program starts.
         def main_screen():
             app = application(app_process.pid)
             if app is None:
                 return None
             items = tree(app)
             names = {(role, name) for role, name, _ in items}
-            return items if ("push button", "Save") in names else None
+            shown = {("push button", "Save"), ("push button", "Macro Editor")} <= names
+            return items if shown else None
 
         items = wait_for(main_screen, 60)
         if not items:
-            print("the main screen never showed its Save button through AT-SPI")
+            print("the main screen never showed its Save button and Macro Editor entry "
+                  "through AT-SPI")
             return 1
         for role, name, _ in items:
             if role in CONTROLS:

@@ -528,7 +528,14 @@ void TestMouseCtl::killedDuringRestore()
         QVERIFY(p.start());
         QTRY_VERIFY_WITH_TIMEOUT(programStatus().value(QLatin1String("connected")).toBool(), 30000);
         const auto after = userFiles();
-        QVERIFY2(after == saved || after == changed, qPrintable(QString::number(round)));
+        // Which files are neither as before nor as restored, for the failure's message.
+        QStringList mixed;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (it.value() != saved.value(it.key()) || it.value() != changed.value(it.key()))
+                mixed << it.key() + QLatin1Char('=') + QString::fromUtf8(it.value()).left(400);
+        }
+        QVERIFY2(after == saved || after == changed,
+                 qPrintable(QString::number(round) + QLatin1Char(' ') + mixed.join(u" | ")));
         p.stop();
     }
 }
