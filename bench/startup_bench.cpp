@@ -2,6 +2,8 @@
 // time from process start until the main window is mapped, peak resident memory, and CPU use
 // while idle in the tray with the report listener running.
 //   xvfb-run -a build/bin/bench_startup [runs] [idle seconds, default 60]
+#include "procfigures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -20,17 +22,8 @@
 
 namespace {
 
-void copyTree(const QString& from, const QString& to)
-{
-    const QDir source(from);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + source.relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
+using procfigures::copyTree;
+using procfigures::cpuTicks;
 
 // Waits for a 1024 × 640 top-level window to be mapped; milliseconds since timer started, or -1.
 double waitForMainWindow(Display* d, const QElapsedTimer& timer, int timeoutMs)
@@ -49,28 +42,6 @@ double waitForMainWindow(Display* d, const QElapsedTimer& timer, int timeoutMs)
         QThread::usleep(200);
     }
     return -1;
-}
-
-long field(const QString& statusFile, const char* key)
-{
-    QFile f(statusFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// User plus system CPU time of a process, in clock ticks.
-long cpuTicks(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray s = f.readAll();
-    const QList<QByteArray> parts = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    return parts.value(11).toLong() + parts.value(12).toLong(); // utime, stime
 }
 
 } // namespace
@@ -131,7 +102,7 @@ int main(int argc, char** argv)
             idlePercent =
                 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / idleSeconds;
         }
-        peakKiB.push_back(field(QStringLiteral("/proc/%1/status").arg(p.processId()), "VmHWM:"));
+        peakKiB.push_back(procfigures::kib(p.processId(), "status", "VmHWM:"));
         p.terminate();
         p.waitForFinished(5000);
     }

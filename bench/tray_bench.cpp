@@ -6,6 +6,8 @@
 // The program runs on the virtual mouse with a copy of the shipped modules. A tray is started
 // (trayer) when the display has none, since the window hides only where there is one.
 //   xvfb-run -a build/bin/bench_tray
+#include "procfigures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -26,21 +28,13 @@
 
 namespace {
 
+using procfigures::copyTree;
+using procfigures::cpuTicks;
+using procfigures::kib;
+
 constexpr int kRuns = 3;
 constexpr int kHiddenSeconds = 20;
 constexpr int kIdleSeconds = 30;
-
-void copyTree(const QString& from, const QString& to)
-{
-    const QDir source(from);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + source.relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 struct Mapped {
     double ms = -1;
@@ -79,30 +73,6 @@ bool waitForUnmap(Display* d, Window window, int timeoutMs)
         QThread::usleep(1000);
     }
     return false;
-}
-
-// A field of /proc/<pid>/status or smaps_rollup, in KiB.
-long kib(qint64 pid, const char* file, const char* key)
-{
-    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// User plus system CPU time of a process, in clock ticks.
-long cpuTicks(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray s = f.readAll();
-    const QList<QByteArray> parts = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    return parts.value(11).toLong() + parts.value(12).toLong(); // utime, stime
 }
 
 double cpuPercent(qint64 pid, int seconds)
