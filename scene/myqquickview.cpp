@@ -49,6 +49,7 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
     : QQuickWidget(parent), model_(model), root_(*this, model)
 {
     ScenePageMath::registerType();
+    root_.logFocus();
     // A change that did not reach the disk is said where it was made.
     model_.store().setWriteFailureHandler([this](const SettingsStore::WriteFailure& f) {
         refuse(Refusal::NotWritten, {f.file, f.reason});

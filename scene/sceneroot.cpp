@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QStringList>
 
 #include <array>
@@ -107,6 +108,20 @@ std::optional<QVariant> SceneRoot::callFunction(QObject* root, const char* funct
         return std::nullopt;
     }
     return result;
+}
+
+void SceneRoot::logFocus()
+{
+    QQuickWindow* window = host_.quickWindow();
+    QObject::connect(window, &QQuickWindow::activeFocusItemChanged, &host_, [window] {
+        if (!lcScene().isDebugEnabled())
+            return;
+        const QQuickItem* item = window->activeFocusItem();
+        // A control's own name, or the nearest named item holding it (a field inside a control).
+        while (item && item->objectName().isEmpty())
+            item = item->parentItem();
+        qCDebug(lcScene).noquote() << "focus" << (item ? item->objectName() : QStringLiteral("-"));
+    });
 }
 
 void SceneRoot::post(const char* function, const QVariantList& args)

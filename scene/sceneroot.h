@@ -59,6 +59,10 @@ public:
     static std::optional<QVariant> callFunction(QObject* root, const char* function,
                                                 const QVariantList& args);
 
+    // Logs each control that takes the keyboard focus ("focus saveButton"), in mouse.scene's
+    // debug output: what a keyboard-only session did can be read back from the log.
+    void logFocus();
+
 private:
     void post(const char* function, const QVariantList& args = {});
     std::optional<QVariant> call(const char* function, const QVariantList& args = {});

@@ -82,6 +82,14 @@ def unnamed(items):
             if role in CONTROLS and not name.strip()]
 
 
+def field_text(acc):
+    try:
+        text = acc.queryText()
+        return text.getText(0, text.characterCount)
+    except Exception:
+        return ""
+
+
 def press(acc):
     actions = acc.queryAction()
     for i in range(actions.nActions):
@@ -157,6 +165,12 @@ def main():
                 failures.append(f"main screen lacks {expected[0]} '{expected[1]}'")
         if not any(role == "slider" for role, _, _ in items):
             failures.append("main screen shows no slider")
+        # A number field is called by its label; the number is its text, read as its value.
+        red = [acc for role, name, acc in items if role == "text" and name == "R"]
+        if not red:
+            failures.append("main screen lacks text 'R'")
+        elif not field_text(red[0]).isdigit():
+            failures.append(f"the R field reads '{field_text(red[0])}', not a number")
         failures += [f"main screen: unnamed {what}" for what in unnamed(items)]
 
         # The macro editor, opened by its entry's press action as a screen reader does.
@@ -179,7 +193,8 @@ def main():
                 if role in CONTROLS:
                     print(f"macro editor: {role}: {name}")
             inner = {(role, name) for role, name, _ in inside}
-            for expected in [("push button", "Close"), ("push button", "Start Record")]:
+            for expected in [("push button", "Close"), ("push button", "Start Record"),
+                             ("text", "Times")]:
                 if expected not in inner:
                     failures.append(f"macro editor lacks {expected[0]} '{expected[1]}'")
             failures += [f"macro editor: unnamed {what}" for what in unnamed(inside)]

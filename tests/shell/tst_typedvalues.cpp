@@ -1,6 +1,6 @@
 // The real program under its own X server, on the virtual mouse, driven with xdotool as a user
 // would: a value typed into a field and never confirmed with Enter is stored and sent once the
-// user moves on (a dialog's close icon, Save).
+// user moves on (a dialog's close icon, Save); and whole changes made with the keyboard alone.
 #include "programprocess.h"
 #include "tests/platform/xvfb.h"
 
@@ -41,6 +41,81 @@ QByteArray blockAfter(const QStringList& lines, const QString& frame, int size)
     return sent.left(size);
 }
 
+// The controls that took the keyboard focus so far, as the program logs them.
+QStringList focusTrail(Program& p)
+{
+    static const QString prefix = QStringLiteral("mouse.scene: focus ");
+    QStringList trail;
+    for (const QString& l : p.lines()) {
+        if (l.startsWith(prefix))
+            trail << l.mid(prefix.size());
+    }
+    return trail;
+}
+
+// A keyboard-only session on the running program: it sees only what the log says has the focus.
+class KeyboardUser {
+public:
+    KeyboardUser(Program& p, const Xvfb& xvfb) : p_(p), xvfb_(xvfb) {}
+
+    // Gives the window the keyboard (there is no window manager to do it) and presses Tab
+    // until a control takes the focus: keys are held back while the start-up busy period lasts.
+    bool begin()
+    {
+        const QString id = run(xvfb_.display(), QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--sync"),
+                                QStringLiteral("--name"), QStringLiteral("^Meridax Mouse$")})
+                               .trimmed()
+                               .section(QLatin1Char('\n'), 0, 0);
+        if (id.isEmpty() || !xvfb_.xdotool({QStringLiteral("windowfocus"), id}))
+            return false;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            if (!press(QStringLiteral("Tab")))
+                return false;
+            // The window itself takes the focus first ("-": no control).
+            if (!focus().isEmpty() && focus() != QLatin1String("-"))
+                return true;
+        }
+        return false;
+    }
+
+    QString focus() const
+    {
+        const QStringList trail = focusTrail(p_);
+        return trail.isEmpty() ? QString() : trail.last();
+    }
+
+    // One key; then waits a moment for a change of focus it may make.
+    bool press(const QString& key)
+    {
+        const qsizetype before = focusTrail(p_).size();
+        if (!xvfb_.xdotool({QStringLiteral("key"), key}))
+            return false;
+        // A key that moves no focus simply lets the second pass.
+        static_cast<void>(QTest::qWaitFor([&] { return focusTrail(p_).size() > before; }, 1000));
+        return true;
+    }
+
+    // Tab until the control of that name has the focus.
+    bool tabTo(const QString& name)
+    {
+        for (int i = 0; i < 120 && focus() != name; ++i) {
+            if (!press(QStringLiteral("Tab")))
+                return false;
+        }
+        if (focus() != name)
+            qWarning("no Tab reaches %s (focus on %s)", qPrintable(name), qPrintable(focus()));
+        return focus() == name;
+    }
+
+    // Tabs to a control and presses Space on it.
+    bool activate(const QString& name) { return tabTo(name) && press(QStringLiteral("space")); }
+
+private:
+    Program& p_;
+    const Xvfb& xvfb_;
+};
+
 } // namespace
 
 class TestTypedValues : public QObject {
@@ -54,6 +129,8 @@ private slots:
 
     void timesTypedThenDialogClosed();
     void colourTypedThenSaved();
+    void keysOnly_data();
+    void keysOnly();
 
 private:
     // Starts the program, waits until the screen takes input and opens key 4's dialog.
@@ -174,6 +251,78 @@ void TestTypedValues::colourTypedThenSaved()
     const QSettings profile(p.file(QStringLiteral("setting/p1.bin")), QSettings::IniFormat);
     QCOMPARE(profile.value(QStringLiteral("mouse/colorValue")).toStringList().mid(0, 3),
              (QStringList{QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("0")}));
+    QVERIFY(p.lines().filter(QStringLiteral("error:")).isEmpty());
+}
+
+void TestTypedValues::keysOnly_data()
+{
+    // Steps: "@name" is Tab until that control has the focus, anything else a key as xdotool
+    // names it. Then the frame that starts the block to look at, where in the block and what
+    // it must hold; and the profile's key and value.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("stored");
+
+    // Key 4's dialog, the middle key, Esc, Save.
+    QTest::newRow("button 4")
+        << QStringList{QStringLiteral("@keyRow3"),      QStringLiteral("space"),
+                       QStringLiteral("@mouseChoice1"), QStringLiteral("space"),
+                       QStringLiteral("Escape"),        QStringLiteral("@saveButton"),
+                       QStringLiteral("space")}
+        << QStringLiteral("mouse.wire: feature> 00 12 01 40 08") << 12
+        << QByteArray::fromHex("0100f200") << QStringLiteral("mouseKeyMatrix/3")
+        << QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("242"),
+                       QStringLiteral("0")};
+    // Stage 1 paged down to its end, three stages chosen in the drop-down, Save: the 553 stage
+    // block, codes v / 100 − 1 and 0x80 for the stages not in use.
+    QStringList dpi{QStringLiteral("@dpiSlider0")};
+    for (int i = 0; i < 8; ++i)
+        dpi << QStringLiteral("Next");
+    dpi << QStringLiteral("@dpiSegment") << QStringLiteral("space") << QStringLiteral("Home")
+        << QStringLiteral("Down") << QStringLiteral("Down") << QStringLiteral("Return")
+        << QStringLiteral("@saveButton") << QStringLiteral("space");
+    QTest::newRow("dpi stages") << dpi << QStringLiteral("mouse.wire: feature> 00 11 03 08") << 0
+                                << QByteArray::fromHex("01090e8080808080")
+                                << QStringLiteral("mouse/dpiValueArray")
+                                << QStringList{QStringLiteral("200"),  QStringLiteral("1000"),
+                                               QStringLiteral("1500"), QStringLiteral("2000"),
+                                               QStringLiteral("3000"), QStringLiteral("4000"),
+                                               QStringLiteral("5000"), QStringLiteral("6000")};
+}
+
+// A change made with the keyboard alone, from the first Tab to Save, is stored and sent.
+void TestTypedValues::keysOnly()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, frame);
+    QFETCH(int, at);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, key);
+    QFETCH(QStringList, stored);
+
+    Program p(xvfb_.display());
+    QVERIFY(p.ok());
+    QVERIFY(p.start());
+    QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.scene: run() queued")), 20000);
+    KeyboardUser user(p, xvfb_);
+    QVERIFY(user.begin());
+    // The first Tab of the window goes to the top of the left column.
+    QCOMPARE(user.focus(), QStringLiteral("keyMatrixRestore"));
+    for (const QString& step : steps) {
+        if (step.startsWith(QLatin1Char('@')))
+            QVERIFY2(user.tabTo(step.mid(1)), qPrintable(step));
+        else
+            QVERIFY2(user.press(step), qPrintable(step));
+    }
+
+    const int size = at + int(sent.size());
+    QTRY_COMPARE_WITH_TIMEOUT(blockAfter(p.lines(), frame, size).size(), size, 20000);
+    QCOMPARE(blockAfter(p.lines(), frame, size).mid(at), sent);
+    const QSettings profile(p.file(QStringLiteral("setting/p1.bin")), QSettings::IniFormat);
+    QCOMPARE(profile.value(key).toStringList(), stored);
     QVERIFY(p.lines().filter(QStringLiteral("error:")).isEmpty());
 }
 

@@ -232,6 +232,7 @@ DialogFrame {
                 RectInput {
                     id: xField
                     objectName: "xField"
+                    label: gunPage.gunControlLang[GunText.XAxis]
                     maxValue: 64
                     enabled: false
                     textValue: "0"
@@ -248,6 +249,7 @@ DialogFrame {
                 RectInput {
                     id: yField
                     objectName: "yField"
+                    label: gunPage.gunControlLang[GunText.YAxis]
                     maxValue: 64
                     textValue: "10"
                     onInputSignal: gunPage.closeLists()
@@ -283,6 +285,7 @@ DialogFrame {
             RectInput {
                 id: timesField
                 objectName: "timesField"
+                label: gunPage.gunControlLang[GunText.Times]
                 maxValue: 255
                 textValue: "0"
                 onInputSignal: gunPage.closeLists()

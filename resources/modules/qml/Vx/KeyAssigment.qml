@@ -357,6 +357,7 @@ DialogFrame {
                 RectInput {
                     id: timesInput
                     objectName: "timesInput"
+                    label: d.text(KeyAssignmentText.Times)
                     anchors.centerIn: parent
                     maxValue: 255
                     minValue: 0

@@ -531,6 +531,7 @@ Rectangle {
         RectInput {
             id: stepBox
             objectName: "stepBox"
+            label: stepRow.label
             x: 180
             anchors.verticalCenter: parent.verticalCenter
             enabled: false
@@ -561,6 +562,7 @@ Rectangle {
             RectInput {
                 id: field
                 objectName: "field"
+                label: colorField.label
                 maxValue: 255
                 textValue: "255"
                 onInputSignal: colorField.entryStarted()

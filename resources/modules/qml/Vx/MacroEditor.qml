@@ -564,7 +564,7 @@ DialogFrame {
             Keys.onReturnPressed: editor.endNameEdit()
             Keys.onEnterPressed: editor.endNameEdit()
             Accessible.role: Accessible.EditableText
-            Accessible.name: text
+            Accessible.name: editor.macroEditorLang[MacroText.MacroName]
             // Focus going anywhere else ends the edit too.
             onActiveFocusChanged: {
                 if (!activeFocus)
@@ -731,7 +731,7 @@ DialogFrame {
             Keys.onReturnPressed: editor.endDelayEdit()
             Keys.onEnterPressed: editor.endDelayEdit()
             Accessible.role: Accessible.EditableText
-            Accessible.name: text
+            Accessible.name: editor.macroEditorLang[MacroText.Delay]
             onActiveFocusChanged: {
                 if (!activeFocus)
                     editor.endDelayEdit();
@@ -767,6 +767,7 @@ DialogFrame {
             RectInput {
                 id: timesInput
                 objectName: "macroTimes"
+                label: editor.macroEditorLang[MacroText.Times]
                 anchors.centerIn: parent
                 minValue: 0
                 maxValue: 65535

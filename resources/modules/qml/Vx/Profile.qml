@@ -221,7 +221,7 @@ DialogFrame {
             Keys.onReturnPressed: page.endEdit()
             Keys.onEnterPressed: page.endEdit()
             Accessible.role: Accessible.EditableText
-            Accessible.name: text
+            Accessible.name: page.title
         }
     }
 

@@ -10,6 +10,8 @@ Item {
     property int minValue: 0
     property alias textValue: input.text
     property alias txtInput: input
+    // What a screen reader calls the field: its visible label. The number is its value.
+    property string label: ""
 
     signal inputSignal()
     signal endInputSignal()
@@ -23,9 +25,6 @@ Item {
 
     width: 48
     height: 20
-
-    Accessible.role: Accessible.EditableText
-    Accessible.name: input.text
 
     TextInput {
         id: input
@@ -61,6 +60,9 @@ Item {
         }
 
         activeFocusOnTab: true
+        // The field itself is what a screen reader reads: its text interface holds the number.
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.label !== "" ? root.label : input.text
         Keys.onReturnPressed: input.focus = false
         Keys.onEnterPressed: input.focus = false
         Keys.onEscapePressed: input.focus = false

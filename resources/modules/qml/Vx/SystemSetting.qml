@@ -176,6 +176,7 @@ DialogFrame {
             RectInput {
                 id: rowsField
                 objectName: "rowsField"
+                label: systemPage.systemSettingLang[SystemText.NumberOfRows]
                 minValue: 1
                 maxValue: 100
                 textValue: "1"
