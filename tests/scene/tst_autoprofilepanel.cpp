@@ -145,7 +145,8 @@ void TestAutoProfilePanel::editByKeys()
     QTest::keyClick(f.view(), Qt::Key_Escape);
     QVERIFY(!p.shown());
     QVERIFY(f.item(QStringLiteral("profileMain"))->isVisible());
-    QCOMPARE(p.focused(), QStringLiteral("profileListView"));
+    // The focus goes back to the button that opened the panel.
+    QCOMPARE(p.focused(), QStringLiteral("profileAutoProfiles"));
     // Rules are the program's own: nothing of them goes to the mouse.
     QCOMPARE(f.lines(), QStringList());
 }

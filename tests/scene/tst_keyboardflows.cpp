@@ -295,6 +295,7 @@ private slots:
     void focusStaysInAnOpenDialogAndReturns_data();
     void focusStaysInAnOpenDialogAndReturns();
     void listsAnswerTheirKeys();
+    void menusAndInsertKeyByKeys();
 
 private:
     // Starts a window on the gun data of the gun page's tests, runs the flow and collects what
@@ -456,7 +457,7 @@ void TestKeyboardFlows::tabReadsTheMainScreenInOrder()
 
 void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns_data()
 {
-    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("opener"); // its path of controls pressed, "a/b"
     QTest::addColumn<QString>("dialog");
 
     QTest::newRow("key assignment") << s("keyRow3") << s("keyAssigmentMain");
@@ -466,6 +467,8 @@ void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns_data()
     QTest::newRow("system settings") << s("systemSettingButton") << s("systemSettingMain");
     QTest::newRow("profile page") << s("configButton") << s("profileMain");
     QTest::newRow("reset dialog") << s("resetButton") << s("resetDialog");
+    QTest::newRow("automatic profiles")
+        << s("configButton/profileAutoProfiles") << s("autoProfileMain");
 }
 
 // Opened from the keyboard, a dialog keeps Tab and Shift+Tab inside and scrolls to the control
@@ -481,7 +484,10 @@ void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns()
     QVERIFY(startByKeys(f));
     const Keyboard k{f};
     f.clearTrace();
-    QVERIFY(k.press(opener));
+    const QStringList path = opener.split(QLatin1Char('/'));
+    for (const QString& control : path)
+        QVERIFY(k.press(control));
+    opener = path.last();
     QQuickItem* shown = f.item(dialog);
     QVERIFY(shown->isVisible());
     QVERIFY(f.item(QStringLiteral("mask"))->isVisible());
@@ -500,7 +506,8 @@ void TestKeyboardFlows::focusStaysInAnOpenDialogAndReturns()
 
     k.key(Qt::Key_Escape);
     QVERIFY(!shown->isVisible());
-    QVERIFY(!f.item(QStringLiteral("mask"))->isVisible());
+    // A dialog opened from another leaves that one and its mask open.
+    QCOMPARE(f.item(QStringLiteral("mask"))->isVisible(), path.size() > 1);
     QCOMPARE(k.focusName(), opener);
     QVERIFY(f.widget->isVisible());
     // Nothing reached the mouse. (A field walked through ends its entry as a click in and out
@@ -560,6 +567,66 @@ void TestKeyboardFlows::listsAnswerTheirKeys()
     QCOMPARE(f.eval(QStringLiteral("profileList.profileDataModel0.count")).toInt(), 1);
     k.key(Qt::Key_Escape);
     QCOMPARE(k.focusName(), s("configButton"));
+}
+
+// The Menu key and Shift+F10 open a list's menu with the focus in it. Insert Key, chosen so,
+// puts the focus on its OK, which keeps Tab and Esc; the key that presses OK is not the one
+// inserted, though the capture sees it first.
+void TestKeyboardFlows::menusAndInsertKeyByKeys()
+{
+    SceneFixture f;
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+    const ButtonsDriver b{f};
+    QVERIFY(k.press(QStringLiteral("macroEditorEntry")));
+    QVERIFY(k.press(QStringLiteral("macroNew")));
+
+    QVERIFY(k.tabTo(QStringLiteral("actionList")));
+    k.key(Qt::Key_Menu);
+    QCOMPARE(k.focusName(), s("actionMenu"));
+    k.key(Qt::Key_Down);
+    k.key(Qt::Key_Down);
+    k.key(Qt::Key_Return);
+    QVERIFY(f.item(QStringLiteral("insertKeyDialog"))->isVisible());
+    QCOMPARE(k.focusName(), s("insertKeyOk"));
+    b.tap(0x04);
+    k.key(Qt::Key_Tab);
+    k.key(Qt::Key_Escape);
+    QCOMPARE(k.focusName(), s("insertKeyOk"));
+    QVERIFY(f.item(QStringLiteral("insertKeyDialog"))->isVisible());
+    QVERIFY(f.item(QStringLiteral("macroEditorMain"))->isVisible());
+    b.key(true, 0x28);
+    QCOMPARE(f.item(QStringLiteral("insertKeyName"))->property("text").toString(), s("Enter"));
+    k.key(Qt::Key_Return);
+    QVERIFY(!f.item(QStringLiteral("insertKeyDialog"))->isVisible());
+    QCOMPARE(b.actions(), list({"1,A", "2,A"}));
+    QVERIFY(k.focusIn(QStringLiteral("actionList")));
+
+    // Shift+F10 on the selected action: Insert Delay puts a delay before it.
+    k.key(Qt::Key_Down);
+    k.key(Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(k.focusName(), s("actionMenu"));
+    k.key(Qt::Key_Down);
+    k.key(Qt::Key_Space);
+    QCOMPARE(b.actions(), list({"1,A", "0,50", "2,A"}));
+    QVERIFY(k.focusIn(QStringLiteral("actionList")));
+
+    // The macro list's menu, closed with Esc: the focus goes back to the list, the editor stays.
+    QVERIFY(k.tabTo(QStringLiteral("macroList")));
+    k.key(Qt::Key_Menu);
+    QCOMPARE(k.focusName(), s("macroMenu"));
+    k.key(Qt::Key_Escape);
+    QVERIFY(k.focusIn(QStringLiteral("macroList")));
+    QVERIFY(f.item(QStringLiteral("macroEditorMain"))->isVisible());
+    k.key(Qt::Key_Escape);
+
+    // The profile list's menu: Export is there to be walked to.
+    QVERIFY(k.press(QStringLiteral("configButton")));
+    QVERIFY(k.tabTo(QStringLiteral("profileListView")));
+    k.key(Qt::Key_Menu);
+    QCOMPARE(k.focusName(), s("profileMenu"));
+    k.key(Qt::Key_Escape);
+    QVERIFY(k.focusIn(QStringLiteral("profileListView")));
 }
 
 QTEST_MAIN(TestKeyboardFlows)

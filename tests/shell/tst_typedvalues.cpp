@@ -85,14 +85,17 @@ public:
         return trail.isEmpty() ? QString() : trail.last();
     }
 
-    // One key; then waits a moment for a change of focus it may make.
+    // One key; then waits a moment for a change of focus it may make, and for the focus to
+    // settle (Tab into a part the reading order skips moves it on once more).
     bool press(const QString& key)
     {
-        const qsizetype before = focusTrail(p_).size();
+        qsizetype seen = focusTrail(p_).size();
         if (!xvfb_.xdotool({QStringLiteral("key"), key}))
             return false;
         // A key that moves no focus simply lets the second pass.
-        static_cast<void>(QTest::qWaitFor([&] { return focusTrail(p_).size() > before; }, 1000));
+        for (int wait = 1000; QTest::qWaitFor([&] { return focusTrail(p_).size() > seen; }, wait);
+             wait = 200)
+            seen = focusTrail(p_).size();
         return true;
     }
 
@@ -257,14 +260,14 @@ void TestTypedValues::colourTypedThenSaved()
 void TestTypedValues::keysOnly_data()
 {
     // Steps: "@name" is Tab until that control has the focus, anything else a key as xdotool
-    // names it. Then the frame that starts the block to look at, where in the block and what
-    // it must hold; and the profile's key and value.
+    // names it. Then the frame that starts the block to look at (none: nothing to send), where
+    // in the block and what it must hold; and a file of the modules folder with values it holds.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("frame");
     QTest::addColumn<int>("at");
     QTest::addColumn<QByteArray>("sent");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QVariantMap>("stored");
 
     // Key 4's dialog, the middle key, Esc, Save.
     QTest::newRow("button 4")
@@ -273,9 +276,10 @@ void TestTypedValues::keysOnly_data()
                        QStringLiteral("Escape"),        QStringLiteral("@saveButton"),
                        QStringLiteral("space")}
         << QStringLiteral("mouse.wire: feature> 00 12 01 40 08") << 12
-        << QByteArray::fromHex("0100f200") << QStringLiteral("mouseKeyMatrix/3")
-        << QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("242"),
-                       QStringLiteral("0")};
+        << QByteArray::fromHex("0100f200") << QStringLiteral("setting/p1.bin")
+        << QVariantMap{{QStringLiteral("mouseKeyMatrix/3"),
+                        QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("242"),
+                                    QStringLiteral("0")}}};
     // Stage 1 paged down to its end, three stages chosen in the drop-down, Save: the 553 stage
     // block, codes v / 100 − 1 and 0x80 for the stages not in use.
     QStringList dpi{QStringLiteral("@dpiSlider0")};
@@ -284,13 +288,32 @@ void TestTypedValues::keysOnly_data()
     dpi << QStringLiteral("@dpiSegment") << QStringLiteral("space") << QStringLiteral("Home")
         << QStringLiteral("Down") << QStringLiteral("Down") << QStringLiteral("Return")
         << QStringLiteral("@saveButton") << QStringLiteral("space");
-    QTest::newRow("dpi stages") << dpi << QStringLiteral("mouse.wire: feature> 00 11 03 08") << 0
-                                << QByteArray::fromHex("01090e8080808080")
-                                << QStringLiteral("mouse/dpiValueArray")
-                                << QStringList{QStringLiteral("200"),  QStringLiteral("1000"),
-                                               QStringLiteral("1500"), QStringLiteral("2000"),
-                                               QStringLiteral("3000"), QStringLiteral("4000"),
-                                               QStringLiteral("5000"), QStringLiteral("6000")};
+    QTest::newRow("dpi stages")
+        << dpi << QStringLiteral("mouse.wire: feature> 00 11 03 08") << 0
+        << QByteArray::fromHex("01090e8080808080") << QStringLiteral("setting/p1.bin")
+        << QVariantMap{
+               {QStringLiteral("mouse/dpiValueArray"),
+                QStringList{QStringLiteral("200"), QStringLiteral("1000"), QStringLiteral("1500"),
+                            QStringLiteral("2000"), QStringLiteral("3000"), QStringLiteral("4000"),
+                            QStringLiteral("5000"), QStringLiteral("6000")}}};
+    // A new macro; Insert Key from the action list's menu (the Menu key); A; OK pressed with
+    // Enter, which the capture sees too but which is not the key inserted.
+    QTest::newRow("insert key")
+        << QStringList{QStringLiteral("@macroEditorEntry"),
+                       QStringLiteral("space"),
+                       QStringLiteral("@macroNew"),
+                       QStringLiteral("space"),
+                       QStringLiteral("@actionList"),
+                       QStringLiteral("Menu"),
+                       QStringLiteral("Down"),
+                       QStringLiteral("Down"),
+                       QStringLiteral("Return"),
+                       QStringLiteral("a"),
+                       QStringLiteral("Return")}
+        << QString() << 0 << QByteArray() << QStringLiteral("macro/Macro_0.bin")
+        << QVariantMap{{QStringLiteral("config/total"), QStringList{QStringLiteral("2")}},
+                       {QStringLiteral("macro/0"), QStringList{QStringLiteral("1,A")}},
+                       {QStringLiteral("macro/1"), QStringList{QStringLiteral("2,A")}}};
 }
 
 // A change made with the keyboard alone, from the first Tab to Save, is stored and sent.
@@ -300,8 +323,8 @@ void TestTypedValues::keysOnly()
     QFETCH(QString, frame);
     QFETCH(int, at);
     QFETCH(QByteArray, sent);
-    QFETCH(QString, key);
-    QFETCH(QStringList, stored);
+    QFETCH(QString, file);
+    QFETCH(QVariantMap, stored);
 
     Program p(xvfb_.display());
     QVERIFY(p.ok());
@@ -318,11 +341,15 @@ void TestTypedValues::keysOnly()
             QVERIFY2(user.press(step), qPrintable(step));
     }
 
-    const int size = at + int(sent.size());
-    QTRY_COMPARE_WITH_TIMEOUT(blockAfter(p.lines(), frame, size).size(), size, 20000);
-    QCOMPARE(blockAfter(p.lines(), frame, size).mid(at), sent);
-    const QSettings profile(p.file(QStringLiteral("setting/p1.bin")), QSettings::IniFormat);
-    QCOMPARE(profile.value(key).toStringList(), stored);
+    if (!frame.isEmpty()) {
+        const int size = at + int(sent.size());
+        QTRY_COMPARE_WITH_TIMEOUT(blockAfter(p.lines(), frame, size).size(), size, 20000);
+        QCOMPARE(blockAfter(p.lines(), frame, size).mid(at), sent);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(p.file(file)), 10000);
+    const QSettings settings(p.file(file), QSettings::IniFormat);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QCOMPARE(settings.value(it.key()).toStringList(), it.value().toStringList());
     QVERIFY(p.lines().filter(QStringLiteral("error:")).isEmpty());
 }
 

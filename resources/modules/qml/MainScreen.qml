@@ -868,7 +868,6 @@ Item {
                 objectName: "autoProfileMain"
                 visible: false
                 autoProfileLang: sceneTexts.autoProfile
-                onClosed: d.profile().focusList()
                 Component.onCompleted: screenMain.autoProfileMain = autoProfileMain
             }
         }

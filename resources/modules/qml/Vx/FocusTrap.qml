@@ -7,9 +7,11 @@ import QtQuick
 // whole window's chain; so the trap watches where the focus goes: when it leaves the region for
 // the control after the region's last one (or before its first one), it wraps round to the first
 // (or the last) control of the region. A focus that falls to nobody (a field ending its edit: the
-// focus goes to the window or to a focus scope around the region) is given to the region itself, whose Tab keys then enter it again. A move into another open region
-// (a dialog opened from this one) is left alone. The opener is recorded when the region becomes
-// visible, or when it is created visible (a panel made on first open).
+// focus goes to the window or to a focus scope around the region) is given to the region itself,
+// whose Tab keys then enter it again. A move into another open region (a dialog opened from this
+// one) is left alone; a move into the region this one was opened from is not. The opener is
+// recorded when the region becomes visible, or when it is created visible (a panel made on
+// first open).
 Item {
     id: trap
 
@@ -42,11 +44,12 @@ Item {
         return false;
     }
 
-    // The first open region other than this one that holds item.
+    // Whether item lies in another open region opened from this one (or on its own), rather
+    // than in the one this region was opened from: that one holds the opener.
     function inOtherRegion(item: Item): bool {
         for (let p = item; p; p = p.parent) {
             if (p !== trap.region && p.focusRegion === true && p.visible)
-                return true;
+                return !trap.opener || !trap.within(trap.opener, p);
         }
         return false;
     }

@@ -104,8 +104,13 @@ DialogFrame {
         if (!isInsertting || usbCode >= 0xF0)
             return;
         const name = editor.keyNames.keycodeTostr(usbCode);
-        if (name !== "")
-            insertName = name;
+        if (name === "")
+            return;
+        if (usbCode !== d.insertCode) {
+            d.insertCode = usbCode;
+            d.nameBeforeInsertCode = insertName;
+        }
+        insertName = name;
     }
 
     function macroEditorFocus() {
@@ -323,6 +328,7 @@ DialogFrame {
                        [{ type: 0, info: String(MacroRules.insertedDelay) }]);
             autoSave();
         } else if (cmd === 2) {
+            d.insertCode = -1;
             isInsertting = true;
         } else {
             // Left, middle, right: codes 0xF0, 0xF2, 0xF1.
@@ -333,8 +339,12 @@ DialogFrame {
         }
     }
 
-    // OK of the insert-key dialog: a press and a release of the shown key.
-    function confirmInsert() {
+    // OK of the insert-key dialog: a press and a release of the shown key. `byKey` is the key
+    // that pressed OK (0 for the pointer): the capture sees that key as well, and may show it
+    // before OK acts, but it is not the key to insert.
+    function confirmInsert(byKey: int) {
+        if (d.insertCode >= 0 && d.insertCode === d.confirmCodes[byKey])
+            insertName = d.nameBeforeInsertCode;
         isInsertting = false;
         if (insertName === "") {
             d.refuse(MacroText.NoKey, "Not inserted: no key was pressed.");
@@ -378,6 +388,16 @@ DialogFrame {
 
     QtObject {
         id: d
+
+        // The key the insert-key dialog showed last, and the name it showed before that key.
+        property int insertCode: -1
+        property string nameBeforeInsertCode: ""
+        // The codes of the keys that press a focused OK.
+        readonly property var confirmCodes: ({
+            [Qt.Key_Space]: 0x2C,
+            [Qt.Key_Return]: 0x28,
+            [Qt.Key_Enter]: 0x58
+        })
 
         function times(): int {
             const value = parseInt(timesInput.textValue, 10);
@@ -492,9 +512,14 @@ DialogFrame {
             Keys.onDownPressed: editor.selectMacro(Math.min(count - 1, editor.currentMacro + 1))
             Keys.onDeletePressed: editor.deleteSelected()
             Keys.onPressed: (event) => {
-                event.accepted = event.key === Qt.Key_F2 && editor.currentMacro >= 0;
-                if (event.accepted)
+                if (event.key === Qt.Key_F2 && editor.currentMacro >= 0) {
                     editor.startNameEdit(editor.currentMacro);
+                    event.accepted = true;
+                } else if (macroMenu.opensOn(event)) {
+                    // On the selected macro, or on the list for importing into an empty one.
+                    macroMenu.openFromKeys(nameList.itemAtIndex(editor.currentMacro) ?? nameBox);
+                    event.accepted = true;
+                }
             }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.MacroName]
@@ -635,6 +660,14 @@ DialogFrame {
             Keys.onUpPressed: editor.currentAction = Math.max(0, editor.currentAction - 1)
             Keys.onDownPressed: editor.currentAction = Math.min(count - 1, editor.currentAction + 1)
             Keys.onDeletePressed: editor.actionMenuCmd(0)
+            // On the selected action, or with none selected as on the empty area (inserting at
+            // the end).
+            Keys.onPressed: (event) => {
+                if (editor.currentMacro < 0 || !actionMenu.opensOn(event))
+                    return;
+                actionMenu.openFromKeys(actionList.itemAtIndex(editor.currentAction) ?? actionBox);
+                event.accepted = true;
+            }
             // Enter edits a delay as a double click does.
             Keys.onReturnPressed: {
                 if (editor.currentAction >= 0 && actionModel.get(editor.currentAction).type === 0)
@@ -822,6 +855,13 @@ DialogFrame {
         z: 3
         color: Qt.rgba(0, 0, 0, 0x90 / 255)
         visible: editor.isInsertting
+        // Tab stays on OK while the dialog is open; it gives the focus back when it closes.
+        readonly property bool focusRegion: true
+
+        FocusTrap {
+            region: insertMask
+            initialItem: insertOk
+        }
 
         // Swallows the panel's input while the dialog is open.
         MouseArea {
@@ -868,11 +908,14 @@ DialogFrame {
                 }
             }
             TextButton {
+                id: insertOk
                 objectName: "insertKeyOk"
                 x: parent.width - width - 16
                 y: 40
                 text: editor.macroEditorLang[MacroText.Ok]
-                onClicked: editor.confirmInsert()
+                // Every key is one to insert: Tab and Esc do not leave.
+                capturing: true
+                onClicked: editor.confirmInsert(insertOk.clickKey)
             }
         }
     }

@@ -6,7 +6,7 @@ import "../common"
 // A menu of 24-pixel entries, one per text, orange under the pointer; hidden until opened. A
 // choice hides it and announces the entry's position. Entries are named `entryName` followed by
 // their position. With the focus, Up and Down walk the entries, Enter or Space chooses, Esc
-// closes. The entry at `marked` (the choice in use) carries a dot at its right. Tab and Shift+Tab
+// closes. The Menu key or Shift+F10 on a list opens it from the keyboard (opensOn, openFromKeys). The entry at `marked` (the choice in use) carries a dot at its right. Tab and Shift+Tab
 // stay in an open menu that has the focus; once it hides, the focus goes back to the control that
 // had it when the menu opened.
 Rectangle {
@@ -32,6 +32,20 @@ Rectangle {
         y = Math.min(p.y, menu.parent.height - height);
         current = -1;
         visible = true;
+    }
+
+    // Whether a key event asks for the context menu: the Menu key or Shift+F10.
+    function opensOn(event: KeyEvent): bool {
+        return event.key === Qt.Key_Menu
+               || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
+    }
+
+    // Opened from the keyboard over `from` (the current row of a list), with the focus and its
+    // first entry walked to.
+    function openFromKeys(from: Item) {
+        openAt(from, 16, from.height / 2);
+        current = 0;
+        forceActiveFocus(Qt.PopupFocusReason);
     }
 
     function chooseCurrent() {

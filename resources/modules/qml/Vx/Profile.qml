@@ -71,11 +71,6 @@ DialogFrame {
         }
     }
 
-    // Gives the keyboard focus to the list (back from a panel opened here).
-    function focusList() {
-        list.forceActiveFocus();
-    }
-
     function selectPosition(position: int) {
         list.currentIndex = position;
     }
@@ -156,9 +151,15 @@ DialogFrame {
             Keys.onDownPressed: incrementCurrentIndex()
             Keys.onDeletePressed: page.profileMenuCmd(0)
             Keys.onPressed: (event) => {
-                event.accepted = event.key === Qt.Key_F2 && currentIndex >= 0;
-                if (event.accepted)
+                if (currentIndex < 0)
+                    return;
+                if (event.key === Qt.Key_F2) {
                     page.startEdit(currentIndex);
+                    event.accepted = true;
+                } else if (contextMenu.opensOn(event)) {
+                    contextMenu.openFromKeys(list.itemAtIndex(currentIndex) ?? list);
+                    event.accepted = true;
+                }
             }
             Accessible.role: Accessible.List
             Accessible.name: page.title

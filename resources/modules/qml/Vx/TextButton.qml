@@ -21,8 +21,17 @@ Rectangle {
     // they neither move the focus nor close the dialog.
     property bool capturing: false
     readonly property bool hovered: area.containsMouse
+    // While clicked() runs: the key that clicked it (Qt.Key_Space, Key_Return, Key_Enter), or 0
+    // for the pointer and a screen reader.
+    property int clickKey: 0
 
     signal clicked()
+
+    function keyClick(key: int) {
+        button.clickKey = key;
+        button.clicked();
+        button.clickKey = 0;
+    }
 
     width: 64
     height: 24
@@ -30,9 +39,9 @@ Rectangle {
     border.color: borderColor
 
     activeFocusOnTab: true
-    Keys.onSpacePressed: button.clicked()
-    Keys.onReturnPressed: button.clicked()
-    Keys.onEnterPressed: button.clicked()
+    Keys.onSpacePressed: button.keyClick(Qt.Key_Space)
+    Keys.onReturnPressed: button.keyClick(Qt.Key_Return)
+    Keys.onEnterPressed: button.keyClick(Qt.Key_Enter)
     Keys.onPressed: (event) => {
         event.accepted = button.capturing && (event.key === Qt.Key_Tab
                                              || event.key === Qt.Key_Backtab
