@@ -296,6 +296,8 @@ private slots:
     void focusStaysInAnOpenDialogAndReturns();
     void listsAnswerTheirKeys();
     void menusAndInsertKeyByKeys();
+    void recordingByKeysLeavesOutItsKeys_data();
+    void recordingByKeysLeavesOutItsKeys();
 
 private:
     // Starts a window on the gun data of the gun page's tests, runs the flow and collects what
@@ -627,6 +629,46 @@ void TestKeyboardFlows::menusAndInsertKeyByKeys()
     QCOMPARE(k.focusName(), s("profileMenu"));
     k.key(Qt::Key_Escape);
     QVERIFY(k.focusIn(QStringLiteral("profileListView")));
+}
+
+void TestKeyboardFlows::recordingByKeysLeavesOutItsKeys_data()
+{
+    QTest::addColumn<bool>("captureFirst");
+    QTest::newRow("capture before the button") << true;
+    QTest::newRow("capture after the button") << false;
+}
+
+// Space on the record button starts and ends a recording. The capture sees both Spaces as well,
+// before or after the button does; they are not recorded, the keys between them are.
+void TestKeyboardFlows::recordingByKeysLeavesOutItsKeys()
+{
+    QFETCH(bool, captureFirst);
+    SceneFixture f;
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+    const ButtonsDriver b{f};
+    QVERIFY(k.press(QStringLiteral("macroEditorEntry")));
+    QVERIFY(k.press(QStringLiteral("macroNew")));
+    QVERIFY(k.tabTo(QStringLiteral("recordButton")));
+    // Space as the capture and the button both see it, in either order.
+    auto space = [&] {
+        if (captureFirst)
+            b.key(true, 0x2C);
+        k.key(Qt::Key_Space);
+        if (!captureFirst)
+            b.key(true, 0x2C);
+        b.key(false, 0x2C);
+    };
+    space();
+    QVERIFY(f.eval(QStringLiteral("macroEditorMain.isInputting")).toBool());
+    b.tap(0x04);
+    b.tap(0x05);
+    space();
+    QVERIFY(!f.eval(QStringLiteral("macroEditorMain.isInputting")).toBool());
+    QStringList records = b.actions();
+    records.removeIf([](const QString& r) { return r.startsWith(QLatin1String("0,")); });
+    QCOMPARE(records, list({"1,A", "2,A", "1,B", "2,B"}));
+    QVERIFY(!b.actions().last().startsWith(QLatin1String("0,")));
 }
 
 QTEST_MAIN(TestKeyboardFlows)

@@ -241,7 +241,7 @@ void TestLazyPanels::hiddenWindowRunsNothing()
 
     // A recording under way and a busy period.
     f.click(QStringLiteral("macroEditorEntry"));
-    f.eval(QStringLiteral("macroEditorMain.newMacro(); macroEditorMain.toggleRecord()"));
+    f.eval(QStringLiteral("macroEditorMain.newMacro(); macroEditorMain.toggleRecord(0)"));
     QVERIFY(f.eval(QStringLiteral("macroEditorMain.recordTimer.running")).toBool());
     f.view()->sceneRoot().setProtectUI(60000);
     QVERIFY(pulse->property("running").toBool());

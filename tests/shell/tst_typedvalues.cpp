@@ -296,6 +296,22 @@ void TestTypedValues::keysOnly_data()
                 QStringList{QStringLiteral("200"), QStringLiteral("1000"), QStringLiteral("1500"),
                             QStringLiteral("2000"), QStringLiteral("3000"), QStringLiteral("4000"),
                             QStringLiteral("5000"), QStringLiteral("6000")}}};
+    // A new macro; two keys recorded (Space on the record button starts and ends it); Esc.
+    QTest::newRow("record")
+        << QStringList{QStringLiteral("@macroEditorEntry"),
+                       QStringLiteral("space"),
+                       QStringLiteral("@macroNew"),
+                       QStringLiteral("space"),
+                       QStringLiteral("@recordButton"),
+                       QStringLiteral("space"),
+                       QStringLiteral("a"),
+                       QStringLiteral("b"),
+                       QStringLiteral("space"),
+                       QStringLiteral("Escape")}
+        << QString() << 0 << QByteArray() << QStringLiteral("macro/Macro_0.bin")
+        << QVariantMap{{QStringLiteral("config/total"), QStringList{QStringLiteral("4")}},
+                       {QStringLiteral("macro/0"), QStringList{QStringLiteral("1,A")}},
+                       {QStringLiteral("macro/3"), QStringList{QStringLiteral("2,B")}}};
     // A new macro; Insert Key from the action list's menu (the Menu key); A; OK pressed with
     // Enter, which the capture sees too but which is not the key inserted.
     QTest::newRow("insert key")

@@ -87,6 +87,12 @@ DialogFrame {
     function detectKeyboard(isDown: bool, usbCode: int) {
         if (!isInputting)
             return;
+        // The key that started the recording is not part of it, up to its release.
+        if (usbCode === d.startKeyCode) {
+            if (!isDown)
+                d.startKeyCode = -1;
+            return;
+        }
         const step = MacroRules.record(d.plainActions(actionModel), isDown, usbCode, tickCount,
                                        delaySwitch.isSelect, editor.keyNames.keyCodeStr);
         for (const action of step.append)
@@ -275,11 +281,16 @@ DialogFrame {
 
     // ---- Recording --------------------------------------------------------------------------
 
-    function toggleRecord() {
+    // Start or Stop Record; `byKey` is the key that pressed the button (0 for the pointer). The
+    // capture sees that key too, but it is not part of the recording.
+    function toggleRecord(byKey: int) {
+        const code = d.confirmCodes[byKey] ?? -1;
         if (isInputting) {
+            d.dropStopKey(code);
             stopRecord();
             return;
         }
+        d.startKeyCode = code;
         macroEditorFocus();
         d.beforeRecord = d.plainActions(actionModel);
         actionModel.clear();
@@ -392,7 +403,9 @@ DialogFrame {
         // The key the insert-key dialog showed last, and the name it showed before that key.
         property int insertCode: -1
         property string nameBeforeInsertCode: ""
-        // The codes of the keys that press a focused OK.
+        // The key that started a recording, until its release is seen; -1 for none.
+        property int startKeyCode: -1
+        // The codes of the keys that press a focused button.
         readonly property var confirmCodes: ({
             [Qt.Key_Space]: 0x2C,
             [Qt.Key_Return]: 0x28,
@@ -402,6 +415,19 @@ DialogFrame {
         function times(): int {
             const value = parseInt(timesInput.textValue, 10);
             return isNaN(value) ? 0 : value;
+        }
+
+        // The press of the key that stopped a recording, when the capture saw it before the
+        // button did: the last action, with the delay recorded before it.
+        function dropStopKey(code: int) {
+            const name = code >= 0 ? editor.keyNames.keycodeTostr(code) : "";
+            const last = actionModel.count - 1;
+            if (name === "" || last < 0 || actionModel.get(last).type !== 1
+                    || actionModel.get(last).info !== name)
+                return;
+            actionModel.remove(last);
+            if (last > 0 && actionModel.get(last - 1).type === 0 && delaySwitch.isSelect)
+                actionModel.remove(last - 1);
         }
 
         function plainActions(list: var): var {
@@ -779,13 +805,14 @@ DialogFrame {
         spacing: 16
 
         TextButton {
+            id: recordButton
             objectName: "recordButton"
             width: 112
             highlighted: editor.isInputting
             capturing: editor.isInputting
             text: editor.isInputting ? editor.macroEditorLang[MacroText.StopRecord]
                                      : editor.macroEditorLang[MacroText.StartRecord]
-            onClicked: editor.toggleRecord()
+            onClicked: editor.toggleRecord(recordButton.clickKey)
         }
         Label {
             width: Math.min(implicitWidth, 96)
