@@ -90,6 +90,14 @@ def field_text(acc):
         return ""
 
 
+def slider_value(acc):
+    try:
+        value = acc.queryValue()
+        return value.minimumValue, value.currentValue, value.maximumValue
+    except Exception:
+        return 0, 0, 0
+
+
 def press(acc):
     actions = acc.queryAction()
     for i in range(actions.nActions):
@@ -152,8 +160,11 @@ def main():
             print("the main screen never showed its Save button and Macro Editor entry "
                   "through AT-SPI")
             return 1
-        for role, name, _ in items:
-            if role in CONTROLS:
+        for role, name, acc in items:
+            if role == "slider":
+                low, value, high = slider_value(acc)
+                print(f"main: {role}: {name}: {value} in {low} … {high}")
+            elif role in CONTROLS:
                 print(f"main: {role}: {name}")
         failures = []
         names = {(role, name) for role, name, _ in items}
@@ -163,8 +174,14 @@ def main():
                          ("push button", "Minimize"), ("push button", "Help")]:
             if expected not in names:
                 failures.append(f"main screen lacks {expected[0]} '{expected[1]}'")
-        if not any(role == "slider" for role, _, _ in items):
+        sliders = [acc for role, _, acc in items if role == "slider"]
+        if not sliders:
             failures.append("main screen shows no slider")
+        # A slider's value lies in its range, as Orca reads it.
+        for slider in sliders:
+            low, value, high = slider_value(slider)
+            if not low <= value <= high or low >= high:
+                failures.append(f"slider '{slider.name}' reads {value} in {low} … {high}")
         # A number field is called by its label; the number is its text, read as its value.
         red = [acc for role, name, acc in items if role == "text" and name == "R"]
         if not red:

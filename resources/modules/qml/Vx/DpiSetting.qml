@@ -170,6 +170,7 @@ Rectangle {
                     rotation: -90
                     colorS: stage.isCurrent ? Theme.colorOrange : Theme.colorBlue
                     Accessible.name: dpiPage.dpiSettingLang[DpiText.Title] + " " + (stage.index + 1)
+                    Accessible.description: dpiPage.shownValues[stage.index]
                     onBtnClick: dpiPage.mainFocusRequested()
                     onValueChange: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue, false)
                     onValueChangeDelay: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue,

@@ -18,6 +18,12 @@ Item {
     readonly property real position: knob.x
     // Pixels per arrow key; a stop of the scale when isScale.
     property real keyStep: isScale ? d.step : 1
+    // What a screen reader reads as the value and its range: key steps from the low end (the
+    // stop of a scale). Pages say their own figure in Accessible.description.
+    readonly property int value: Math.round((knob.x - d.minPos) / Math.max(keyStep, 0.001))
+    readonly property int minimumValue: 0
+    readonly property int maximumValue: Math.round((d.maxPos - d.minPos) / Math.max(keyStep, 0.001))
+    readonly property int stepSize: 1
 
     signal valueChange(real tmpValue)
     signal valueChangeDelay(real tmpValue)
