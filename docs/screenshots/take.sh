@@ -128,6 +128,15 @@ xdotool type --delay 150 "macro"
 sleep 0.3
 shot macroeditor
 click 480 519 0.3
+
+# From the keyboard: Shift+Tab back from the record button to the action list, the Menu key opens
+# its menu with the focus in it, Down walks to Insert Key. Esc closes it again.
+xdotool mousemove 600 600
+xdotool key shift+Tab Menu Down Down
+sleep 0.3
+shot focus-menu
+xdotool key Escape
+sleep 0.3
 click 807 115
 
 # The key assignment dialog of button 5, scrolled by its bar to the macro section, the new macro
