@@ -126,11 +126,12 @@ private:
 // One program with its rules, its windows and its focus source.
 struct TestAutoProfile::Run {
     VirtualHidBackend backend;
-    ProgramFixture p{backend};
     HookSleeper sleeper{backend.sleeper()};
     X11FocusSource source;
     ManualTimer timer;
     WindowManager wm;
+    // After what the program is given: it goes first, while they are still there.
+    ProgramFixture p{backend};
     QSignalSpy* seen = nullptr;
 
     Run(const QByteArray& display, const QByteArray& rules, bool realTimer = false)

@@ -36,8 +36,9 @@ void TestAutoProfileSway::followsTheFocusedApplication()
 
     VirtualHidBackend backend;
     backend.addMouse(VirtualMouse::Config{});
-    ProgramFixture p{backend};
+    // Made before the program, which holds it until it goes.
     WlrFocusSource source(sway.socket());
+    ProgramFixture p{backend};
     p.copy.write(QStringLiteral("setting/autoProfile.bin"),
                  "[autoProfile]\nenabled=true\nfallback=0\n[apps]\n1=meridax-test-game\n");
     // The profiles the rules name.
