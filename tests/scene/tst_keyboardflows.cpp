@@ -296,6 +296,8 @@ private slots:
     void focusStaysInAnOpenDialogAndReturns();
     void listsAnswerTheirKeys();
     void menusAndInsertKeyByKeys();
+    void captureBoxesByKeys_data();
+    void captureBoxesByKeys();
     void recordingByKeysLeavesOutItsKeys_data();
     void recordingByKeysLeavesOutItsKeys();
 
@@ -629,6 +631,68 @@ void TestKeyboardFlows::menusAndInsertKeyByKeys()
     QCOMPARE(k.focusName(), s("profileMenu"));
     k.key(Qt::Key_Escape);
     QVERIFY(k.focusIn(QStringLiteral("profileListView")));
+}
+
+void TestKeyboardFlows::captureBoxesByKeys_data()
+{
+    QTest::addColumn<bool>("captureFirst");
+    QTest::newRow("capture before the box") << true;
+    QTest::newRow("capture after the box") << false;
+}
+
+// The key dialog's capture boxes from the keyboard. Space or Enter starts a capture without
+// being captured; a key pressed while the fire box captures is its key, even Enter; Enter on
+// the combination box confirms it without becoming part of it. The capture sees every key
+// as well, before or after the box does.
+void TestKeyboardFlows::captureBoxesByKeys()
+{
+    QFETCH(bool, captureFirst);
+    SceneFixture f;
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+    const ButtonsDriver b{f};
+    const auto both = [&](Qt::Key key, int code) {
+        if (captureFirst)
+            b.key(true, code);
+        k.key(key);
+        if (!captureFirst)
+            b.key(true, code);
+        b.key(false, code);
+    };
+    const auto dialog = [&](const char* property) {
+        return f.eval(QStringLiteral("keyAssigmentMain.") + QLatin1String(property));
+    };
+    const auto entry = [&] {
+        return QList<int>{dialog("keyCode0").toInt(), dialog("keyCode1").toInt(),
+                          dialog("keyCode2").toInt(), dialog("keyCode3").toInt()};
+    };
+
+    QVERIFY(k.press(QStringLiteral("keyRow3")));
+    QVERIFY(k.tabTo(QStringLiteral("fireInput")));
+    both(Qt::Key_Space, 0x2C);
+    QVERIFY(dialog("isFireInput").toBool());
+    b.tap(0x05);
+    QVERIFY(!dialog("isFireInput").toBool());
+    QCOMPARE(dialog("fireText").toString(), s("B"));
+    QCOMPARE(entry().mid(0, 2), (QList<int>{0x01, 0x05}));
+
+    // Enter as the fire key: it ends the capture and does not start another.
+    both(Qt::Key_Space, 0x2C);
+    both(Qt::Key_Return, 0x28);
+    QVERIFY(!dialog("isFireInput").toBool());
+    QCOMPARE(dialog("fireText").toString(), s("Enter"));
+    QCOMPARE(entry().mid(0, 2), (QList<int>{0x01, 0x28}));
+
+    QVERIFY(k.tabTo(QStringLiteral("comboInput")));
+    both(Qt::Key_Return, 0x28);
+    QVERIFY(dialog("isComboInput").toBool());
+    b.key(true, 0xE0);
+    b.tap(0x06);
+    b.key(false, 0xE0);
+    both(Qt::Key_Return, 0x28);
+    QVERIFY(!dialog("isComboInput").toBool());
+    QCOMPARE(entry(), (QList<int>{0x02, 0x01, 0x06, 0x00}));
+    QCOMPARE(dialog("keyString").toString(), s("LCtrl + C"));
 }
 
 void TestKeyboardFlows::recordingByKeysLeavesOutItsKeys_data()

@@ -666,7 +666,7 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     QVERIFY(!f.eval(QStringLiteral("keyAssigmentMain.isFireInput")).toBool());
 
     // Key combination: presses count, releases do not.
-    f.eval(QStringLiteral("keyAssigmentMain.startComboInput()"));
+    f.eval(QStringLiteral("keyAssigmentMain.startComboInput(-1)"));
     key(true, 0xE0);
     key(false, 0xE0);
     QCOMPARE(value(QStringLiteral("keyAssigmentMain.comboText")), QStringLiteral("LCtrl"));

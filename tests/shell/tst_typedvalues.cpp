@@ -280,6 +280,17 @@ void TestTypedValues::keysOnly_data()
         << QVariantMap{{QStringLiteral("mouseKeyMatrix/3"),
                         QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("242"),
                                     QStringLiteral("0")}}};
+    // Key 4's dialog, the fire key box pressed with Space, B, Esc, Save: B, not Space.
+    QTest::newRow("fire key")
+        << QStringList{QStringLiteral("@keyRow3"),    QStringLiteral("space"),
+                       QStringLiteral("@fireInput"),  QStringLiteral("space"),
+                       QStringLiteral("b"),           QStringLiteral("Escape"),
+                       QStringLiteral("@saveButton"), QStringLiteral("space")}
+        << QStringLiteral("mouse.wire: feature> 00 12 01 40 08") << 12
+        << QByteArray::fromHex("0a050a00") << QStringLiteral("setting/p1.bin")
+        << QVariantMap{{QStringLiteral("mouseKeyMatrix/3"),
+                        QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"),
+                                    QStringLiteral("0")}}};
     // Stage 1 paged down to its end, three stages chosen in the drop-down, Save: the 553 stage
     // block, codes v / 100 − 1 and 0x80 for the stages not in use.
     QStringList dpi{QStringLiteral("@dpiSlider0")};

@@ -400,10 +400,10 @@ Item {
             const dialog = screenMain.keyAssigmentMain;
             if (!dialog)
                 return;
-            if (dialog.isFireInput)
-                dialog.detectKeyboard(isDown, usbCode, 0);
-            else if (dialog.isComboInput)
-                dialog.detectKeyboard(isDown, usbCode, 1);
+            // While it shows, it follows every key: the key that pressed one of its boxes too.
+            if (dialog.visible || dialog.isFireInput || dialog.isComboInput)
+                dialog.detectKeyboard(isDown, usbCode,
+                                      dialog.isFireInput ? 0 : dialog.isComboInput ? 1 : -1);
         }
         // A recording ends when the window goes to the tray: its clock would tick on unseen.
         function onWindowShownChanged() {

@@ -107,8 +107,17 @@ DialogFrame {
         return dialog.entries.keyCodeToString(c0, c1, c2, c3);
     }
 
-    // A captured key: index 0 feeds the fire key, index 1 the combination.
+    // A captured key: index 0 feeds the fire key, index 1 the combination; any other index only
+    // follows the keys that pressed a box (every key event comes here while the dialog shows).
     function detectKeyboard(isDown: bool, usbCode: int, index: int) {
+        // The key that pressed a box is not captured, up to its release.
+        if (usbCode === d.skipCode) {
+            if (!isDown)
+                d.skipCode = -1;
+            return;
+        }
+        if (usbCode === d.takenCode && !isDown)
+            d.takenCode = -1;
         const name = dialog.keyNames.keycodeTostr(usbCode);
         // A code the name table does not know would assign no key.
         if (name === "")
@@ -117,6 +126,8 @@ DialogFrame {
             if (!isFireInput)
                 return;
             isFireInput = false;
+            if (isDown)
+                d.takenCode = usbCode;
             fireText = name;
             setEntry(0x01, usbCode, d.rate(), d.times(), name);
         } else if (index === 1) {
@@ -127,6 +138,7 @@ DialogFrame {
             } else {
                 if (comboCount >= 2)
                     return;
+                d.beforeComboKey = { code: usbCode, text: comboText, count: comboCount };
                 if (comboCount <= 0)
                     comboKey1 = usbCode;
                 else
@@ -156,7 +168,9 @@ DialogFrame {
         setEntry(entry[0], entry[1], entry[2], entry[3], text);
     }
 
-    function startFireInput() {
+    // `byKey`: the capture code of the key that pressed the box, -1 for the pointer.
+    function startFireInput(byKey: int) {
+        d.skipCode = byKey;
         keyAssigmentFocus();
         // One capture at a time.
         if (isComboInput)
@@ -165,7 +179,9 @@ DialogFrame {
         isFireInput = true;
     }
 
-    function startComboInput() {
+    function startComboInput(byKey: int) {
+        d.skipCode = byKey;
+        d.beforeComboKey = null;
         keyAssigmentFocus();
         if (isFireInput)
             isFireInput = false;
@@ -177,7 +193,19 @@ DialogFrame {
         isComboInput = true;
     }
 
-    function confirmCombo() {
+    // `byKey` as for startFireInput: Enter on the capturing box confirms; when the capture took
+    // that Enter first, it is taken back out.
+    function confirmCombo(byKey: int) {
+        const last = d.beforeComboKey;
+        if (byKey >= 0 && last && last.code === byKey) {
+            comboText = last.text;
+            comboCount = last.count;
+            if (comboCount <= 0)
+                comboKey1 = 0;
+            else
+                comboKey2 = 0;
+        }
+        d.beforeComboKey = null;
         isComboInput = false;
         comboCount = -1;
         if (comboText === "")
@@ -265,6 +293,24 @@ DialogFrame {
             return t === undefined || t === null ? "" : String(t);
         }
 
+        // The capture codes of the keys that press a focused box.
+        readonly property var pressCodes: ({
+            [Qt.Key_Space]: 0x2C,
+            [Qt.Key_Return]: 0x28,
+            [Qt.Key_Enter]: 0x58
+        })
+        // The key that pressed a box, left out of its capture until released; -1 for none.
+        property int skipCode: -1
+        // The key the fire capture took on its press, until released: that press on the box is
+        // the captured key, not a new start.
+        property int takenCode: -1
+        // The combination before its last key: { code, text, count }, or null.
+        property var beforeComboKey: null
+
+        function pressCode(key: int): int {
+            return d.pressCodes[key] ?? -1;
+        }
+
         function rate(): int {
             return parseInt(dialog.rateText.slice(0, -2), 10) || 0;
         }
@@ -318,6 +364,7 @@ DialogFrame {
             SectionTitle { y: 100; text: d.text(KeyAssignmentText.FireFunction) }
             FieldLabel { y: 128; text: d.text(KeyAssignmentText.KeyValue) }
             CaptureBox {
+                id: fireBox
                 objectName: "fireInput"
                 x: 120
                 y: 128
@@ -325,7 +372,14 @@ DialogFrame {
                 active: dialog.isFireInput
                 text: dialog.isFireInput || dialog.fireText === ""
                       ? d.text(KeyAssignmentText.ClickInput) : dialog.fireText
-                onClicked: dialog.startFireInput()
+                onClicked: {
+                    const code = d.pressCode(fireBox.clickKey);
+                    // A key pressed while the box captures is the capture's; so is the press
+                    // the capture has just taken.
+                    if (code >= 0 && (dialog.isFireInput || code === d.takenCode))
+                        return;
+                    dialog.startFireInput(code);
+                }
             }
             FieldLabel { y: 164; text: d.text(KeyAssignmentText.Rate) }
             DropDownSlider {
@@ -403,8 +457,13 @@ DialogFrame {
                                              ? d.text(KeyAssignmentText.ClickInput)
                                              : dialog.comboText)
                 onClicked: {
+                    const code = d.pressCode(comboBox.clickKey);
                     if (!dialog.isComboInput)
-                        dialog.startComboInput();
+                        dialog.startComboInput(code);
+                    else if (code === 0x28 || code === 0x58)
+                        // Enter confirms as the ✓ does: Tab cannot reach the ✓ while keys are
+                        // captured.
+                        dialog.confirmCombo(code);
                 }
 
                 Row {
@@ -419,7 +478,7 @@ DialogFrame {
                         image: "ok"
                         hitMargin: 2
                         name: ControlNames.ok
-                        onClicked: dialog.confirmCombo()
+                        onClicked: dialog.confirmCombo(-1)
                     }
                     IconButton {
                         objectName: "comboCancel"
@@ -589,16 +648,24 @@ DialogFrame {
         id: box
         property bool active: false
         property alias text: label.text
+        // While clicked() runs: the key that clicked it, or 0 for the pointer.
+        property int clickKey: 0
         signal clicked()
+
+        function keyClick(key: int) {
+            box.clickKey = key;
+            box.clicked();
+            box.clickKey = 0;
+        }
 
         height: 24
         color: active ? Theme.colorOrange : Theme.colorBlack
         border.color: Theme.colorGray1
 
         activeFocusOnTab: true
-        Keys.onSpacePressed: box.clicked()
-        Keys.onReturnPressed: box.clicked()
-        Keys.onEnterPressed: box.clicked()
+        Keys.onSpacePressed: box.keyClick(Qt.Key_Space)
+        Keys.onReturnPressed: box.keyClick(Qt.Key_Return)
+        Keys.onEnterPressed: box.keyClick(Qt.Key_Enter)
         // Tab and Esc are captured keys while the box captures.
         Keys.onPressed: (event) => {
             event.accepted = box.active && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
