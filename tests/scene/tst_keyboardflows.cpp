@@ -296,6 +296,7 @@ private slots:
     void focusStaysInAnOpenDialogAndReturns();
     void listsAnswerTheirKeys();
     void menusAndInsertKeyByKeys();
+    void hueBarByKeys();
     void captureBoxesByKeys_data();
     void captureBoxesByKeys();
     void recordingByKeysLeavesOutItsKeys_data();
@@ -631,6 +632,56 @@ void TestKeyboardFlows::menusAndInsertKeyByKeys()
     QCOMPARE(k.focusName(), s("profileMenu"));
     k.key(Qt::Key_Escape);
     QVERIFY(k.focusIn(QStringLiteral("profileListView")));
+}
+
+// The hue bar moves the selected block's marker one position on the arrows, ten on Page Up and
+// Page Down, to its ends on Home and End; the block takes the colour there, as from the pointer.
+void TestKeyboardFlows::hueBarByKeys()
+{
+    SceneFixture f;
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+    f.clearTrace();
+    QVERIFY(k.press(QStringLiteral("colorBlock1")));
+    QVERIFY(k.tabTo(QStringLiteral("hueArea")));
+    const auto marker = [&] {
+        return f.eval(QStringLiteral("lightControlMain.markerPositions[1]")).toInt();
+    };
+    const auto fields = [&] {
+        QStringList rgb;
+        for (const char* name : {"redField", "greenField", "blueField"})
+            rgb << f.item(QLatin1String(name))->property("textValue").toString();
+        return rgb.join(u',');
+    };
+    QCOMPARE(marker(), 15);
+    const struct {
+        Qt::Key key;
+        int at;
+        QString colour;
+    } steps[] = {
+        {Qt::Key_End, 183, s("255,255,255")}, {Qt::Key_Home, 0, s("255,0,0")},
+        {Qt::Key_Left, 0, s("255,0,0")},      {Qt::Key_PageUp, 10, QString()},
+        {Qt::Key_Up, 11, QString()},          {Qt::Key_PageDown, 1, QString()},
+    };
+    for (const auto& step : steps) {
+        k.key(step.key);
+        QCOMPARE(marker(), step.at);
+        if (!step.colour.isEmpty())
+            QCOMPARE(fields(), step.colour);
+    }
+    for (int i = 0; i < 4; ++i)
+        k.key(Qt::Key_PageUp);
+    for (int i = 0; i < 4; ++i)
+        k.key(Qt::Key_Right);
+    QCOMPARE(marker(), 45);
+    QCOMPARE(fields(), s("128,255,0"));
+    QVERIFY(f.eval(QStringLiteral("lightControlMain.isSave")).toBool());
+    QVERIFY(f.lines().isEmpty());
+
+    QVERIFY(k.press(QStringLiteral("saveButton")));
+    QCOMPARE(f.profileValue(0, QStringLiteral("mouse/colorValue")).toStringList().mid(3, 3),
+             list({"128", "255", "0"}));
+    QCOMPARE(f.mouse->memory().ledColors.value(0).mid(3, 3), QByteArray::fromHex("80ff00"));
 }
 
 void TestKeyboardFlows::captureBoxesByKeys_data()

@@ -393,6 +393,8 @@ Rectangle {
         }
 
         // The selected marker follows the pointer along the bar; a press beside it moves it there.
+        // With the focus, the arrow keys move it one position, Page Up and Page Down ten, Home
+        // and End to the ends.
         MouseArea {
             id: hueArea
             objectName: "hueArea"
@@ -403,12 +405,50 @@ Rectangle {
             preventStealing: true
             property real grabOffset: 0
             property bool moved: false
+            // What a screen reader reads: the marker's position on the bar.
+            readonly property int value: lightPage.markerPositions[lightPage.selectedBlock]
+            readonly property int minimumValue: 0
+            readonly property int maximumValue: PageMath.hueEnd
+            readonly property int stepSize: 1
 
             function barX(mouseX) {
                 return mouseX + x - hueBar.x;
             }
 
+            // The marker moved by `steps` positions, as a drag that ends there.
+            function stepBy(steps: int) {
+                const from = hueArea.value;
+                const to = Math.max(0, Math.min(PageMath.hueEnd, from + steps));
+                if (to === from)
+                    return;
+                d.pick(to);
+                lightPage.isSave = true;
+            }
+
+            activeFocusOnTab: true
+            Keys.onRightPressed: hueArea.stepBy(1)
+            Keys.onUpPressed: hueArea.stepBy(1)
+            Keys.onLeftPressed: hueArea.stepBy(-1)
+            Keys.onDownPressed: hueArea.stepBy(-1)
+            Keys.onPressed: (event) => {
+                const steps = { [Qt.Key_PageUp]: 10, [Qt.Key_PageDown]: -10,
+                                [Qt.Key_Home]: -PageMath.hueEnd, [Qt.Key_End]: PageMath.hueEnd };
+                event.accepted = steps[event.key] !== undefined;
+                if (event.accepted)
+                    hueArea.stepBy(steps[event.key]);
+            }
+            Accessible.role: Accessible.Slider
+            Accessible.name: lightPage.lightControlLang[LightText.Color]
+            Accessible.onIncreaseAction: hueArea.stepBy(1)
+            Accessible.onDecreaseAction: hueArea.stepBy(-1)
+
+            FocusRing {
+                id: hueRing
+                control: hueArea
+            }
+
             onPressed: (mouse) => {
+                hueRing.pointerPressed();
                 lightPage.lightControlFocus();
                 const p = barX(mouse.x);
                 const markerAt = lightPage.markerPositions[lightPage.selectedBlock];
