@@ -49,6 +49,10 @@ QMap<QString, QByteArray> settingsOf(const QString& modules)
     QDirIterator it(modules, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // QSettings' lock beside a file it was writing when the program was killed: Qt takes it
+        // for stale and removes it at the next write there.
+        if (path.endsWith(QLatin1String(".lock")))
+            continue;
         const QSettings file(path, QSettings::IniFormat);
         QStringList lines;
         for (const QString& key : file.allKeys())
@@ -57,6 +61,35 @@ QMap<QString, QByteArray> settingsOf(const QString& modules)
         all.insert(QDir(modules).relativeFilePath(path), lines.join(u'\n').toUtf8());
     }
     return all;
+}
+
+// The lines of the files of `to` that differ from `from`, for a failure's message.
+QString differences(const QMap<QString, QByteArray>& from, const QMap<QString, QByteArray>& to)
+{
+    QStringList out;
+    QStringList files = from.keys() + to.keys();
+    files.removeDuplicates();
+    for (const QString& file : files) {
+        if (from.contains(file) != to.contains(file)) {
+            out << file + (to.contains(file) ? QStringLiteral(" added") : QStringLiteral(" gone"));
+            continue;
+        }
+        if (from.value(file) == to.value(file))
+            continue;
+        const QList<QByteArray> was = from.value(file).split('\n');
+        const QList<QByteArray> now = to.value(file).split('\n');
+        QStringList lines;
+        for (const QByteArray& l : was) {
+            if (!now.contains(l))
+                lines << QStringLiteral("-") + QString::fromUtf8(l);
+        }
+        for (const QByteArray& l : now) {
+            if (!was.contains(l))
+                lines << QStringLiteral("+") + QString::fromUtf8(l);
+        }
+        out << file + QStringLiteral(": ") + lines.join(u' ');
+    }
+    return out.join(QStringLiteral("; "));
 }
 
 QStringList wireOf(const QStringList& lines)
@@ -528,14 +561,11 @@ void TestMouseCtl::killedDuringRestore()
         QVERIFY(p.start());
         QTRY_VERIFY_WITH_TIMEOUT(programStatus().value(QLatin1String("connected")).toBool(), 30000);
         const auto after = userFiles();
-        // Which files are neither as before nor as restored, for the failure's message.
-        QStringList mixed;
-        for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            if (it.value() != saved.value(it.key()) || it.value() != changed.value(it.key()))
-                mixed << it.key() + QLatin1Char('=') + QString::fromUtf8(it.value()).left(400);
-        }
         QVERIFY2(after == saved || after == changed,
-                 qPrintable(QString::number(round) + QLatin1Char(' ') + mixed.join(u" | ")));
+                 qPrintable(QStringLiteral("round %1\nagainst the state before: %2\nagainst the "
+                                           "state restored over: %3")
+                                .arg(round)
+                                .arg(differences(saved, after), differences(changed, after))));
         p.stop();
     }
 }
