@@ -1,5 +1,6 @@
 #include "devicenotice.h"
 
+#include <QAccessibleWidget>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,25 @@ const char* const kStyle = "DeviceNotice { background: %1; border: 1px solid %2;
                            " padding: 6px 22px; font-size: 13px; }"
                            "QPushButton:hover { background: %7; }"
                            "QPushButton:focus { outline: none; border: 1px solid %5; }";
+
+// A screen reader takes either card for an alert: it reads the card's name and text as the card
+// shows (Qt announces a widget shown), not only when the pointer or the focus reaches it.
+QAccessibleInterface* alertCard(const QString& className, QObject* object)
+{
+    if ((className == QLatin1String("DeviceNotice") || className == QLatin1String("DataNotice")) &&
+        object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
+void announceAsAlert()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(alertCard);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
 
 QString cssColour(const QColor& c)
 {
@@ -67,6 +87,7 @@ QStringList DeviceNotice::englishTexts()
 
 DeviceNotice::DeviceNotice(QWidget* parent) : QFrame(parent), texts_(englishTexts())
 {
+    announceAsAlert();
     setObjectName(QStringLiteral("deviceNotice"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(kWidth);
@@ -196,6 +217,8 @@ void DeviceNotice::showStatus(const DeviceStatus& status)
     title_->setText(t);
     body_->setText(body(status));
     close_->setText(texts_[CloseButton]);
+    setAccessibleName(t);
+    setAccessibleDescription(body_->text());
     adjustSize();
     place();
     show();
@@ -250,6 +273,7 @@ void DeviceNotice::mouseReleaseEvent(QMouseEvent* event)
 
 DataNotice::DataNotice(QWidget* parent) : QFrame(parent), texts_(DeviceNotice::englishTexts())
 {
+    announceAsAlert();
     setObjectName(QStringLiteral("dataNotice"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(kWidth + 120);
@@ -321,6 +345,13 @@ void DataNotice::render()
         html += textOf(m, true);
     text_->setText(html);
     ok_->setText(texts_[DeviceNotice::OkButton]);
+    QStringList titles, bodies;
+    for (const Message& m : messages_) {
+        titles << texts_.value(m.title);
+        bodies << textOf(m, false);
+    }
+    setAccessibleName(titles.join(QStringLiteral("; ")));
+    setAccessibleDescription(bodies.join(u'\n'));
     adjustSize();
     if (QWidget* p = parentWidget())
         move((p->width() - width()) / 2, 48);

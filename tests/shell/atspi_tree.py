@@ -2,9 +2,10 @@
 """What a screen reader finds in the real program: the program on the virtual mouse under a private
 Xvfb and accessibility bus (run inside dbus-run-session), its tree read through AT-SPI as Orca reads
 it. Every control shown on the main screen, and in the macro editor opened through its entry's
-press action, has a role and a name; the main screen's named controls are there.
+press action, has a role and a name; the main screen's named controls are there. With the mouse
+pulled out, the window's notice is an alert that names what happened.
 
-    atspi_tree.py <program> <modules folder>
+    atspi_tree.py <program> <modules folder> <meridax-mouse-send>
 
 Exits 77 (skipped) when Xvfb, the bus launcher or pyatspi is missing.
 """
@@ -107,7 +108,7 @@ def press(acc):
 
 
 def main():
-    program, modules = sys.argv[1], sys.argv[2]
+    program, modules, send = sys.argv[1], sys.argv[2], sys.argv[3]
     if not shutil.which("Xvfb") or not os.path.exists(LAUNCHER):
         print("Xvfb or the accessibility bus launcher is missing")
         return SKIP
@@ -215,6 +216,25 @@ def main():
                 if expected not in inner:
                     failures.append(f"macro editor lacks {expected[0]} '{expected[1]}'")
             failures += [f"macro editor: unnamed {what}" for what in unnamed(inside)]
+
+        # The mouse pulled out: the notice shows as an alert, read out as it appears.
+        subprocess.run([send, "--program", os.path.join(work, "meridax-mouse"), "--virtual",
+                        "unplug"], env=env, check=False, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def alert():
+            app = application(app_process.pid)
+            found = [(role, name, acc) for role, name, acc in tree(app)
+                     if role == "alert"] if app else []
+            return found[0] if found else None
+
+        shown = wait_for(alert, 30)
+        if not shown:
+            failures.append("no alert showed when the mouse was pulled out")
+        else:
+            print(f"alert: {shown[1]}: {shown[2].description}")
+            if shown[1] != "No mouse found" or not shown[2].description:
+                failures.append(f"the alert reads '{shown[1]}' / '{shown[2].description}'")
 
         for failure in failures:
             print("FAIL:", failure)
