@@ -419,6 +419,26 @@ bool startByKeys(SceneFixture& f)
     return f.start() && f.finishStartup() && Keyboard{f}.activate();
 }
 
+// The two orders in which the window and the global capture can see one key.
+void captureOrders()
+{
+    QTest::addColumn<bool>("captureFirst");
+    QTest::newRow("capture first") << true;
+    QTest::newRow("capture last") << false;
+}
+
+// A key pressed on the focused control, which the global capture sees as well: its press before
+// or after the window's, then its release.
+void seenByBoth(const Keyboard& k, const ButtonsDriver& b, bool captureFirst, Qt::Key key, int code)
+{
+    if (captureFirst)
+        b.key(true, code);
+    k.key(key);
+    if (!captureFirst)
+        b.key(true, code);
+    b.key(false, code);
+}
+
 } // namespace
 
 // Tab goes once round the main screen part by part, Shift+Tab the same way back.
@@ -686,9 +706,7 @@ void TestKeyboardFlows::hueBarByKeys()
 
 void TestKeyboardFlows::captureBoxesByKeys_data()
 {
-    QTest::addColumn<bool>("captureFirst");
-    QTest::newRow("capture before the box") << true;
-    QTest::newRow("capture after the box") << false;
+    captureOrders();
 }
 
 // The key dialog's capture boxes from the keyboard. Space or Enter starts a capture without
@@ -702,14 +720,7 @@ void TestKeyboardFlows::captureBoxesByKeys()
     QVERIFY(startByKeys(f));
     const Keyboard k{f};
     const ButtonsDriver b{f};
-    const auto both = [&](Qt::Key key, int code) {
-        if (captureFirst)
-            b.key(true, code);
-        k.key(key);
-        if (!captureFirst)
-            b.key(true, code);
-        b.key(false, code);
-    };
+    const auto both = [&](Qt::Key key, int code) { seenByBoth(k, b, captureFirst, key, code); };
     const auto dialog = [&](const char* property) {
         return f.eval(QStringLiteral("keyAssigmentMain.") + QLatin1String(property));
     };
@@ -748,9 +759,7 @@ void TestKeyboardFlows::captureBoxesByKeys()
 
 void TestKeyboardFlows::recordingByKeysLeavesOutItsKeys_data()
 {
-    QTest::addColumn<bool>("captureFirst");
-    QTest::newRow("capture before the button") << true;
-    QTest::newRow("capture after the button") << false;
+    captureOrders();
 }
 
 // Space on the record button starts and ends a recording. The capture sees both Spaces as well,
@@ -765,15 +774,7 @@ void TestKeyboardFlows::recordingByKeysLeavesOutItsKeys()
     QVERIFY(k.press(QStringLiteral("macroEditorEntry")));
     QVERIFY(k.press(QStringLiteral("macroNew")));
     QVERIFY(k.tabTo(QStringLiteral("recordButton")));
-    // Space as the capture and the button both see it, in either order.
-    auto space = [&] {
-        if (captureFirst)
-            b.key(true, 0x2C);
-        k.key(Qt::Key_Space);
-        if (!captureFirst)
-            b.key(true, 0x2C);
-        b.key(false, 0x2C);
-    };
+    const auto space = [&] { seenByBoth(k, b, captureFirst, Qt::Key_Space, 0x2C); };
     space();
     QVERIFY(f.eval(QStringLiteral("macroEditorMain.isInputting")).toBool());
     b.tap(0x04);
