@@ -293,12 +293,6 @@ DialogFrame {
             return t === undefined || t === null ? "" : String(t);
         }
 
-        // The capture codes of the keys that press a focused box.
-        readonly property var pressCodes: ({
-            [Qt.Key_Space]: 0x2C,
-            [Qt.Key_Return]: 0x28,
-            [Qt.Key_Enter]: 0x58
-        })
         // The key that pressed a box, left out of its capture until released; -1 for none.
         property int skipCode: -1
         // The key the fire capture took on its press, until released: that press on the box is
@@ -306,10 +300,6 @@ DialogFrame {
         property int takenCode: -1
         // The combination before its last key: { code, text, count }, or null.
         property var beforeComboKey: null
-
-        function pressCode(key: int): int {
-            return d.pressCodes[key] ?? -1;
-        }
 
         function rate(): int {
             return parseInt(dialog.rateText.slice(0, -2), 10) || 0;
@@ -373,7 +363,7 @@ DialogFrame {
                 text: dialog.isFireInput || dialog.fireText === ""
                       ? d.text(KeyAssignmentText.ClickInput) : dialog.fireText
                 onClicked: {
-                    const code = d.pressCode(fireBox.clickKey);
+                    const code = PressKeys.codeOf(fireBox.clickKey);
                     // A key pressed while the box captures is the capture's; so is the press
                     // the capture has just taken.
                     if (code >= 0 && (dialog.isFireInput || code === d.takenCode))
@@ -457,10 +447,10 @@ DialogFrame {
                                              ? d.text(KeyAssignmentText.ClickInput)
                                              : dialog.comboText)
                 onClicked: {
-                    const code = d.pressCode(comboBox.clickKey);
+                    const code = PressKeys.codeOf(comboBox.clickKey);
                     if (!dialog.isComboInput)
                         dialog.startComboInput(code);
-                    else if (code === 0x28 || code === 0x58)
+                    else if (code === PressKeys.enter || code === PressKeys.keypadEnter)
                         // Enter confirms as the ✓ does: Tab cannot reach the ✓ while keys are
                         // captured.
                         dialog.confirmCombo(code);

@@ -284,7 +284,7 @@ DialogFrame {
     // Start or Stop Record; `byKey` is the key that pressed the button (0 for the pointer). The
     // capture sees that key too, but it is not part of the recording.
     function toggleRecord(byKey: int) {
-        const code = d.confirmCodes[byKey] ?? -1;
+        const code = PressKeys.codeOf(byKey);
         if (isInputting) {
             d.dropStopKey(code);
             stopRecord();
@@ -354,7 +354,7 @@ DialogFrame {
     // that pressed OK (0 for the pointer): the capture sees that key as well, and may show it
     // before OK acts, but it is not the key to insert.
     function confirmInsert(byKey: int) {
-        if (d.insertCode >= 0 && d.insertCode === d.confirmCodes[byKey])
+        if (d.insertCode >= 0 && d.insertCode === PressKeys.codeOf(byKey))
             insertName = d.nameBeforeInsertCode;
         isInsertting = false;
         if (insertName === "") {
@@ -405,12 +405,6 @@ DialogFrame {
         property string nameBeforeInsertCode: ""
         // The key that started a recording, until its release is seen; -1 for none.
         property int startKeyCode: -1
-        // The codes of the keys that press a focused button.
-        readonly property var confirmCodes: ({
-            [Qt.Key_Space]: 0x2C,
-            [Qt.Key_Return]: 0x28,
-            [Qt.Key_Enter]: 0x58
-        })
 
         function times(): int {
             const value = parseInt(timesInput.textValue, 10);
