@@ -297,6 +297,7 @@ private slots:
     void listsAnswerTheirKeys();
     void menusAndInsertKeyByKeys();
     void hueBarByKeys();
+    void dpiSliderStepsByTheDpiStep();
     void captureBoxesByKeys_data();
     void captureBoxesByKeys();
     void recordingByKeysLeavesOutItsKeys_data();
@@ -702,6 +703,37 @@ void TestKeyboardFlows::hueBarByKeys()
     QCOMPARE(f.profileValue(0, QStringLiteral("mouse/colorValue")).toStringList().mid(3, 3),
              list({"128", "255", "0"}));
     QCOMPARE(f.mouse->memory().ledColors.value(0).mid(3, 3), QByteArray::fromHex("80ff00"));
+}
+
+// A DPI slider moves one DPI step on an arrow, ten on Page Up and Page Down, to the sensor's
+// ends on Home and End; what it shows is what Save sends.
+void TestKeyboardFlows::dpiSliderStepsByTheDpiStep()
+{
+    SceneFixture f; // the shipped DPI step, 50
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+    QVERIFY(k.tabTo(QStringLiteral("dpiSlider1")));
+    const auto shown = [&] {
+        return f.item(QStringLiteral("dpiLabel1"))->property("text").toString();
+    };
+    QCOMPARE(shown(), s("1000"));
+    const struct {
+        Qt::Key key;
+        const char* dpi;
+    } steps[] = {
+        {Qt::Key_Up, "1050"},   {Qt::Key_Up, "1100"},       {Qt::Key_Right, "1150"},
+        {Qt::Key_Down, "1100"}, {Qt::Key_PageUp, "1600"},   {Qt::Key_PageDown, "1100"},
+        {Qt::Key_Home, "200"},  {Qt::Key_Left, "200"},      {Qt::Key_End, "6000"},
+        {Qt::Key_Up, "6000"},   {Qt::Key_PageDown, "5500"}, {Qt::Key_Left, "5450"},
+    };
+    for (const auto& step : steps) {
+        k.key(step.key);
+        QCOMPARE(shown(), QLatin1String(step.dpi));
+    }
+    f.clearTrace();
+    QVERIFY(k.press(QStringLiteral("saveButton")));
+    QCOMPARE(f.profileValue(0, QStringLiteral("mouse/dpiValueArray")).toStringList().mid(0, 2),
+             list({"500", "5450"}));
 }
 
 void TestKeyboardFlows::captureBoxesByKeys_data()

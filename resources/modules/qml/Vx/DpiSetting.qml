@@ -169,6 +169,15 @@ Rectangle {
                     y: d.sliderLength / 2 - height / 2
                     rotation: -90
                     colorS: stage.isCurrent ? Theme.colorOrange : Theme.colorBlue
+                    // A key moves the stage by the DPI step.
+                    stepTarget: (position, steps) => {
+                        const from = PageMath.dpiForKnob(position, dpiPage.minDPI, dpiPage.maxDPI,
+                                                         dpiPage.dpiBase);
+                        const to = Math.max(dpiPage.minDPI, Math.min(dpiPage.maxDPI,
+                                                                     from + steps * dpiPage.dpiBase));
+                        return slider.positionOfRatio(PageMath.dpiRatio(to, dpiPage.minDPI,
+                                                                        dpiPage.maxDPI));
+                    }
                     Accessible.name: dpiPage.dpiSettingLang[DpiText.Title] + " " + (stage.index + 1)
                     Accessible.description: dpiPage.shownValues[stage.index]
                     onBtnClick: dpiPage.mainFocusRequested()

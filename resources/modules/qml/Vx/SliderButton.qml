@@ -3,9 +3,10 @@ import "../common"
 
 // Horizontal slider: a 6-pixel track filled up to the middle of the knob. Positions are the
 // knob's left edge in pixels, between w/4 and width − w − w/4 (w = knob width); the signals
-// carry that position and the pages convert it. With the focus, the arrow keys move the knob by
-// keyStep pixels (a stop when isScale), Page Up and Page Down by ten of them, Home and End to the
-// ends; each key press announces what a click on the track does once the knob has arrived.
+// carry that position and the pages convert it. With the focus, the arrow keys move the knob one
+// step (keyStep pixels, a stop when isScale, or what stepTarget says), Page Up and Page Down ten,
+// Home and End to the ends; each key press announces what a click on the track does once the
+// knob has arrived.
 Item {
     id: root
 
@@ -18,6 +19,9 @@ Item {
     readonly property real position: knob.x
     // Pixels per arrow key; a stop of the scale when isScale.
     property real keyStep: isScale ? d.step : 1
+    // Where `steps` key steps take the knob from `position`, for a page whose step is a value
+    // rather than pixels (a DPI step); null: steps × keyStep pixels.
+    property var stepTarget: null
     // What a screen reader reads as the value and its range: key steps from the low end (the
     // stop of a scale). Pages say their own figure in Accessible.description.
     readonly property int value: Math.round((knob.x - d.minPos) / Math.max(keyStep, 0.001))
@@ -30,8 +34,14 @@ Item {
     signal btnClick()
     signal dragSignal(bool isDrag)
 
+    // The knob position of a ratio of the track (0 … 1), one pixel past its start so that the
+    // pages' truncating conversions give the value back.
+    function positionOfRatio(ratio: real): real {
+        return Math.trunc((d.maxPos - d.minPos) * ratio) + d.minPos + 1;
+    }
+
     function setRatioValue(ration) {
-        const x = Math.trunc((d.maxPos - d.minPos) * ration) + d.minPos + 1;
+        const x = positionOfRatio(ration);
         d.place(x);
         valueChange(x);
     }
@@ -51,7 +61,8 @@ Item {
     // Moves the knob by `steps` key steps, as a click on the track that has arrived there.
     function stepBy(steps: real) {
         btnClick();
-        let target = d.clamp(knob.x + steps * keyStep);
+        let target = d.clamp(stepTarget ? stepTarget.call(root, knob.x, steps)
+                                        : knob.x + steps * keyStep);
         if (isScale) {
             const i = Math.max(0, Math.min(segment, Math.round((target - d.minPos) / d.step)));
             segmentValue = i;
