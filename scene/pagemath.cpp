@@ -77,6 +77,13 @@ int pointerStep(double x)
     return it == kPointerStepLimits.end() ? 0 : int(it - kPointerStepLimits.begin());
 }
 
+int pointerStepKnob(int step)
+{
+    constexpr int kLeftEnd = 3;
+    const int s = std::clamp(step, 0, int(kPointerStepLimits.size()) - 1);
+    return s == 0 ? kLeftEnd : kPointerStepLimits[size_t(s - 1)];
+}
+
 namespace {
 
 constexpr double kDotTop = 89.0;

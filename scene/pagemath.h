@@ -44,6 +44,9 @@ constexpr std::array<int, 11> kPointerStepLimits = {4,   37,  70,  104, 138, 172
 
 // The step (0 … 10) of a knob position: the index of the first limit above it, 0 when none is.
 int pointerStep(double x);
+// The first knob position of a step (clamped to 0 … 10): where a key that moves the knob one
+// step puts it.
+int pointerStepKnob(int step);
 
 // ---- Gun page -----------------------------------------------------------------------------------
 

@@ -61,6 +61,11 @@ int ScenePageMath::pointerStep(double x) const
     return pagemath::pointerStep(x);
 }
 
+int ScenePageMath::pointerStepKnob(int step) const
+{
+    return pagemath::pointerStepKnob(step);
+}
+
 double ScenePageMath::gunDotY(int offset) const
 {
     return pagemath::gunDotY(offset);

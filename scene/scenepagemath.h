@@ -32,6 +32,7 @@ public:
     Q_INVOKABLE QVariantList hueColour(int p) const;
     Q_INVOKABLE int huePosition(int red, int green, int blue) const;
     Q_INVOKABLE int pointerStep(double x) const;
+    Q_INVOKABLE int pointerStepKnob(int step) const;
     Q_INVOKABLE double gunDotY(int offset) const;
     Q_INVOKABLE int gunOffsetForDot(double y) const;
     Q_INVOKABLE int gunPeriodForKnob(double x) const;

@@ -298,6 +298,7 @@ private slots:
     void menusAndInsertKeyByKeys();
     void hueBarByKeys();
     void dpiSliderStepsByTheDpiStep();
+    void speedSliderStepsByTheDesktopsStep();
     void captureBoxesByKeys_data();
     void captureBoxesByKeys();
     void recordingByKeysLeavesOutItsKeys_data();
@@ -734,6 +735,32 @@ void TestKeyboardFlows::dpiSliderStepsByTheDpiStep()
     QVERIFY(k.press(QStringLiteral("saveButton")));
     QCOMPARE(f.profileValue(0, QStringLiteral("mouse/dpiValueArray")).toStringList().mid(0, 2),
              list({"500", "5450"}));
+}
+
+// The pointer speed moves one of the desktop's steps on an arrow: each press reaches the desktop
+// as a new speed and is stored as the first position of that step.
+void TestKeyboardFlows::speedSliderStepsByTheDesktopsStep()
+{
+    SceneFixture f;
+    QVERIFY(startByKeys(f));
+    const Keyboard k{f};
+    QVERIFY(k.press(QStringLiteral("systemSettingButton")));
+    QVERIFY(k.tabTo(QStringLiteral("speedSlider")));
+    f.clearTrace();
+    const struct {
+        Qt::Key key;
+        const char* stored;
+    } steps[] = {
+        {Qt::Key_Right, "172"},  {Qt::Key_Up, "205"}, {Qt::Key_Left, "172"},
+        {Qt::Key_PageUp, "305"}, {Qt::Key_Home, "3"}, {Qt::Key_Right, "4"},
+    };
+    for (const auto& step : steps) {
+        k.key(step.key);
+        QCOMPARE(f.profileValue(0, QStringLiteral("mouse/mouseRate")).toString(),
+                 QLatin1String(step.stored));
+    }
+    QCOMPARE(f.pointerNotes(), list({"pointer speed 12", "pointer speed 14", "pointer speed 12",
+                                     "pointer speed 20", "pointer speed 1", "pointer speed 2"}));
 }
 
 void TestKeyboardFlows::captureBoxesByKeys_data()

@@ -35,6 +35,7 @@ private slots:
     void huePositionFindsTheRampOfEveryBarColour();
     void pointerStep_data();
     void pointerStep();
+    void pointerStepKnob();
     void gunDot_data();
     void gunDot();
     void gunDotRoundTrip();
@@ -202,6 +203,18 @@ void TestPageMath::pointerStep()
     QFETCH(double, x);
     QFETCH(int, step);
     QCOMPARE(pagemath::pointerStep(x), step);
+}
+
+// The knob a key puts on a step is of that step and the first of it; out-of-range steps clamp.
+void TestPageMath::pointerStepKnob()
+{
+    for (int step = 0; step <= 10; ++step) {
+        const int x = pagemath::pointerStepKnob(step);
+        QCOMPARE(pagemath::pointerStep(x), step);
+        QVERIFY(x == 3 || pagemath::pointerStep(x - 1) == step - 1);
+    }
+    QCOMPARE(pagemath::pointerStepKnob(-1), 3);
+    QCOMPARE(pagemath::pointerStepKnob(11), pagemath::pointerStepKnob(10));
 }
 
 void TestPageMath::gunDot_data()

@@ -1,4 +1,5 @@
 import QtQuick
+import Meridax.Pages
 import "../common"
 import "../state"
 
@@ -113,6 +114,9 @@ DialogFrame {
             y: 30
             width: 352
             Accessible.name: systemPage.systemSettingLang[SystemText.MouseSpeed]
+            // A key moves the speed one of the desktop's steps.
+            stepTarget: (position, steps) => PageMath.pointerStepKnob(
+                            PageMath.pointerStep(position) + steps)
             onBtnClick: systemPage.systemSettingFocus()
             onValueChangeDelay: {
                 systemPage.pointer.mouseRate = speedSlider.position;
