@@ -658,13 +658,19 @@ void TestMacroEditor::importAndExport()
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), f.modules.read(QStringLiteral("macro/Macro_1.bin")));
 
-    // A full list imports nothing and asks nothing.
+    // A full list imports nothing and asks nothing, nor adds a new one; the line says why.
     f.eval(QStringLiteral("for (let i = 4; i < 100; ++i) macroEditorMain.macroNames.append("
                           "{ textValue: 'Macro_' + i })"));
     const int asked = int(f.dialogs.asked.size());
+    const QString full = QStringLiteral("Not added: there are 100 macros already.");
     b.macroMenu(0, 1);
     QCOMPARE(f.dialogs.asked.size(), asked);
     QCOMPARE(b.names().size(), 100);
+    QCOMPARE(b.refusal(), full);
+    QVERIFY(QMetaObject::invokeMethod(f.item(QStringLiteral("notice")), "hide"));
+    f.click(QStringLiteral("macroNew"));
+    QCOMPARE(b.names().size(), 100);
+    QCOMPARE(b.refusal(), full);
 }
 
 // A macro file longer than the block: the mouse gets the whole actions that fit, the file keeps

@@ -24,7 +24,7 @@ constexpr Group Groups[] = {
     {"keyAssigment", 60},
     {"dpiSetting", 1},
     {"lightControl", 15},
-    {"macroEditor", 26},
+    {"macroEditor", 27},
     {"systemSetting", 15},
     {"gunControl", 10},
     {"profile", 20},

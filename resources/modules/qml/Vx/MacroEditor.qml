@@ -177,8 +177,10 @@ DialogFrame {
 
     function newMacro() {
         macroEditorFocus();
-        if (!MacroRules.canAddMacro(library.list()))
+        if (!MacroRules.canAddMacro(library.list())) {
+            d.refuse(MacroText.TooManyMacros, "Not added: there are 100 macros already.");
             return;
+        }
         const name = d.freeName();
         stopRecord();
         library.append(name);
@@ -206,8 +208,10 @@ DialogFrame {
 
     function importMacro() {
         macroEditorFocus();
-        if (!MacroRules.canAddMacro(library.list()))
+        if (!MacroRules.canAddMacro(library.list())) {
+            d.refuse(MacroText.TooManyMacros, "Not added: there are 100 macros already.");
             return;
+        }
         stopRecord();
         const name = d.freeName();
         const position = currentMacro >= 0 ? currentMacro : macroNames.count;

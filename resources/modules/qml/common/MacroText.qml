@@ -7,6 +7,7 @@ QtObject {
         MenuDelete, Import, Export, InsertDelay, InsertKey, InsertLeftKey, InsertMiddleKey,
         InsertRightKey,
         // Why something was not done.
-        NameTaken = 20, NameEmpty, NameUnusable, FullNotRecorded, FullNotInserted, NoKey
+        NameTaken = 20, NameEmpty, NameUnusable, FullNotRecorded, FullNotInserted, NoKey,
+        TooManyMacros
     }
 }

@@ -27,7 +27,7 @@ QtObject {
         "", "", "Not renamed: a macro of that name exists already.",
         "Not renamed: the name is empty.", "Not renamed: that name cannot be a file name.",
         "Not recorded: the macro is full.", "Not inserted: the macro is full.",
-        "Not inserted: no key was pressed."]
+        "Not inserted: no key was pressed.", "Not added: there are 100 macros already."]
     property var systemSetting: ["System Setting", "Mouse Speed", "Double Click Speed", "Slow",
         "Fast", "Scroll Speed", "Number of Rows", "Scroll one Screen",
         "Not available on this desktop", "Applies at next login", "", "", "", "", ""]
