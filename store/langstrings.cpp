@@ -153,7 +153,7 @@ constexpr LocaleRow kLocales[] = {
     {"es", {}, "Spanish", "es"},
     {"it", {}, "Italian", "it"},
     // Brazil's Portuguese is the one spoken where the locale names no territory.
-    {"pt", {"PT"}, "PortuguesePortugal", "pt"},
+    {"pt", {"PT"}, "PortuguesePortugal", "pt_PT"},
     {"pt", {}, "PortugueseBrazil", "pt_BR"},
     {"pl", {}, "Polish", "pl"},
     {"ru", {}, "Russian", "ru"},

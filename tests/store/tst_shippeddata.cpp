@@ -181,23 +181,18 @@ private slots:
         QMap<QString, QSet<QString>> metaTags; // name, summary → the tags they are given in
         QMap<QString, QString> meta;           // "summary[de]" → its text
         QXmlStreamReader xml(&metainfo);
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name(), QLatin1String("component"));
         while (xml.readNextStartElement()) {
-            if (xml.name() != QLatin1String("component")) {
+            const QString element = xml.name().toString();
+            if (element == QLatin1String("name") || element == QLatin1String("summary")) {
+                const QString lang = xml.attributes().value(QStringLiteral("xml:lang")).toString();
+                const QString text = xml.readElementText();
+                meta.insert(element + u'[' + lang + u']', text);
+                if (!lang.isEmpty())
+                    metaTags[element].insert(lang);
+            } else {
                 xml.skipCurrentElement();
-                continue;
-            }
-            while (xml.readNextStartElement()) {
-                const QString element = xml.name().toString();
-                if (element == QLatin1String("name") || element == QLatin1String("summary")) {
-                    const QString lang =
-                        xml.attributes().value(QStringLiteral("xml:lang")).toString();
-                    const QString text = xml.readElementText();
-                    meta.insert(element + u'[' + lang + u']', text);
-                    if (!lang.isEmpty())
-                        metaTags[element].insert(lang);
-                } else {
-                    xml.skipCurrentElement();
-                }
             }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
