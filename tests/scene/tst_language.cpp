@@ -609,6 +609,10 @@ void TestLanguage::rightToLeftMirrorsTheLayout()
                  QStringLiteral("lightControlMain.markerPositions[lightControlMain.selectedBlock]"))
                 .toInt();
         QCOMPARE(marker.left() - bar.left(), position - 4.0);
+        // The window's own parts read the same way: the device notice and the tray menu.
+        const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        QCOMPARE(f.widget->notice()->layoutDirection(), direction);
+        QCOMPARE(f.widget->trayMenu()->layoutDirection(), direction);
     };
     verifyLayout(mirrored);
 
