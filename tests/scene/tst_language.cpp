@@ -389,6 +389,9 @@ void TestLanguage::firstStartFollowsTheSession()
     QCOMPARE(f.root()->property("language").toString(), language);
     // Arabic is written right to left: the window is laid out mirrored.
     QCOMPARE(f.root()->property("rightToLeft").toBool(), language == QLatin1String("Arabic"));
+    QQuickItem* keys = f.item(QStringLiteral("leftPanel"));
+    QCOMPARE(keys->mapToScene(QPointF(0, 0)).x() > f.root()->width() / 2,
+             language == QLatin1String("Arabic"));
     // Stored as taken from the system: the next start follows the session again.
     f.sync();
     QCOMPARE(valueOnDisk(f.modules.file(ApConfig), LanguageKey).toString(), language);
