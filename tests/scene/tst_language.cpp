@@ -8,6 +8,8 @@
 #include "store/langstrings.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QtTest>
@@ -267,6 +269,8 @@ private slots:
     void textsFitTheirBoxes();
     void rightToLeftMirrorsTheLayout_data();
     void rightToLeftMirrorsTheLayout();
+    void everyLetterHasAFont_data();
+    void everyLetterHasAFont();
 };
 
 // The notice the window shows without a mouse, and the tray's tool-tip, change language where
@@ -627,6 +631,48 @@ void TestLanguage::rightToLeftMirrorsTheLayout()
     QVERIFY(f.view()->switchLanguage(language));
     verifyLayout(mirrored);
     QCOMPARE(f.lines(), QStringList());
+}
+
+void TestLanguage::everyLetterHasAFont_data()
+{
+    textsFitTheirBoxes_data();
+}
+
+// Every character a language file shows is in a font of the system (the packages the set-up
+// installs and the package recommends), so that no script shows as empty boxes.
+void TestLanguage::everyLetterHasAFont()
+{
+    QFETCH(QString, language);
+    QSettings file(QStringLiteral(MOUSE_DATA_DIR "/i18n/") + language + QStringLiteral(".ini"),
+                   QSettings::IniFormat);
+    QSet<char32_t> letters;
+    for (const QString& group : file.childGroups()) {
+        file.beginGroup(group);
+        for (const QString& key : file.childKeys()) {
+            for (char32_t c : file.value(key).toString().toUcs4()) {
+                const auto category = QChar::category(c);
+                if (!QChar::isSpace(c) && category != QChar::Other_Format &&
+                    category != QChar::Other_Control)
+                    letters.insert(c);
+            }
+        }
+        file.endGroup();
+    }
+    QVERIFY(!letters.isEmpty());
+    // The fonts that held a letter are asked first: one or two hold a whole language.
+    QStringList families = QFontDatabase::families();
+    QStringList missing;
+    for (char32_t c : std::as_const(letters)) {
+        const auto holder = std::find_if(families.begin(), families.end(), [c](const QString& f) {
+            return QFontMetrics(QFont(f)).inFontUcs4(c);
+        });
+        if (holder == families.end())
+            missing << QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0'));
+        else
+            std::rotate(families.begin(), holder, holder + 1);
+    }
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
 }
 
 QTEST_MAIN(TestLanguage)
