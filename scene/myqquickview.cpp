@@ -230,6 +230,11 @@ QString myQQuickView::language() const
     return IniFiles::text(model_.store().getGlobalData(QString::fromLatin1(LanguageChoice::kKey)));
 }
 
+bool myQQuickView::isRightToLeft(const QString& code) const
+{
+    return model_.langStrings().isRightToLeft(code);
+}
+
 bool myQQuickView::switchLanguage(const QString& code)
 {
     if (!LanguageChoice::choose(model_.store().globalSettings(), code,

@@ -131,6 +131,8 @@ public:
     // "日本語"), ordered by name; the code of the language in use (common/language).
     Q_INVOKABLE QVariantList languages() const;
     Q_INVOKABLE QString language() const;
+    // Whether a language is written right to left: the scene then lays itself out mirrored.
+    Q_INVOKABLE bool isRightToLeft(const QString& code) const;
     // Switches the running program to a shipped language: stores the choice (common/language),
     // reloads the DPI notification texts, tells the window (languageSwitched: tray menu, balloons,
     // device notice) and calls the scene root's reloadLanguage(code), which reloads every page's

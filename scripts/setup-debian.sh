@@ -28,6 +28,9 @@ packages=(
   # the accessibility bus and its Python client, for reading the scene as a screen reader does
   at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-wqy-microhei
+  # the scripts of the languages beyond Latin and CJK (Arabic, Hebrew, Thai, Greek, Cyrillic,
+  # Vietnamese), for the language screenshots and the layout test of every language
+  fonts-noto-core
   # making and checking the Debian package (cpack -G DEB)
   dpkg-dev file lintian appstream desktop-file-utils man-db
 )

@@ -348,6 +348,12 @@ void Widget::loadLanguageTexts()
         model_->langStrings().getLangStrings(QString::fromLatin1(DeviceNotice::kGroup), language);
     notice_->setTexts(texts);
     dataNotice_->setTexts(texts);
+    // The notices and the tray menu read from the right in a language written so, as the scene.
+    const Qt::LayoutDirection direction =
+        model_->langStrings().isRightToLeft(language) ? Qt::RightToLeft : Qt::LeftToRight;
+    notice_->setLayoutDirection(direction);
+    dataNotice_->setLayoutDirection(direction);
+    trayMenu_->setLayoutDirection(direction);
     trayTexts_ =
         model_->langStrings().texts(QString::fromLatin1(kTrayGroup), language, englishTrayTexts());
     retitleTrayMenu();

@@ -117,6 +117,11 @@ QList<LanguageEntry> LangStrings::languages() const
     return list;
 }
 
+bool LangStrings::isRightToLeft(const QString& langCode) const
+{
+    return getLangStrings(QString::fromLatin1(kLanguageGroup), langCode).value(0).isRightToLeft();
+}
+
 bool LangStrings::isShipped(const QString& langCode) const
 {
     return IniFiles::isPlainFileName(langCode) && !langCode.isEmpty() &&
@@ -129,27 +134,53 @@ namespace LanguageChoice {
 
 namespace {
 
-// One row per language that has a file: the locale's language, and the territories or scripts that
-// choose the row (none: any).
+// One row per language that has a file: the locale's language, the territories or scripts that
+// choose the row (none: any), and the tag that desktop entries and AppStream give the file's
+// language (on the file's first row only).
 struct LocaleRow {
     const char* language;
     std::array<const char*, 4> variants;
     const char* file;
+    const char* tag = nullptr;
 };
 
 constexpr LocaleRow kLocales[] = {
-    {"zh", {"TW", "HK", "MO", "Hant"}, "ChineseTraditional"},
-    {"zh", {}, "ChineseSimplified"},
-    {"en", {}, "English"},
-    {"de", {}, "German"},
-    {"fr", {}, "French"},
-    {"es", {}, "Spanish"},
-    {"it", {}, "Italian"},
-    {"pt", {}, "PortugueseBrazil"},
-    {"pl", {}, "Polish"},
-    {"ru", {}, "Russian"},
-    {"ja", {}, "Japanese"},
-    {"ko", {}, "Korean"},
+    {"zh", {"TW", "HK", "MO", "Hant"}, "ChineseTraditional", "zh_TW"},
+    {"zh", {}, "ChineseSimplified", "zh_CN"},
+    {"en", {}, "English", "en"},
+    {"de", {}, "German", "de"},
+    {"fr", {}, "French", "fr"},
+    {"es", {}, "Spanish", "es"},
+    {"it", {}, "Italian", "it"},
+    // Brazil's Portuguese is the one spoken where the locale names no territory.
+    {"pt", {"PT"}, "PortuguesePortugal", "pt_PT"},
+    {"pt", {}, "PortugueseBrazil", "pt_BR"},
+    {"pl", {}, "Polish", "pl"},
+    {"ru", {}, "Russian", "ru"},
+    {"ja", {}, "Japanese", "ja"},
+    {"ko", {}, "Korean", "ko"},
+    {"nl", {}, "Dutch", "nl"},
+    {"sv", {}, "Swedish", "sv"},
+    {"da", {}, "Danish", "da"},
+    // Nynorsk and the bare "no" read Bokmål better than English.
+    {"nb", {}, "NorwegianBokmal", "nb"},
+    {"no", {}, "NorwegianBokmal"},
+    {"nn", {}, "NorwegianBokmal"},
+    {"fi", {}, "Finnish", "fi"},
+    {"cs", {}, "Czech", "cs"},
+    {"sk", {}, "Slovak", "sk"},
+    {"hu", {}, "Hungarian", "hu"},
+    {"ro", {}, "Romanian", "ro"},
+    {"tr", {}, "Turkish", "tr"},
+    {"el", {}, "Greek", "el"},
+    {"uk", {}, "Ukrainian", "uk"},
+    {"vi", {}, "Vietnamese", "vi"},
+    {"th", {}, "Thai", "th"},
+    {"id", {}, "Indonesian", "id"},
+    {"ar", {}, "Arabic", "ar"},
+    // "iw" is Hebrew's code before 1989, still found in old locales.
+    {"he", {}, "Hebrew", "he"},
+    {"iw", {}, "Hebrew"},
 };
 
 bool rowMatches(const LocaleRow& row, const QString& language, const QStringList& parts)
@@ -195,6 +226,25 @@ QString fromLocale(const QString& locale)
             return QString::fromLatin1(row.file);
     }
     return {};
+}
+
+QString localeTag(const QString& file)
+{
+    for (const LocaleRow& row : kLocales) {
+        if (row.tag && file == QLatin1String(row.file))
+            return QString::fromLatin1(row.tag);
+    }
+    return {};
+}
+
+QStringList files()
+{
+    QStringList list;
+    for (const LocaleRow& row : kLocales) {
+        if (row.tag)
+            list.append(QString::fromLatin1(row.file));
+    }
+    return list;
 }
 
 QString fromEnvironment(const QProcessEnvironment& env, const QStringList& shipped)

@@ -47,6 +47,9 @@ public:
     QList<LanguageEntry> languages() const;
     QStringList codes() const;
     bool isShipped(const QString& langCode) const;
+    // Whether the language is written right to left, as the name the file gives itself is
+    // ("العربية", "עברית"): the window is then laid out mirrored. False without a name.
+    bool isRightToLeft(const QString& langCode) const;
 
 private:
     QString path(const QString& langCode) const;
@@ -68,9 +71,16 @@ constexpr const char* kFromSystemKey = "common/languageFromSystem";
 constexpr const char* kDefault = "English";
 
 // The language file a locale name asks for: "de_DE.UTF-8" → "German", "zh_TW" →
-// "ChineseTraditional", "pt_PT" → "PortugueseBrazil" (the only Portuguese); "" for "C", "POSIX" and
-// languages without a file of their own.
+// "ChineseTraditional", "pt_PT" → "PortuguesePortugal", "pt" and "pt_BR" → "PortugueseBrazil",
+// "nn_NO" → "NorwegianBokmal"; "" for "C", "POSIX" and languages without a file of their own.
 QString fromLocale(const QString& locale);
+
+// The tag of a language file's language in desktop entries and AppStream metadata: "German" →
+// "de", "PortugueseBrazil" → "pt_BR"; "" for a file the locale table does not know.
+QString localeTag(const QString& file);
+
+// Every language file the locale table knows, each once: the languages the program ships.
+QStringList files();
 
 // The shipped language the session asks for: each entry of LANGUAGE (a colon list) in turn, then
 // the locale of messages, which is the first of LC_ALL, LC_MESSAGES and LANG that is set and not

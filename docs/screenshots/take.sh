@@ -170,8 +170,9 @@ send plug
 sleep 4
 shot noaccess
 
-# The main screen in three languages with long texts, as a first start in such a session shows it.
-for session in de_DE:german ru_RU:russian ja_JP:japanese; do
+# The main screen in three languages with long texts and in Arabic, written right to left, as a
+# first start in such a session shows it.
+for session in de_DE:german ru_RU:russian ja_JP:japanese ar_EG:arabic; do
     kill "$app"
     wait "$app" 2>/dev/null || true
     rm -rf "$work/modules" "$work/data"

@@ -40,6 +40,13 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 
     || fail "no dependency on $package"
 done
 
+# The fonts of every script the language files are written in.
+recommends=$(field Recommends)
+for package in fonts-noto-core "fonts-noto-cjk | fonts-wqy-microhei"; do
+  grep -Fq "$package" <<<"$recommends" && pass "recommends $package" \
+    || fail "does not recommend $package"
+done
+
 echo "== files"
 root=$work/root
 dpkg-deb -x "$deb" "$root"

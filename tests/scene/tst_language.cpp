@@ -8,6 +8,8 @@
 #include "store/langstrings.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QtTest>
@@ -103,6 +105,19 @@ Shown shownIn(const QString& language)
                 QStringLiteral("Info"),
                 QStringLiteral("Aucune souris trouvée"),
                 QStringLiteral("DPI : niveau 2")};
+    if (language == QLatin1String("Arabic"))
+        return {QStringLiteral("التكوين"),
+                QStringLiteral("Delete"),
+                QStringLiteral("Delete"),
+                QStringLiteral("الزر الأيسر"),
+                QStringLiteral("ثابت"),
+                QStringLiteral("السلاح1"),
+                QStringLiteral("قياسي"),
+                QStringLiteral("سرعة المؤشر"),
+                QStringLiteral("إظهار النافذة"),
+                QStringLiteral("معلومات"),
+                QStringLiteral("لم يُعثر على فأرة"),
+                QStringLiteral("مستوى DPI: 2")};
     return {QStringLiteral("Config"),
             QStringLiteral("Del"),
             QStringLiteral("Del"),
@@ -148,19 +163,20 @@ void verifyShown(SceneFixture& f, const QString& language)
 }
 
 // Where a text of the scene is drawn, in its parent's coordinates: a text wider than its item
-// spills out on the side its alignment leaves open, unless it is elided.
+// spills out on the side its alignment leaves open, unless it is elided. The alignment is the one
+// in effect: a mirrored layout, or a text written right to left, turns left into right.
 QRectF paintedRect(QQuickItem* text)
 {
     const qreal content = text->property("contentWidth").toReal();
     qreal left = text->x();
     if (content > text->width() && text->property("elide").toInt() == 3 /* Text.ElideNone */) {
-        const int align = text->property("horizontalAlignment").toInt();
+        const int align = text->property("effectiveHorizontalAlignment").toInt();
         if (align == Qt::AlignHCenter)
             left += (text->width() - content) / 2;
         else if (align == Qt::AlignRight)
             left += text->width() - content;
     } else if (content <= text->width()) {
-        const int align = text->property("horizontalAlignment").toInt();
+        const int align = text->property("effectiveHorizontalAlignment").toInt();
         if (align == Qt::AlignHCenter)
             left += (text->width() - content) / 2;
         else if (align == Qt::AlignRight)
@@ -251,6 +267,10 @@ private slots:
     void whatIsOnShowFollowsTheSwitch();
     void textsFitTheirBoxes_data();
     void textsFitTheirBoxes();
+    void rightToLeftMirrorsTheLayout_data();
+    void rightToLeftMirrorsTheLayout();
+    void everyLetterHasAFont_data();
+    void everyLetterHasAFont();
 };
 
 // The notice the window shows without a mouse, and the tray's tool-tip, change language where
@@ -353,7 +373,9 @@ void TestLanguage::firstStartFollowsTheSession_data()
     QTest::newRow("LC_ALL=ja_JP.UTF-8")
         << QStringList{QStringLiteral("LC_ALL=ja_JP.UTF-8")} << QStringLiteral("Japanese");
     QTest::newRow("a language without a file: the default")
-        << QStringList{QStringLiteral("LANG=sv_SE.UTF-8")} << QStringLiteral("English");
+        << QStringList{QStringLiteral("LANG=ga_IE.UTF-8")} << QStringLiteral("English");
+    QTest::newRow("LANG=ar_EG.UTF-8")
+        << QStringList{QStringLiteral("LANG=ar_EG.UTF-8")} << QStringLiteral("Arabic");
 }
 
 void TestLanguage::firstStartFollowsTheSession()
@@ -369,6 +391,11 @@ void TestLanguage::firstStartFollowsTheSession()
 
     verifyShown(f, language);
     QCOMPARE(f.root()->property("language").toString(), language);
+    // Arabic is written right to left: the window is laid out mirrored.
+    QCOMPARE(f.root()->property("rightToLeft").toBool(), language == QLatin1String("Arabic"));
+    QQuickItem* keys = f.item(QStringLiteral("leftPanel"));
+    QCOMPARE(keys->mapToScene(QPointF(0, 0)).x() > f.root()->width() / 2,
+             language == QLatin1String("Arabic"));
     // Stored as taken from the system: the next start follows the session again.
     f.sync();
     QCOMPARE(valueOnDisk(f.modules.file(ApConfig), LanguageKey).toString(), language);
@@ -387,19 +414,15 @@ void TestLanguage::switchingChangesEveryTextAndSendsNothing()
     QStringList names;
     for (const QVariant& l : f.view()->languages())
         names << l.toMap().value(QStringLiteral("name")).toString();
-    const QStringList expected{QStringLiteral("Deutsch"),
-                               QStringLiteral("English"),
-                               QStringLiteral("Español"),
-                               QStringLiteral("Français"),
-                               QStringLiteral("Italiano"),
-                               QStringLiteral("Polski"),
-                               QStringLiteral("Português (Brasil)"),
-                               QStringLiteral("Русский"),
-                               QStringLiteral("日本語"),
-                               QStringLiteral("简体中文"),
-                               QStringLiteral("繁體中文"),
-                               QStringLiteral("한국어")};
+    QStringList expected;
+    const LangStrings files(QStringLiteral(MOUSE_DATA_DIR));
+    for (const QString& code : files.codes())
+        expected << files.getLangStrings(QStringLiteral("language"), code).value(0);
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(expected.size(), 30);
     QCOMPARE(names, expected);
+    for (const char* name : {"Deutsch", "English", "日本語", "العربية", "עברית"})
+        QVERIFY2(names.contains(QString::fromUtf8(name)), name);
 
     // Unsaved work on the pages: a button given the key 0x4D, a DPI change.
     f.eval(QStringLiteral("keyMatrixMain.modKeys.set(9, {keyCode0: 1, keyCode1: 0x4D, keyCode2: 0,"
@@ -529,6 +552,127 @@ void TestLanguage::macroRecordedInOneLanguagePlaysInAnother()
                                    "_KeyCodeString.keyCodeStr)"))
                  .toString(),
              QStringLiteral("Delete"));
+}
+
+void TestLanguage::rightToLeftMirrorsTheLayout_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("mirrored");
+    QTest::newRow("English") << QStringLiteral("English") << false;
+    QTest::newRow("German") << QStringLiteral("German") << false;
+    QTest::newRow("Japanese") << QStringLiteral("Japanese") << false;
+    QTest::newRow("Arabic") << QStringLiteral("Arabic") << true;
+    QTest::newRow("Hebrew") << QStringLiteral("Hebrew") << true;
+}
+
+// A language written right to left lays the window out mirrored: the panels change sides, the
+// bottom buttons run from the right, texts align right. The mouse picture and the hue bar stay as
+// they are, and a switch of language turns the mirror on and off at once.
+void TestLanguage::rightToLeftMirrorsTheLayout()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, mirrored);
+    SceneFixture f;
+    f.setting(ApConfig, LanguageKey, language);
+    f.setting(ApConfig, QStringLiteral("mouse/isColorful"), true);
+    QVERIFY(f.start());
+    QVERIFY(f.finishStartup());
+
+    const auto sceneRect = [&](const char* name) {
+        QQuickItem* item = f.item(QString::fromLatin1(name));
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    const auto verifyLayout = [&](bool rtl) {
+        QCOMPARE(f.root()->property("rightToLeft").toBool(), rtl);
+        const qreal width = f.root()->width();
+        // The key panel at the left in English, at the right when mirrored; the DPI and lighting
+        // panel the other way round, each 24 pixels from its edge.
+        const QRectF left = sceneRect("leftPanel");
+        const QRectF right = sceneRect("rightPanel");
+        QVERIFY(!left.isEmpty() && !right.isEmpty());
+        QCOMPARE(rtl ? width - left.right() : left.left(), 24.0);
+        QCOMPARE(rtl ? right.left() : width - right.right(), 24.0);
+        // Config, Reset, Save in reading order.
+        const QRectF config = sceneRect("configButton");
+        const QRectF save = sceneRect("saveButton");
+        QCOMPARE(config.center().x() > save.center().x(), rtl);
+        // Texts align to the side reading starts from, also a Latin one ("DPI").
+        QQuickItem* dpiTitle = nullptr;
+        for (QQuickItem* c : f.item(QStringLiteral("dpiSettingMain"))->childItems()) {
+            if (c->inherits("QQuickText") && c->property("text").toString() == QLatin1String("DPI"))
+                dpiTitle = c;
+        }
+        QVERIFY(dpiTitle);
+        QCOMPARE(dpiTitle->property("effectiveHorizontalAlignment").toInt(),
+                 int(rtl ? Qt::AlignRight : Qt::AlignLeft));
+        // The picture: its labels where the buttons are, whatever the language.
+        QCOMPARE(sceneRect("keyLabel0").center().x(), 340.0);
+        QCOMPARE(sceneRect("keyLabel1").center().x(), 684.0);
+        // The hue bar runs red to red from the left, and the marker stands on its hue.
+        const QRectF bar = sceneRect("hueBar");
+        const QRectF marker = sceneRect("marker");
+        const int position =
+            f.eval(
+                 QStringLiteral("lightControlMain.markerPositions[lightControlMain.selectedBlock]"))
+                .toInt();
+        QCOMPARE(marker.left() - bar.left(), position - 4.0);
+        // The window's own parts read the same way: the device notice and the tray menu.
+        const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        QCOMPARE(f.widget->notice()->layoutDirection(), direction);
+        QCOMPARE(f.widget->trayMenu()->layoutDirection(), direction);
+    };
+    verifyLayout(mirrored);
+
+    // The other way, without a restart, and back; nothing goes to the mouse.
+    f.clearTrace();
+    const QString other = mirrored ? QStringLiteral("English") : QStringLiteral("Hebrew");
+    QVERIFY(f.view()->switchLanguage(other));
+    verifyLayout(!mirrored);
+    QVERIFY(f.view()->switchLanguage(language));
+    verifyLayout(mirrored);
+    QCOMPARE(f.lines(), QStringList());
+}
+
+void TestLanguage::everyLetterHasAFont_data()
+{
+    textsFitTheirBoxes_data();
+}
+
+// Every character a language file shows is in a font of the system (the packages the set-up
+// installs and the package recommends), so that no script shows as empty boxes.
+void TestLanguage::everyLetterHasAFont()
+{
+    QFETCH(QString, language);
+    QSettings file(QStringLiteral(MOUSE_DATA_DIR "/i18n/") + language + QStringLiteral(".ini"),
+                   QSettings::IniFormat);
+    QSet<char32_t> letters;
+    for (const QString& group : file.childGroups()) {
+        file.beginGroup(group);
+        for (const QString& key : file.childKeys()) {
+            for (char32_t c : file.value(key).toString().toUcs4()) {
+                const auto category = QChar::category(c);
+                if (!QChar::isSpace(c) && category != QChar::Other_Format &&
+                    category != QChar::Other_Control)
+                    letters.insert(c);
+            }
+        }
+        file.endGroup();
+    }
+    QVERIFY(!letters.isEmpty());
+    // The fonts that held a letter are asked first: one or two hold a whole language.
+    QStringList families = QFontDatabase::families();
+    QStringList missing;
+    for (char32_t c : std::as_const(letters)) {
+        const auto holder = std::find_if(families.begin(), families.end(), [c](const QString& f) {
+            return QFontMetrics(QFont(f)).inFontUcs4(c);
+        });
+        if (holder == families.end())
+            missing << QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0'));
+        else
+            std::rotate(families.begin(), holder, holder + 1);
+    }
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
 }
 
 QTEST_MAIN(TestLanguage)

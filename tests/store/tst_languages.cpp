@@ -41,19 +41,38 @@ QProcessEnvironment environment(const QStringList& assignments)
     return env;
 }
 
+// The languages the program ships.
 const QStringList Shipped{
+    QStringLiteral("Arabic"),
     QStringLiteral("ChineseSimplified"),
     QStringLiteral("ChineseTraditional"),
+    QStringLiteral("Czech"),
+    QStringLiteral("Danish"),
+    QStringLiteral("Dutch"),
     QStringLiteral("English"),
+    QStringLiteral("Finnish"),
     QStringLiteral("French"),
     QStringLiteral("German"),
+    QStringLiteral("Greek"),
+    QStringLiteral("Hebrew"),
+    QStringLiteral("Hungarian"),
+    QStringLiteral("Indonesian"),
     QStringLiteral("Italian"),
     QStringLiteral("Japanese"),
     QStringLiteral("Korean"),
+    QStringLiteral("NorwegianBokmal"),
     QStringLiteral("Polish"),
     QStringLiteral("PortugueseBrazil"),
+    QStringLiteral("PortuguesePortugal"),
+    QStringLiteral("Romanian"),
     QStringLiteral("Russian"),
+    QStringLiteral("Slovak"),
     QStringLiteral("Spanish"),
+    QStringLiteral("Swedish"),
+    QStringLiteral("Thai"),
+    QStringLiteral("Turkish"),
+    QStringLiteral("Ukrainian"),
+    QStringLiteral("Vietnamese"),
 };
 
 const QString LanguageKey = QString::fromLatin1(LanguageChoice::kKey);
@@ -78,6 +97,9 @@ private slots:
     void oversizedInputIsBoundedAndLogged_data();
     void oversizedInputIsBoundedAndLogged();
     void languagesByTheirOwnNames();
+    void everyLanguageHasATagThatLeadsBack();
+    void directionIsTheOwnName_data();
+    void directionIsTheOwnName();
 };
 
 void TestLanguages::fromLocale_data()
@@ -95,7 +117,10 @@ void TestLanguages::fromLocale_data()
         {"es_MX", "Spanish"},
         {"it_IT@euro", "Italian"},
         {"pt_BR.UTF-8", "PortugueseBrazil"},
-        {"pt_PT.UTF-8", "PortugueseBrazil"},
+        {"pt", "PortugueseBrazil"},
+        {"pt_AO.UTF-8", "PortugueseBrazil"},
+        {"pt_PT.UTF-8", "PortuguesePortugal"},
+        {"pt-PT", "PortuguesePortugal"},
         {"pl_PL.UTF-8", "Polish"},
         {"ru_RU.KOI8-R", "Russian"},
         {"ja_JP.eucJP", "Japanese"},
@@ -108,7 +133,33 @@ void TestLanguages::fromLocale_data()
         {"zh_MO", "ChineseTraditional"},
         {"zh-Hant-TW", "ChineseTraditional"},
         {"zh-Hans", "ChineseSimplified"},
-        {"sv_SE.UTF-8", ""},
+        {"nl_NL.UTF-8", "Dutch"},
+        {"nl_BE", "Dutch"},
+        {"sv_SE.UTF-8", "Swedish"},
+        {"sv_FI", "Swedish"},
+        {"da_DK.UTF-8", "Danish"},
+        {"nb_NO.UTF-8", "NorwegianBokmal"},
+        {"no_NO", "NorwegianBokmal"},
+        {"nn_NO.UTF-8", "NorwegianBokmal"},
+        {"fi_FI.UTF-8", "Finnish"},
+        {"cs_CZ.UTF-8", "Czech"},
+        {"sk_SK.UTF-8", "Slovak"},
+        {"hu_HU.UTF-8", "Hungarian"},
+        {"ro_RO.UTF-8", "Romanian"},
+        {"tr_TR.UTF-8", "Turkish"},
+        {"el_GR.UTF-8", "Greek"},
+        {"el_CY", "Greek"},
+        {"uk_UA.UTF-8", "Ukrainian"},
+        {"vi_VN", "Vietnamese"},
+        {"th_TH.TIS-620", "Thai"},
+        {"id_ID.UTF-8", "Indonesian"},
+        {"ar_EG.UTF-8", "Arabic"},
+        {"ar_SA.ISO-8859-6", "Arabic"},
+        {"he_IL.UTF-8", "Hebrew"},
+        {"iw_IL", "Hebrew"},
+        {"fa_IR.UTF-8", ""}, // right to left, but no file
+        {"ga_IE.UTF-8", ""},
+        {"se_NO", ""}, // Northern Sami is no Norwegian
         {"C", ""},
         {"C.UTF-8", ""},
         {"POSIX", ""},
@@ -138,12 +189,12 @@ void TestLanguages::fromEnvironment_data()
         << QStringList{QStringLiteral("LANGUAGE=fr:de"), QStringLiteral("LANG=de_DE.UTF-8")}
         << Shipped << QStringLiteral("French");
     QTest::newRow("LANGUAGE: the first shipped entry")
-        << QStringList{QStringLiteral("LANGUAGE=sv:de_AT:fr")} << Shipped
+        << QStringList{QStringLiteral("LANGUAGE=ga:de_AT:fr")} << Shipped
         << QStringLiteral("German");
     QTest::newRow("LANGUAGE with empty entries")
         << QStringList{QStringLiteral("LANGUAGE=::it::")} << Shipped << QStringLiteral("Italian");
     QTest::newRow("LANGUAGE without a shipped entry: the locale")
-        << QStringList{QStringLiteral("LANGUAGE=sv:fi"), QStringLiteral("LANG=ja_JP.UTF-8")}
+        << QStringList{QStringLiteral("LANGUAGE=ga:eo"), QStringLiteral("LANG=ja_JP.UTF-8")}
         << Shipped << QStringLiteral("Japanese");
     QTest::newRow("LC_ALL before LC_MESSAGES and LANG")
         << QStringList{QStringLiteral("LC_ALL=ru_RU.UTF-8"), QStringLiteral("LC_MESSAGES=pl_PL"),
@@ -160,7 +211,11 @@ void TestLanguages::fromEnvironment_data()
         << QStringList{QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=de_DE.UTF-8")} << Shipped
         << QString();
     QTest::newRow("a language without a file")
-        << QStringList{QStringLiteral("LANG=sv_SE.UTF-8")} << Shipped << QString();
+        << QStringList{QStringLiteral("LANG=ga_IE.UTF-8")} << Shipped << QString();
+    QTest::newRow("Portugal's Portuguese") << QStringList{QStringLiteral("LANG=pt_PT.UTF-8")}
+                                           << Shipped << QStringLiteral("PortuguesePortugal");
+    QTest::newRow("an Arabic session")
+        << QStringList{QStringLiteral("LANG=ar_EG.UTF-8")} << Shipped << QStringLiteral("Arabic");
     QTest::newRow("nothing set") << QStringList{} << Shipped << QString();
     QTest::newRow("a language whose file is not there")
         << QStringList{QStringLiteral("LANG=de_DE.UTF-8")} << QStringList{QStringLiteral("English")}
@@ -191,7 +246,10 @@ void TestLanguages::atStart_data()
         << none << none << QStringLiteral("de_DE.UTF-8") << QStringLiteral("German") << true
         << false << QString();
     QTest::newRow("first start, a language without a file")
-        << none << none << QStringLiteral("sv_SE.UTF-8") << QStringLiteral("English") << true
+        << none << none << QStringLiteral("ga_IE.UTF-8") << QStringLiteral("English") << true
+        << false << QString();
+    QTest::newRow("first start in an Arabic session")
+        << none << none << QStringLiteral("ar_EG.UTF-8") << QStringLiteral("Arabic") << true
         << false << QString();
     QTest::newRow("first start without locale")
         << none << none << QString() << QStringLiteral("English") << true << false << QString();
@@ -416,6 +474,66 @@ void TestLanguages::languagesByTheirOwnNames()
     QVERIFY(lang.isShipped(QStringLiteral("German")));
     for (const char* code : {"Folder", "notes", "../i18n/German", "", "French"})
         QVERIFY2(!lang.isShipped(QString::fromUtf8(code)), code);
+}
+
+// The locale table knows every shipped language, and the tag the desktop entry and the AppStream
+// metadata use for it chooses that language again at a first start.
+void TestLanguages::everyLanguageHasATagThatLeadsBack()
+{
+    QStringList files = LanguageChoice::files();
+    files.sort();
+    QCOMPARE(files, Shipped);
+    QStringList tags;
+    for (const QString& file : Shipped) {
+        const QString tag = LanguageChoice::localeTag(file);
+        QVERIFY2(!tag.isEmpty(), qPrintable(file));
+        QCOMPARE(LanguageChoice::fromLocale(tag + QStringLiteral(".UTF-8")), file);
+        tags << tag;
+    }
+    tags.removeDuplicates();
+    QCOMPARE(tags.size(), Shipped.size());
+    QCOMPARE(LanguageChoice::localeTag(QStringLiteral("Klingon")), QString());
+}
+
+void TestLanguages::directionIsTheOwnName_data()
+{
+    QTest::addColumn<QByteArray>("file"); // the file "Test.ini"; empty: none
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("Arabic") << QByteArray("[language]\ntotal=2\n0=العربية\n1=اللغة\n")
+                            << QStringLiteral("Test") << true;
+    QTest::newRow("Hebrew") << QByteArray("[language]\ntotal=2\n0=\"עברית\"\n1=שפה\n")
+                            << QStringLiteral("Test") << true;
+    // The first letter decides, not punctuation or digits before it.
+    QTest::newRow("Hebrew in brackets")
+        << QByteArray("[language]\ntotal=1\n0=\"(1) עברית\"\n") << QStringLiteral("Test") << true;
+    QTest::newRow("a Latin name with Arabic after it")
+        << QByteArray("[language]\ntotal=1\n0=\"Arabic (العربية)\"\n") << QStringLiteral("Test")
+        << false;
+    QTest::newRow("German") << QByteArray("[language]\ntotal=2\n0=Deutsch\n1=Sprache\n")
+                            << QStringLiteral("Test") << false;
+    QTest::newRow("Japanese") << QByteArray("[language]\ntotal=1\n0=日本語\n")
+                              << QStringLiteral("Test") << false;
+    QTest::newRow("no name") << QByteArray("[main]\ntotal=1\n0=تحرير\n") << QStringLiteral("Test")
+                             << false;
+    QTest::newRow("a name that is not UTF-8")
+        << QByteArray("[language]\ntotal=1\n0=\xd8\xa7\xff\n") << QStringLiteral("Test") << false;
+    QTest::newRow("no file") << QByteArray() << QStringLiteral("Test") << false;
+    QTest::newRow("a path") << QByteArray("[language]\ntotal=1\n0=עברית\n")
+                            << QStringLiteral("../i18n/Test") << false;
+}
+
+// A language is written right to left when the name its file gives itself is.
+void TestLanguages::directionIsTheOwnName()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, code);
+    QFETCH(bool, rightToLeft);
+    ModulesCopy m;
+    QVERIFY(m.isValid());
+    if (!file.isEmpty())
+        QVERIFY(m.write(QStringLiteral("i18n/Test.ini"), file));
+    QCOMPARE(LangStrings(m.dir()).isRightToLeft(code), rightToLeft);
 }
 
 QTEST_GUILESS_MAIN(TestLanguages)

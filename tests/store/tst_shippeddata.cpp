@@ -6,6 +6,8 @@
 #include "store/refusals.h"
 #include "store/settingsstore.h"
 
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <functional>
@@ -40,21 +42,41 @@ constexpr Group Groups[] = {
     {"autoProfile", 12},
 };
 
-// Every language file shipped; these at least.
+// Every language file shipped, and no other.
 const QStringList Expected{
-    QStringLiteral("English"),
+    QStringLiteral("Arabic"),
     QStringLiteral("ChineseSimplified"),
     QStringLiteral("ChineseTraditional"),
+    QStringLiteral("Czech"),
+    QStringLiteral("Danish"),
+    QStringLiteral("Dutch"),
+    QStringLiteral("English"),
+    QStringLiteral("Finnish"),
+    QStringLiteral("French"),
+    QStringLiteral("German"),
+    QStringLiteral("Greek"),
+    QStringLiteral("Hebrew"),
+    QStringLiteral("Hungarian"),
+    QStringLiteral("Indonesian"),
+    QStringLiteral("Italian"),
     QStringLiteral("Japanese"),
     QStringLiteral("Korean"),
-    QStringLiteral("German"),
-    QStringLiteral("French"),
-    QStringLiteral("Spanish"),
-    QStringLiteral("PortugueseBrazil"),
-    QStringLiteral("Russian"),
+    QStringLiteral("NorwegianBokmal"),
     QStringLiteral("Polish"),
-    QStringLiteral("Italian"),
+    QStringLiteral("PortugueseBrazil"),
+    QStringLiteral("PortuguesePortugal"),
+    QStringLiteral("Romanian"),
+    QStringLiteral("Russian"),
+    QStringLiteral("Slovak"),
+    QStringLiteral("Spanish"),
+    QStringLiteral("Swedish"),
+    QStringLiteral("Thai"),
+    QStringLiteral("Turkish"),
+    QStringLiteral("Ukrainian"),
+    QStringLiteral("Vietnamese"),
 };
+// The languages written right to left.
+const QStringList RightToLeft{QStringLiteral("Arabic"), QStringLiteral("Hebrew")};
 const QStringList Languages = LangStrings(QStringLiteral(MOUSE_DATA_DIR)).codes();
 
 QList<int> ints(const QVariant& v, bool* ok)
@@ -128,8 +150,82 @@ private slots:
 
     void theLanguagesAreShipped()
     {
-        for (const QString& language : Expected)
-            QVERIFY2(Languages.contains(language), qPrintable(language));
+        QCOMPARE(Languages, Expected);
+        const LangStrings lang(data_.dir());
+        for (const QString& language : Languages)
+            QVERIFY2(lang.isRightToLeft(language) == RightToLeft.contains(language),
+                     qPrintable(language));
+    }
+
+    // Software centres and menus show the program's name and summary in the language of the
+    // session: the desktop entry and the AppStream metadata carry them in every shipped language,
+    // under the tag the locale table gives it, and in no language that is not shipped.
+    void desktopEntryAndMetadataSpeakEveryLanguage()
+    {
+        QFile desktop(QStringLiteral(MOUSE_PACKAGING_DIR "/com.meridax.Mouse.desktop"));
+        QVERIFY(desktop.open(QIODevice::ReadOnly));
+        QMap<QString, QSet<QString>> entryTags; // key → the tags it is translated into
+        QMap<QString, QString> entry;
+        for (const QByteArray& raw : desktop.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0)
+                continue;
+            const QString key = line.left(eq);
+            entry.insert(key, line.mid(eq + 1));
+            if (key.endsWith(u']') && key.contains(u'['))
+                entryTags[key.section(u'[', 0, 0)].insert(key.section(u'[', 1).chopped(1));
+        }
+        QFile metainfo(QStringLiteral(MOUSE_PACKAGING_DIR "/com.meridax.Mouse.metainfo.xml.in"));
+        QVERIFY(metainfo.open(QIODevice::ReadOnly));
+        QMap<QString, QSet<QString>> metaTags; // name, summary → the tags they are given in
+        QMap<QString, QString> meta;           // "summary[de]" → its text
+        QXmlStreamReader xml(&metainfo);
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name(), QLatin1String("component"));
+        while (xml.readNextStartElement()) {
+            const QString element = xml.name().toString();
+            if (element == QLatin1String("name") || element == QLatin1String("summary")) {
+                const QString lang = xml.attributes().value(QStringLiteral("xml:lang")).toString();
+                const QString text = xml.readElementText();
+                meta.insert(element + u'[' + lang + u']', text);
+                if (!lang.isEmpty())
+                    metaTags[element].insert(lang);
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+
+        QSet<QString> tags;
+        for (const QString& language : Languages) {
+            if (language == QLatin1String("English"))
+                continue;
+            const QString tag = LanguageChoice::localeTag(language);
+            QVERIFY2(!tag.isEmpty(), qPrintable(language));
+            tags.insert(tag);
+            const QString where = language + u' ' + tag;
+            for (const char* key : {"Name", "GenericName", "Comment"}) {
+                const QString text = entry.value(QLatin1String(key) + u'[' + tag + u']');
+                QVERIFY2(!text.trimmed().isEmpty(), qPrintable(where + u' ' + QLatin1String(key)));
+                // A translation, not a copy of the English text.
+                QVERIFY2(text != entry.value(QLatin1String(key)),
+                         qPrintable(where + u' ' + QLatin1String(key)));
+            }
+            for (const char* element : {"name", "summary"}) {
+                const QString text = meta.value(QLatin1String(element) + u'[' + tag + u']');
+                QVERIFY2(!text.trimmed().isEmpty(),
+                         qPrintable(where + u' ' + QLatin1String(element)));
+                QVERIFY2(text != meta.value(QLatin1String(element) + QStringLiteral("[]")),
+                         qPrintable(where + u' ' + QLatin1String(element)));
+            }
+        }
+        for (const char* key : {"Name", "GenericName", "Comment"})
+            QCOMPARE(entryTags.value(QLatin1String(key)), tags);
+        for (const char* element : {"name", "summary"})
+            QCOMPARE(metaTags.value(QLatin1String(element)), tags);
+        // The summary of the menu entry is the one of the metadata.
+        QCOMPARE(entry.value(QStringLiteral("Comment")), meta.value(QStringLiteral("summary[]")));
     }
 
     // The scene turns names back into codes by the first match, and a recorded key must come back
@@ -187,7 +283,8 @@ private slots:
             names << entry.name;
         }
         QCOMPARE(names.size(), Languages.size());
-        for (const char* name : {"English", "Deutsch", "日本語", "Русский", "简体中文", "繁體中文"})
+        for (const char* name : {"English", "Deutsch", "日本語", "Русский", "简体中文", "繁體中文",
+                                 "العربية", "עברית"})
             QVERIFY2(names.contains(QString::fromUtf8(name)), name);
     }
 

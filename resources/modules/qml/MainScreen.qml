@@ -478,6 +478,9 @@ Item {
     Mouse {
         id: mouseMain
         objectName: "mouseMain"
+        // The picture shows the mouse as it is: a right-to-left layout leaves it as it stands.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         onBtnClick: screenMain.mainFocus()
         onKeyClicked: (index) => {
             mask.visible = true;
@@ -490,7 +493,9 @@ Item {
     Column {
         id: leftPanel
         objectName: "leftPanel"
-        x: 24
+        // Anchored, so that a mirrored layout puts the two panels on the other sides.
+        anchors.left: parent.left
+        anchors.leftMargin: 24
         y: 88
         spacing: 8
 
@@ -589,7 +594,8 @@ Item {
     Column {
         id: rightPanel
         objectName: "rightPanel"
-        x: 768
+        anchors.right: parent.right
+        anchors.rightMargin: 24
         y: 56
         spacing: 8
 

@@ -18,6 +18,11 @@ Item {
     property var mainLang: ["Editor", "Macro Editor", "Gun Editor", "Report Rate", "Config", "Reset",
         "Reset factory setting", "Cancel", "OK", "System setting", "Save", "", "", "", ""]
     property string language: "ChineseSimplified"
+    // A language written right to left (its file names it so) mirrors the whole layout; the
+    // items that must keep their sides (the mouse picture, the hue bar) turn mirroring off.
+    readonly property bool rightToLeft: Native.bridge ? Native.bridge.isRightToLeft(language) : false
+    LayoutMirroring.enabled: rightToLeft
+    LayoutMirroring.childrenInherit: true
     property string url: "https://www.example.com/"
     property bool isColorful: false
     property bool isGun: true

@@ -162,7 +162,8 @@ DialogFrame {
         id: appsLabel
         x: 16
         y: fallbackLabel.y + 32
-        width: 120
+        // Clear of the list beside it also when a mirrored layout aligns it right.
+        width: 116
         height: 24
         verticalAlignment: Text.AlignVCenter
         text: panel.autoProfileLang[AutoProfileText.Applications]

@@ -7,6 +7,9 @@ import "../common"
 Text {
     font: Theme.fontNormal
     color: Theme.fontColor
+    // Stated, so that a mirrored layout (a language written right to left) aligns it right,
+    // whatever script the text itself is in.
+    horizontalAlignment: Text.AlignLeft
     textFormat: Text.PlainText
     elide: Text.ElideRight
     maximumLineCount: 1

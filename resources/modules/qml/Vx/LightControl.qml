@@ -365,6 +365,8 @@ Rectangle {
         Image {
             id: hueBar
             objectName: "hueBar"
+            // The hues run left to right in every language, and so do the marker and its keys.
+            LayoutMirroring.enabled: false
             x: Math.floor((parent.width - width) / 2)
             y: 72
             source: Theme.skinImage("lightControl", "hueBar")
@@ -375,6 +377,8 @@ Rectangle {
         Item {
             id: marker
             objectName: "marker"
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
             x: hueBar.x + lightPage.markerPositions[lightPage.selectedBlock] - 4
             y: hueBar.y - 3
             width: 9
@@ -398,6 +402,7 @@ Rectangle {
         MouseArea {
             id: hueArea
             objectName: "hueArea"
+            LayoutMirroring.enabled: false
             x: hueBar.x - 4
             y: hueBar.y - 3
             width: hueBar.width + 8

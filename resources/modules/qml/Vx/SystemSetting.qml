@@ -252,6 +252,8 @@ DialogFrame {
         }
         Label {
             id: fastLabel
+            // Under the slider's right end, which a mirrored layout leaves where it is.
+            LayoutMirroring.enabled: false
             anchors.right: parent.right
             y: 44
             width: Math.min(implicitWidth, parent.width / 2 - 8)
