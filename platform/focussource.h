@@ -40,6 +40,15 @@ public:
     virtual void stop() = 0;
     // The applications with windows open now, as far as the session tells.
     virtual QList<OpenApplication> openApplications() { return {}; }
+    // A window activation told through the program's bus method WindowActivated by its helper in
+    // the desktop; sender is the caller's unique bus name. Sources without such a helper ignore
+    // it.
+    virtual void activationFromBus(const QString& sender, const QString& id, const QString& pid)
+    {
+        Q_UNUSED(sender)
+        Q_UNUSED(id)
+        Q_UNUSED(pid)
+    }
 
 signals:
     // Another window has the focus. One without anything to go by (no window, or one that could

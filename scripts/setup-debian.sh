@@ -28,6 +28,9 @@ packages=(
   # the accessibility bus and its Python client, for reading the scene as a screen reader does
   at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-wqy-microhei
+  # a real KWin (headless) and GNOME Shell for the focus tests of KDE Plasma and GNOME on Wayland,
+  # and gjs for the GNOME Shell extension's test
+  kwin-wayland gnome-shell gjs
   # making and checking the Debian package (cpack -G DEB)
   dpkg-dev file lintian appstream desktop-file-utils man-db
 )

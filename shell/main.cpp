@@ -196,10 +196,11 @@ int main(int argc, char* argv[])
     auto service = std::make_unique<MouseService>(*screenControl, autoProfile);
     screenControl->setChangeHandler([s = service.get()] { s->refresh(); });
     QObject::connect(&rules, &AutoProfileModel::changed, service.get(), &MouseService::refresh);
-    if (auto* kwin = dynamic_cast<KWinFocusSource*>(focusSource.get()))
+    // Only the focus source knows whose calls count (its helper's in the desktop, if any).
+    if (FocusSource* source = focusSource.get())
         service->setWindowActivatedHandler(
-            [kwin](const QString& resourceClass, const QString& pid) {
-                kwin->windowActivated(resourceClass, pid);
+            [source](const QString& sender, const QString& id, const QString& pid) {
+                source->activationFromBus(sender, id, pid);
             });
     service->registerOn(QDBusConnection::sessionBus());
 

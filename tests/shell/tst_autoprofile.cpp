@@ -101,6 +101,52 @@ private:
     xcb_atom_t active_ = 0;
 };
 
+// A program with one mapped window of its own on the X server. When it ends its window is
+// destroyed, and the server may hand the same window id to the next program that starts.
+class Program {
+public:
+    Program(const QByteArray& display, const QByteArray& instance, const QByteArray& cls)
+    {
+        c_ = xcb_connect(display.constData(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        window = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const QByteArray value = instance + '\0' + cls + '\0';
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                            8, uint32_t(value.size()), value.constData());
+        xcb_map_window(c_, window);
+        sync();
+    }
+    ~Program() { end(); }
+    void end()
+    {
+        if (c_)
+            xcb_disconnect(c_);
+        c_ = nullptr;
+    }
+    void destroy()
+    {
+        xcb_destroy_window(c_, window);
+        sync();
+    }
+    void unmap()
+    {
+        xcb_unmap_window(c_, window);
+        sync();
+    }
+    void dropClass()
+    {
+        xcb_delete_property(c_, window, XCB_ATOM_WM_CLASS);
+        sync();
+    }
+    xcb_window_t window = 0;
+
+private:
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    xcb_connection_t* c_ = nullptr;
+};
+
 // The first frame of a switch sequence on a 553 mouse: key matrix 1.
 const QString kSwitchStart = wire::feature({0x12, 1, 0x40, 0x08});
 
@@ -114,6 +160,8 @@ private slots:
     void focusChanges();
     void duringATransfer();
     void realSettleTime();
+    void afterTheFocusedWindowWent_data();
+    void afterTheFocusedWindowWent();
     void trayTexts_data();
     void trayTexts();
     void deletingAProfileDropsItsList();
@@ -296,6 +344,50 @@ void TestAutoProfile::realSettleTime()
     QVERIFY(run.focus(editor));
     QTRY_COMPARE(run.switches(), 1);
     QCOMPARE(run.inUse(), 2);
+}
+
+void TestAutoProfile::afterTheFocusedWindowWent_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("sameId"); // the next window has the id the gone one had
+    QTest::newRow("its program ended") << QStringLiteral("end") << true;
+    QTest::newRow("destroyed") << QStringLiteral("destroy") << false;
+    QTest::newRow("unmapped") << QStringLiteral("unmap") << false;
+    QTest::newRow("its class removed") << QStringLiteral("dropClass") << false;
+}
+
+// The game has the focus and its profile; then its window goes (the root still names it as the
+// active window), and an application no rule names gets the focus: the fallback, on the wire.
+void TestAutoProfile::afterTheFocusedWindowWent()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, sameId);
+    Run run(xvfb_.display(), "[autoProfile]\nenabled=true\nfallback=0\n[apps]\n1=steam_app_730\n");
+    QVERIFY(run.start());
+    run.backend.trace().clear();
+    auto game = std::make_unique<Program>(xvfb_.display(), "steam_app_730", "cs2");
+    QVERIFY(run.focus(game->window));
+    run.timer.fire();
+    QCOMPARE(run.switches(), 1);
+    QCOMPARE(run.inUse(), 1);
+
+    const xcb_window_t gone = game->window;
+    if (what == QLatin1String("end"))
+        game->end();
+    else if (what == QLatin1String("destroy"))
+        game->destroy();
+    else if (what == QLatin1String("unmap"))
+        game->unmap();
+    else
+        game->dropClass();
+    Program editor(xvfb_.display(), "kate", "kate");
+    if (sameId) // the case that was missed: the new window has the old one's id
+        QCOMPARE(editor.window, gone);
+    QVERIFY(run.focus(editor.window));
+    run.timer.fire();
+    QCOMPARE(run.switches(), 2);
+    QCOMPARE(run.inUse(), 0);
+    QVERIFY(run.backend.trace().errors().isEmpty());
 }
 
 void TestAutoProfile::trayTexts_data()
