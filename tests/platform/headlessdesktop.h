@@ -29,6 +29,7 @@ public:
     ~HeadlessDesktop()
     {
         stop();
+        QDBusConnection::disconnectFromBus(connectionName());
         if (systemBus_.state() != QProcess::NotRunning) {
             systemBus_.kill();
             systemBus_.waitForFinished(5000);
@@ -96,25 +97,32 @@ public:
             return fail(QStringLiteral("%1 did not come up on the bus:\n%2")
                             .arg(program, QString::fromUtf8(log().right(2000))));
         }
-        if (kind_ == GnomeShell) {
-            // Its D-Bus name comes before its extensions system is ready.
-            const bool ready = QTest::qWaitFor(
-                [&] {
-                    const QDBusMessage reply = bus.call(
-                        QDBusMessage::createMethodCall(name, QStringLiteral("/org/gnome/Shell"),
-                                                       QStringLiteral("org.gnome.Shell.Extensions"),
-                                                       QStringLiteral("ListExtensions")));
-                    return reply.type() == QDBusMessage::ReplyMessage;
-                },
-                kStartMs);
-            if (!ready)
-                return fail(QStringLiteral("GNOME Shell does not list its extensions"));
-        }
+        // Its D-Bus name comes before the objects a test needs: KWin's scripting, GNOME Shell's
+        // extensions.
+        QDBusMessage ready =
+            kind_ == KWin
+                ? QDBusMessage::createMethodCall(name, QStringLiteral("/Scripting"),
+                                                 QStringLiteral("org.kde.kwin.Scripting"),
+                                                 QStringLiteral("isScriptLoaded"))
+                : QDBusMessage::createMethodCall(name, QStringLiteral("/org/gnome/Shell"),
+                                                 QStringLiteral("org.gnome.Shell.Extensions"),
+                                                 QStringLiteral("ListExtensions"));
+        if (kind_ == KWin)
+            ready << QStringLiteral("nothing");
+        if (!QTest::qWaitFor([&] { return bus.call(ready).type() == QDBusMessage::ReplyMessage; },
+                             kStartMs))
+            return fail(QStringLiteral("%1 does not answer on the bus").arg(name));
         return true;
     }
 
     void stop()
     {
+        for (auto& w : windows_) {
+            w->terminate();
+            if (!w->waitForFinished(3000))
+                w->kill();
+            w->waitForFinished(3000);
+        }
         windows_.clear();
         if (process_.state() == QProcess::NotRunning)
             return;
@@ -158,10 +166,15 @@ public:
     // The test's own connection to the bus.
     QDBusConnection connection() const
     {
-        return QDBusConnection::connectToBus(bus_, QStringLiteral("headless-desktop"));
+        return QDBusConnection::connectToBus(bus_, connectionName());
     }
 
 private:
+    // One per desktop: a connection of an earlier test's bus must not be taken for this one's.
+    QString connectionName() const
+    {
+        return QStringLiteral("headless-desktop-%1").arg(quintptr(this));
+    }
     QString runtime() const { return dir_->filePath(QStringLiteral("runtime")); }
 
     bool prepare()

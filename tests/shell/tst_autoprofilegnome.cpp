@@ -11,6 +11,7 @@
 #include "tests/support/wirelines.h"
 
 #include <QDBusInterface>
+#include <QDBusVariant>
 #include <QTest>
 
 using namespace programprocess;
@@ -46,15 +47,33 @@ void TestAutoProfileGnome::followsGnomeShell()
     if (bus.address().isEmpty())
         QSKIP("no dbus-daemon");
     HeadlessDesktop shell(HeadlessDesktop::GnomeShell, bus.address());
-    shell.extensions << QStringLiteral(MOUSE_GNOME_EXTENSION_DIR);
+    // The program's extension, and the tests' helper, which leaves the overview GNOME Shell starts
+    // in and activates a window on request.
+    shell.extensions << QStringLiteral(MOUSE_GNOME_EXTENSION_DIR)
+                     << QStringLiteral(MOUSE_GNOME_TEST_HELPER_DIR);
     if (!shell.start())
         QSKIP(qPrintable(QStringLiteral("GNOME Shell cannot run here: ") + shell.why()));
     QDBusConnection test = shell.connection();
     QDBusInterface extensions(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
                               QStringLiteral("org.gnome.Shell.Extensions"), test);
-    const QDBusMessage enabled = extensions.call(QStringLiteral("EnableExtension"), kUuid);
-    QVERIFY2(enabled.arguments().value(0).toBool(),
-             qPrintable(enabled.errorMessage() + QString::fromUtf8(shell.log().right(2000))));
+    for (const QString& uuid : {kUuid, QStringLiteral("gnome-test-helper@meridax.com")}) {
+        const QDBusMessage enabled = extensions.call(QStringLiteral("EnableExtension"), uuid);
+        QVERIFY2(enabled.arguments().value(0).toBool(),
+                 qPrintable(enabled.errorMessage() + QString::fromUtf8(shell.log().right(2000))));
+    }
+    // Activates the window of an app id once it is there.
+    const auto activate = [&](const QString& appId) {
+        return QTest::qWaitFor(
+            [&] {
+                const QDBusMessage r = test.call(
+                    QDBusMessage::createMethodCall(
+                        QStringLiteral("org.gnome.Shell"), QStringLiteral("/com/meridax/TestShell"),
+                        QStringLiteral("com.meridax.TestShell"), QStringLiteral("Activate"))
+                    << appId);
+                return r.arguments().value(0).toBool();
+            },
+            kWaitMs);
+    };
 
     // The program in a GNOME Wayland session; its own window goes to the X server.
     QProcessEnvironment session = x11Session(xvfb_.display());
@@ -72,39 +91,52 @@ void TestAutoProfileGnome::followsGnomeShell()
                        QStringList{QStringLiteral("Standard0"), QStringLiteral("Game1")});
     }
     QVERIFY(p.start());
-    QDBusInterface program(QStringLiteral("com.meridax.Mouse"),
-                           QStringLiteral("/com/meridax/Mouse"),
-                           QStringLiteral("com.meridax.Mouse1"), test);
-    QVERIFY(QTest::qWaitFor([&] { return program.property("Connected").toBool(); }, kWaitMs));
+    // Read afresh each time: the program may not be on the bus yet.
+    const auto property = [&](const char* name) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("com.meridax.Mouse"), QStringLiteral("/com/meridax/Mouse"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("com.meridax.Mouse1") << QString::fromLatin1(name);
+        return test.call(get).arguments().value(0).value<QDBusVariant>().variant();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return property("Connected").toBool(); }, kWaitMs));
     QTRY_VERIFY_WITH_TIMEOUT(
         p.saw(QStringLiteral("mouse.platform: The GNOME Shell focus extension is active")),
         kWaitMs);
     const auto switches = [&] { return p.countOf(kSwitchStart); };
-    const auto inUse = [&] { return program.property("Profile").toInt(); };
+    const auto inUse = [&] { return property("Profile").toInt(); };
     const int before = switches();
+    // What the program says of the focus, for a failure.
+    const auto told = [&] {
+        return p.lines().filter(QStringLiteral("mouse.platform")).join(u'\n').toUtf8();
+    };
 
-    // The game opens and GNOME Shell focuses it: its profile.
+    // The game opens and gets the focus: its profile.
     shell.startClient(QCoreApplication::applicationFilePath(),
                       Sway::windowArguments(QStringLiteral("meridax-test-game")));
-    QTRY_COMPARE_WITH_TIMEOUT(switches(), before + 1, kWaitMs);
+    QVERIFY(activate(QStringLiteral("meridax-test-game")));
+    QTRY_VERIFY2_WITH_TIMEOUT(switches() == before + 1, told().constData(), kWaitMs);
     QCOMPARE(inUse(), 1);
     QVERIFY(p.saw(QStringLiteral(
         "mouse.platform: GNOME Shell's focus extension tells which application has the focus")));
-    // A window no rule names: the fallback.
+    // A window no rule names: the fallback; and the game again.
     shell.startClient(QCoreApplication::applicationFilePath(),
                       Sway::windowArguments(QStringLiteral("meridax-test-desk")));
-    QTRY_COMPARE_WITH_TIMEOUT(switches(), before + 2, kWaitMs);
+    QVERIFY(activate(QStringLiteral("meridax-test-desk")));
+    QTRY_VERIFY2_WITH_TIMEOUT(switches() == before + 2, told().constData(), kWaitMs);
     QCOMPARE(inUse(), 0);
+    QVERIFY(activate(QStringLiteral("meridax-test-game")));
+    QTRY_VERIFY2_WITH_TIMEOUT(switches() == before + 3, told().constData(), kWaitMs);
+    QCOMPARE(inUse(), 1);
 
     // Turned off: the program says so, and the extension no longer tells.
     extensions.call(QStringLiteral("DisableExtension"), kUuid);
     QTRY_VERIFY_WITH_TIMEOUT(
         p.saw(QStringLiteral("mouse.platform: The GNOME Shell focus extension is not active")),
         kWaitMs);
-    shell.startClient(QCoreApplication::applicationFilePath(),
-                      Sway::windowArguments(QStringLiteral("meridax-test-game")));
+    QVERIFY(activate(QStringLiteral("meridax-test-desk")));
     QTest::qWait(2000);
-    QCOMPARE(switches(), before + 2);
+    QCOMPARE(switches(), before + 3);
     p.stop();
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/wirelines.h"
 
 #include <QDBusInterface>
+#include <QDBusVariant>
 #include <QTest>
 
 using namespace programprocess;
@@ -103,10 +104,15 @@ void TestAutoProfileKWin::followsKWin()
     }
 
     QVERIFY(p.start());
-    QDBusInterface program(QStringLiteral("com.meridax.Mouse"),
-                           QStringLiteral("/com/meridax/Mouse"),
-                           QStringLiteral("com.meridax.Mouse1"), test);
-    QVERIFY(QTest::qWaitFor([&] { return program.property("Connected").toBool(); }, kWaitMs));
+    // Read afresh each time: the program may not be on the bus yet.
+    const auto property = [&](const char* name) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("com.meridax.Mouse"), QStringLiteral("/com/meridax/Mouse"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("com.meridax.Mouse1") << QString::fromLatin1(name);
+        return test.call(get).arguments().value(0).value<QDBusVariant>().variant();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return property("Connected").toBool(); }, kWaitMs));
     if (story == QLatin1String("late")) {
         QTRY_VERIFY_WITH_TIMEOUT(
             p.lines().join(u'\n').contains(QStringLiteral("KWin is not on the session bus")),
@@ -116,13 +122,17 @@ void TestAutoProfileKWin::followsKWin()
     QTRY_VERIFY_WITH_TIMEOUT(p.saw(QStringLiteral("mouse.platform: KWin runs the focus script")),
                              kWaitMs);
     const auto switches = [&] { return p.countOf(kSwitchStart); };
-    const auto inUse = [&] { return program.property("Profile").toInt(); };
+    const auto inUse = [&] { return property("Profile").toInt(); };
     const int before = switches();
+    // What the program says of the focus, for a failure.
+    const auto told = [&] {
+        return p.lines().filter(QStringLiteral("mouse.platform")).join(u'\n').toUtf8();
+    };
 
     // The game opens and KWin activates it: its profile.
     kwin.startClient(QCoreApplication::applicationFilePath(),
                      Sway::windowArguments(QStringLiteral("meridax-test-game")));
-    QTRY_COMPARE_WITH_TIMEOUT(switches(), before + 1, kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(switches() == before + 1, told().constData(), kWaitMs);
     QCOMPARE(inUse(), 1);
 
     if (story == QLatin1String("restart")) {
@@ -135,7 +145,7 @@ void TestAutoProfileKWin::followsKWin()
     // A window no rule names: the fallback.
     kwin.startClient(QCoreApplication::applicationFilePath(),
                      Sway::windowArguments(QStringLiteral("meridax-test-desk")));
-    QTRY_COMPARE_WITH_TIMEOUT(switches(), before + 2, kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(switches() == before + 2, told().constData(), kWaitMs);
     QCOMPARE(inUse(), 0);
     const QString all = p.lines().join(u'\n');
     QVERIFY2(!all.contains(QStringLiteral("has not reported")), qPrintable(all.right(3000)));
