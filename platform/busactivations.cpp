@@ -52,7 +52,9 @@ bool BusActivations::take(const QString& sender, const QString& id, const QStrin
 {
     if (!accepting_ || owner_.isEmpty() || sender != owner_)
         return false;
-    waiting_ = window(prefix_, id, pid);
+    // Only what the call says is kept (bounded): the window is read when it is told.
+    waiting_ = Call{id.size() <= kMaxIdLength ? id : QString(kMaxIdLength + 1, u'?'),
+                    pid.size() <= kMaxPidLength ? pid : QString()};
     if (pending_.isActive())
         return true; // delivered when the interval ends, as the latest
     if (!sinceLast_.isValid() || sinceLast_.elapsed() >= kIntervalMs)
@@ -81,7 +83,8 @@ void BusActivations::deliver()
 {
     if (!waiting_)
         return;
-    const FocusedWindow w = *std::exchange(waiting_, std::nullopt);
+    const Call call = *std::exchange(waiting_, std::nullopt);
+    const FocusedWindow w = window(prefix_, call.id, call.pid);
     sinceLast_.start();
     remember(w);
     emit activated(w);

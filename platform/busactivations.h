@@ -67,6 +67,10 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     QElapsedTimer sinceLast_;
     QTimer pending_;
-    std::optional<FocusedWindow> waiting_;
+    struct Call {
+        QString id;
+        QString pid;
+    };
+    std::optional<Call> waiting_; // the latest call not yet told
     QList<OpenApplication> seen_;
 };

@@ -5,6 +5,7 @@
 #include "platform/focussource.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -88,7 +89,7 @@ private:
     Widget& window_;
     FocusSource* source_ = nullptr;
     FocusNote note_ = FocusNote::AllWindows;
-    GnomeExtensionProbe* extension_ = nullptr;
+    QPointer<GnomeExtensionProbe> extension_;
     std::unique_ptr<SettleTimer> ownTimer_;
     std::unique_ptr<AutoProfileModel> model_;
     std::unique_ptr<AutoProfileSwitcher> switcher_;

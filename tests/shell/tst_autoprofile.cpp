@@ -6,13 +6,16 @@
 
 #include "autoprofile/autoprofileswitcher.h"
 #include "device/sleeper.h"
+#include "platform/gnomeextensionprobe.h"
 #include "platform/x11focussource.h"
 #include "shell/autoprofiles.h"
 #include "tests/platform/xvfb.h"
+#include "tests/support/privatebus.h"
 #include "tests/support/wirelines.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMenu>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -147,6 +150,18 @@ private:
     xcb_connection_t* c_ = nullptr;
 };
 
+// GNOME Shell's org.gnome.Shell.Extensions, as far as the rules panel's note asks.
+class StandInExtensions : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.Extensions")
+public:
+    double state = 2;
+public slots:
+    QVariantMap GetExtensionInfo(const QString&) { return {{QStringLiteral("state"), state}}; }
+signals:
+    void ExtensionStateChanged(const QString& uuid, const QVariantMap& state);
+};
+
 // The first frame of a switch sequence on a 553 mouse: key matrix 1.
 const QString kSwitchStart = wire::feature({0x12, 1, 0x40, 0x08});
 
@@ -162,6 +177,8 @@ private slots:
     void realSettleTime();
     void afterTheFocusedWindowWent_data();
     void afterTheFocusedWindowWent();
+    void gnomeExtensionNote_data();
+    void gnomeExtensionNote();
     void trayTexts_data();
     void trayTexts();
     void deletingAProfileDropsItsList();
@@ -388,6 +405,78 @@ void TestAutoProfile::afterTheFocusedWindowWent()
     QCOMPARE(run.switches(), 2);
     QCOMPARE(run.inUse(), 0);
     QVERIFY(run.backend.trace().errors().isEmpty());
+}
+
+void TestAutoProfile::gnomeExtensionNote_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("off"); // %1: the command
+    QTest::newRow("English")
+        << QStringLiteral("English")
+        << QStringLiteral("The GNOME Shell extension of this program is active: every window is "
+                          "seen.")
+        << QStringLiteral("On GNOME on Wayland only windows of X11 programs (XWayland) are seen. "
+                          "To follow every window, turn on the GNOME Shell extension of this "
+                          "program: %1");
+    QTest::newRow("German")
+        << QStringLiteral("German")
+        << QStringLiteral("Die GNOME-Shell-Erweiterung dieses Programms ist aktiv: Alle Fenster "
+                          "sind sichtbar.")
+        << QStringLiteral("Unter GNOME mit Wayland sind nur Fenster von X11-Programmen (XWayland) "
+                          "sichtbar. Damit alle Fenster erkannt werden, die "
+                          "GNOME-Shell-Erweiterung dieses Programms einschalten: %1");
+}
+
+// GNOME on Wayland: the rules panel's note follows the state of the program's GNOME Shell
+// extension, and says how to turn it on.
+void TestAutoProfile::gnomeExtensionNote()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, active);
+    QFETCH(QString, off);
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        QSKIP("no dbus-daemon");
+    QDBusConnection shell = QDBusConnection::connectToBus(bus.address(), QStringLiteral("shell"));
+    StandInExtensions extensions;
+    QVERIFY(
+        shell.registerObject(QStringLiteral("/org/gnome/Shell"), &extensions,
+                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    QVERIFY(shell.registerService(QStringLiteral("org.gnome.Shell")));
+
+    Run run(xvfb_.display(), "[autoProfile]\nenabled=true\n");
+    run.p.setGlobal(QStringLiteral("common/language"), language);
+    auto configure = run.p.configure;
+    run.p.configure = [configure](Widget::Options& o) {
+        configure(o);
+        o.focusNote = FocusNote::GnomeXWaylandOnly;
+    };
+    QVERIFY(run.start());
+    AutoProfileModel& model = run.p.widget->autoProfiles()->model();
+    const QString command =
+        QStringLiteral("gnome-extensions enable meridax-mouse-focus@meridax.com");
+    {
+        GnomeExtensionProbe probe(
+            QDBusConnection::connectToBus(bus.address(), QStringLiteral("program")));
+        run.p.widget->autoProfiles()->followGnomeExtension(&probe);
+        // Before GNOME Shell answers: how to turn it on.
+        QCOMPARE(model.sessionNote(), off.arg(command));
+        QSignalSpy answered(&probe, &GnomeExtensionProbe::changed);
+        probe.start();
+        QVERIFY(answered.wait(5000));
+        QCOMPARE(model.sessionNote(), off.arg(command));
+        // Turned on, then off again in GNOME's Extensions program.
+        emit extensions.ExtensionStateChanged(QLatin1String(GnomeExtensionProbe::kUuid),
+                                              {{QStringLiteral("state"), 1.0}});
+        QTRY_COMPARE(model.sessionNote(), active);
+        emit extensions.ExtensionStateChanged(QLatin1String(GnomeExtensionProbe::kUuid),
+                                              {{QStringLiteral("state"), 2.0}});
+        QTRY_COMPARE(model.sessionNote(), off.arg(command));
+    }
+    shell.unregisterService(QStringLiteral("org.gnome.Shell"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("shell"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("program"));
 }
 
 void TestAutoProfile::trayTexts_data()
