@@ -419,7 +419,7 @@ DialogFrame {
         width: parent.width - 32
         // Text.Wrap: the command that turns GNOME's extension on is one long word.
         wrapMode: Text.Wrap
-        maximumLineCount: 3
+        maximumLineCount: 4
         color: Theme.colorGray3
         visible: text !== ""
         text: panel.rules ? panel.rules.sessionNote : ""
