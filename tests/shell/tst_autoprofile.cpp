@@ -18,6 +18,7 @@
 #include <QDBusConnection>
 #include <QMenu>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -426,6 +427,14 @@ void TestAutoProfile::gnomeExtensionNote_data()
         << QStringLiteral("Unter GNOME mit Wayland sind nur Fenster von X11-Programmen (XWayland) "
                           "sichtbar. Damit alle Fenster erkannt werden, die "
                           "GNOME-Shell-Erweiterung dieses Programms einschalten: %1");
+    QTest::newRow("Japanese")
+        << QStringLiteral("Japanese")
+        << QStringLiteral("このプログラムの GNOME Shell "
+                          "拡張機能が有効です。すべてのウィンドウが認識されます。")
+        << QStringLiteral("GNOME の Wayland セッションでは、X11 "
+                          "プログラム（XWayland）のウィンドウしか認識されません。"
+                          " すべてのウィンドウを認識するには、このプログラムの GNOME Shell "
+                          "拡張機能を有効にしてください：%1");
 }
 
 // GNOME on Wayland: the rules panel's note follows the state of the program's GNOME Shell
@@ -438,7 +447,14 @@ void TestAutoProfile::gnomeExtensionNote()
     PrivateBus bus;
     if (bus.address().isEmpty())
         QSKIP("no dbus-daemon");
-    QDBusConnection shell = QDBusConnection::connectToBus(bus.address(), QStringLiteral("shell"));
+    // Connections of this row's bus alone, gone with it whatever the outcome.
+    const QString shellName = QStringLiteral("shell-") + QLatin1String(QTest::currentDataTag());
+    const QString programName = QStringLiteral("program-") + QLatin1String(QTest::currentDataTag());
+    const auto cleanup = qScopeGuard([&] {
+        QDBusConnection::disconnectFromBus(shellName);
+        QDBusConnection::disconnectFromBus(programName);
+    });
+    QDBusConnection shell = QDBusConnection::connectToBus(bus.address(), shellName);
     StandInExtensions extensions;
     QVERIFY(
         shell.registerObject(QStringLiteral("/org/gnome/Shell"), &extensions,
@@ -457,8 +473,7 @@ void TestAutoProfile::gnomeExtensionNote()
     const QString command =
         QStringLiteral("gnome-extensions enable meridax-mouse-focus@meridax.com");
     {
-        GnomeExtensionProbe probe(
-            QDBusConnection::connectToBus(bus.address(), QStringLiteral("program")));
+        GnomeExtensionProbe probe(QDBusConnection::connectToBus(bus.address(), programName));
         run.p.widget->autoProfiles()->followGnomeExtension(&probe);
         // Before GNOME Shell answers: how to turn it on.
         QCOMPARE(model.sessionNote(), off.arg(command));
@@ -473,10 +488,17 @@ void TestAutoProfile::gnomeExtensionNote()
         emit extensions.ExtensionStateChanged(QLatin1String(GnomeExtensionProbe::kUuid),
                                               {{QStringLiteral("state"), 2.0}});
         QTRY_COMPARE(model.sessionNote(), off.arg(command));
+        // The panel's line shows it whole, the command included.
+        QQuickItem* root = run.p.widget->view()->rootObject();
+        QObject* host = root->findChild<QObject*>(QStringLiteral("autoProfileMainHost"));
+        QVERIFY(host);
+        host->setProperty("active", true);
+        QQuickItem* line = nullptr;
+        QTRY_VERIFY((line = root->findChild<QQuickItem*>(QStringLiteral("autoProfileNote"))));
+        QVERIFY(line);
+        QCOMPARE(line->property("text").toString(), off.arg(command));
+        QVERIFY(!line->property("truncated").toBool());
     }
-    shell.unregisterService(QStringLiteral("org.gnome.Shell"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("shell"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("program"));
 }
 
 void TestAutoProfile::trayTexts_data()
