@@ -31,7 +31,7 @@ class AutoProfileModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY changed)
     Q_PROPERTY(int fallback READ fallback WRITE setFallback NOTIFY changed)
-    Q_PROPERTY(QString sessionNote READ sessionNote CONSTANT)
+    Q_PROPERTY(QString sessionNote READ sessionNote NOTIFY sessionNoteChanged)
 public:
     struct Seams {
         // The stored name list of profiles (type 2).
@@ -51,7 +51,13 @@ public:
     // The one line the panel shows about what the session lets the program see; empty when it
     // sees every window.
     QString sessionNote() const { return sessionNote_; }
-    void setSessionNote(const QString& note) { sessionNote_ = note; }
+    void setSessionNote(const QString& note)
+    {
+        if (note == sessionNote_)
+            return;
+        sessionNote_ = note;
+        emit sessionNoteChanged();
+    }
 
     // The shown profiles: [{slot, name}].
     Q_INVOKABLE QVariantList profiles() const;
@@ -70,6 +76,8 @@ public:
 
 signals:
     void changed();
+    // What the session lets the program see changed (GNOME's extension turned on or off).
+    void sessionNoteChanged();
     void rulesChanged(const AutoProfileRules& rules);
 
 private:

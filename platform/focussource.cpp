@@ -64,6 +64,8 @@ FocusSourceKind focusSourceKind(const FocusEnvironment& e)
 {
     if (isWayland(e) && desktopIs(e.currentDesktop, "KDE"))
         return FocusSourceKind::KWin;
+    if (isWayland(e) && desktopIs(e.currentDesktop, "GNOME"))
+        return FocusSourceKind::GnomeShell;
     if (isWayland(e) && e.hasForeignToplevels)
         return FocusSourceKind::WlrToplevels;
     if (e.hasXDisplay)
@@ -77,6 +79,8 @@ FocusNote focusNote(const FocusEnvironment& e)
     case FocusSourceKind::KWin:
     case FocusSourceKind::WlrToplevels:
         return FocusNote::AllWindows;
+    case FocusSourceKind::GnomeShell:
+        return FocusNote::GnomeXWaylandOnly;
     case FocusSourceKind::None:
         return FocusNote::Unavailable;
     case FocusSourceKind::X11:

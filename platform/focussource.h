@@ -40,6 +40,15 @@ public:
     virtual void stop() = 0;
     // The applications with windows open now, as far as the session tells.
     virtual QList<OpenApplication> openApplications() { return {}; }
+    // A window activation told through the program's bus method WindowActivated by its helper in
+    // the desktop; sender is the caller's unique bus name. Sources without such a helper ignore
+    // it.
+    virtual void activationFromBus(const QString& sender, const QString& id, const QString& pid)
+    {
+        Q_UNUSED(sender)
+        Q_UNUSED(id)
+        Q_UNUSED(pid)
+    }
 
 signals:
     // Another window has the focus. One without anything to go by (no window, or one that could
@@ -54,9 +63,11 @@ QString executableOfProcess(qint64 pid, const QString& procRoot = QStringLiteral
 
 // Which source fits the session, from its environment. KDE Plasma on Wayland: KWin, which sees
 // every window. Another Wayland compositor that lists its toplevels (wlroots: Sway, Hyprland,
-// labwc): that list, which holds every window. Otherwise the X server where there is one: on X11
-// every window, on another Wayland session (GNOME) only those of X11 programs, through XWayland.
-enum class FocusSourceKind { None, X11, KWin, WlrToplevels };
+// labwc): that list, which holds every window. GNOME on Wayland: the program's GNOME Shell
+// extension, and the windows of X11 programs through XWayland until it is heard. Otherwise the X
+// server where there is one: on X11 every window, on another Wayland session only those of X11
+// programs, through XWayland.
+enum class FocusSourceKind { None, X11, KWin, WlrToplevels, GnomeShell };
 struct FocusEnvironment {
     QByteArray sessionType;         // XDG_SESSION_TYPE
     QByteArray currentDesktop;      // XDG_CURRENT_DESKTOP, a list "a:b" allowed
@@ -73,7 +84,7 @@ FocusSourceKind focusSourceKind(const FocusEnvironment& environment);
 // What the rules panel says about the session in one line.
 enum class FocusNote {
     AllWindows,        // nothing to say
-    GnomeXWaylandOnly, // GNOME on Wayland: only XWayland windows are seen
+    GnomeXWaylandOnly, // GNOME on Wayland: every window with the extension, else XWayland's only
     XWaylandOnly,      // another Wayland desktop: only XWayland windows are seen
     Unavailable,       // nothing tells which window has the focus
 };

@@ -1,8 +1,9 @@
 #include "kwinfocussource.h"
 
+#include "platform/busactivations.h"
 #include "platform/logging.h"
 
-#include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -15,8 +16,6 @@ const QString kScripting = QStringLiteral("/Scripting");
 const QString kScriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
 const QString kScriptInterface = QStringLiteral("org.kde.kwin.Script");
 
-constexpr int kMaxClassLength = 256;
-
 QDBusMessage scriptingCall(const QString& method)
 {
     return QDBusMessage::createMethodCall(kKWin, kScripting, kScriptingInterface, method);
@@ -26,7 +25,19 @@ QDBusMessage scriptingCall(const QString& method)
 
 KWinFocusSource::KWinFocusSource(const QDBusConnection& bus, QObject* parent)
     : FocusSource(parent), bus_(bus)
-{}
+{
+    activations_ = new BusActivations(bus_, kKWin, QStringLiteral("kwin"), this);
+    connect(activations_, &BusActivations::ownerChanged, this, &KWinFocusSource::kwinOwnerChanged);
+    connect(activations_, &BusActivations::activated, this, [this](const FocusedWindow& w) {
+        // KWin 5 reports "no window" before each activation.
+        if (w.ids().isEmpty())
+            qCDebug(lcPlatform) << "The focused window has no resource class and no process";
+        emit focusChanged(w);
+    });
+    proof_.setSingleShot(true);
+    proof_.setInterval(kProofMs);
+    connect(&proof_, &QTimer::timeout, this, &KWinFocusSource::notProven);
+}
 
 KWinFocusSource::~KWinFocusSource()
 {
@@ -78,121 +89,146 @@ bool KWinFocusSource::start()
     }
     script.close();
     started_ = true;
-
-    // A script of ours left loaded by a program that did not end cleanly goes first.
-    QDBusMessage unload = scriptingCall(QStringLiteral("unloadScript"));
-    unload << QLatin1String(kPluginName);
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(unload), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        if (started_)
-            load();
-    });
+    activations_->setAccepting(true);
+    load(0);
     return true;
 }
 
-void KWinFocusSource::load()
+void KWinFocusSource::load(int retriesLeft)
 {
+    const int generation = ++generation_;
+    // A script of ours left loaded by a program that did not end cleanly, or by this one before
+    // KWin restarted, goes first.
+    QDBusMessage unload = scriptingCall(QStringLiteral("unloadScript"));
+    unload << QLatin1String(kPluginName);
     QDBusMessage call = scriptingCall(QStringLiteral("loadScript"));
     call << dir_->filePath(QStringLiteral("focus.js")) << QLatin1String(kPluginName);
+    bus_.asyncCall(unload);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<int> reply = *w;
-        if (!started_)
-            return;
-        if (reply.isError()) {
-            refused(
-                reply.error().name() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-                    ? QStringLiteral("KWin is not on the session bus")
-                    : QStringLiteral("KWin did not load the script: ") + reply.error().message());
-            return;
-        }
-        if (reply.value() < 0) {
-            refused(QStringLiteral("KWin refused the script"));
-            return;
-        }
-        runScript(reply.value(), false);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, generation, retriesLeft](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<int> reply = *w;
+                if (!started_ || generation != generation_)
+                    return;
+                if (reply.isError()) {
+                    const QDBusError::ErrorType type = reply.error().type();
+                    if (type == QDBusError::ServiceUnknown) {
+                        qCInfo(lcPlatform) << "KWin is not on the session bus: the focus script "
+                                              "is loaded when it comes";
+                    } else if ((type == QDBusError::UnknownObject ||
+                                type == QDBusError::UnknownMethod) &&
+                               retriesLeft > 0) {
+                        QTimer::singleShot(kRetryMs, this, [this, generation, retriesLeft] {
+                            if (started_ && generation == generation_)
+                                load(retriesLeft - 1);
+                        });
+                    } else {
+                        qCWarning(lcPlatform).noquote()
+                            << QStringLiteral("KWin did not load the focus script: ") +
+                                   reply.error().message() +
+                                   QStringLiteral(": profiles do not follow applications");
+                    }
+                    return;
+                }
+                if (reply.value() < 0) {
+                    qCWarning(lcPlatform) << "KWin refused the focus script: profiles do not "
+                                             "follow applications";
+                    return;
+                }
+                runScript();
+            });
 }
 
-void KWinFocusSource::runScript(int id, bool oldPath)
+void KWinFocusSource::runScript()
 {
-    // KWin 5.21 and later put a loaded script at /Scripting/Script<id>, earlier ones at /<id>.
-    const QString path =
-        oldPath ? QStringLiteral("/%1").arg(id) : QStringLiteral("/Scripting/Script%1").arg(id);
-    const QDBusMessage run =
-        QDBusMessage::createMethodCall(kKWin, path, kScriptInterface, QStringLiteral("run"));
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(run), this);
-    connect(
-        watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, id, oldPath](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            const QDBusPendingReply<> reply = *w;
-            if (!started_)
-                return;
-            if (reply.isError() && !oldPath && reply.error().type() == QDBusError::UnknownObject) {
-                runScript(id, true);
-                return;
-            }
-            if (reply.isError()) {
-                refused(QStringLiteral("KWin did not run the script: ") + reply.error().message());
-                return;
-            }
-            running_ = true;
-            qCInfo(lcPlatform) << "KWin runs the focus script";
-            emit runningChanged(true);
-        });
+    const int generation = generation_;
+    startError_.clear();
+    proof_.start();
+    // Runs the scripts loaded and not yet running: ours, whatever id KWin gave it.
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(scriptingCall(QStringLiteral("start"))), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, generation](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<> reply = *w;
+                if (started_ && generation == generation_ && reply.isError())
+                    startError_ = reply.error().message();
+            });
 }
 
-void KWinFocusSource::refused(const QString& why)
+void KWinFocusSource::notProven()
 {
+    if (!started_ || running_)
+        return;
+    QString why;
+    if (!startError_.isEmpty())
+        why = QStringLiteral("KWin did not start it: ") + startError_;
+    else if (bus_.interface()->serviceOwner(QLatin1String(kService)).value() != bus_.baseService())
+        why = QStringLiteral("its calls cannot reach this program, which does not own %1 on the "
+                             "session bus")
+                  .arg(QLatin1String(kService));
+    else
+        why = QStringLiteral("KWin loaded it but it has not run");
     qCWarning(lcPlatform).noquote()
-        << why + QStringLiteral(": profiles do not follow applications");
-    started_ = false;
-    dir_.reset();
+        << QStringLiteral("The KWin focus script has not reported within %1 s (%2): profiles do "
+                          "not follow applications")
+               .arg(kProofMs / 1000)
+               .arg(why);
+}
+
+void KWinFocusSource::setRunning(bool running)
+{
+    if (running == running_)
+        return;
+    running_ = running;
+    if (running) {
+        proof_.stop();
+        qCInfo(lcPlatform) << "KWin runs the focus script";
+    }
+    emit runningChanged(running);
+}
+
+void KWinFocusSource::kwinOwnerChanged(const QString& owner)
+{
+    if (!started_)
+        return;
+    setRunning(false);
+    proof_.stop();
+    if (owner.isEmpty()) {
+        ++generation_;
+        qCInfo(lcPlatform) << "KWin left the session bus: the focus script is loaded again when it "
+                              "comes back";
+        return;
+    }
+    load(kRetries);
 }
 
 void KWinFocusSource::stop()
 {
+    proof_.stop();
+    activations_->setAccepting(false);
     if (!started_)
         return;
     started_ = false;
-    const bool wasRunning = running_;
-    running_ = false;
+    ++generation_;
     QDBusMessage unload = scriptingCall(QStringLiteral("unloadScript"));
     unload << QLatin1String(kPluginName);
     // Bounded: the program is ending, and KWin may be gone.
-    bus_.call(unload, QDBus::Block, kUnloadTimeoutMs);
+    if (!activations_->owner().isEmpty())
+        bus_.call(unload, QDBus::Block, kUnloadTimeoutMs);
     dir_.reset();
-    if (wasRunning)
-        emit runningChanged(false);
+    setRunning(false);
 }
 
-void KWinFocusSource::windowActivated(const QString& resourceClass, const QString& pid)
+void KWinFocusSource::activationFromBus(const QString& sender, const QString& id,
+                                        const QString& pid)
 {
-    FocusedWindow w;
-    bool ok = false;
-    const qint64 number = pid.toLongLong(&ok);
-    w.pid = ok && number > 0 ? number : 0;
-    if (resourceClass.size() <= kMaxClassLength) {
-        w.windowClass = resourceClass;
-        w.executable = executableOfProcess(w.pid);
-    }
-    w.window = QStringLiteral("kwin:%1:%2").arg(w.windowClass).arg(w.pid);
-    if (w.ids().isEmpty())
-        qCInfo(lcPlatform) << "The focused window has no resource class and no process";
-    else if (!w.windowClass.isEmpty()) {
-        bool known = false;
-        for (const OpenApplication& a : seen_)
-            known = known || a.id.compare(w.windowClass, Qt::CaseInsensitive) == 0;
-        if (!known && w.pid != QCoreApplication::applicationPid())
-            seen_ << OpenApplication{w.windowClass, w.windowClass, {}};
-    }
-    emit focusChanged(w);
+    if (activations_->take(sender, id, pid))
+        setRunning(true);
 }
 
 QList<OpenApplication> KWinFocusSource::openApplications()
 {
-    return seen_;
+    return activations_->applications();
 }

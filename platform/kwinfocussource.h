@@ -4,13 +4,23 @@
 
 #include <QDBusConnection>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
+
+class BusActivations;
 
 // The focused application on KDE Plasma's Wayland session, where no program may watch another's
 // windows: a small KWin script, loaded through KWin's scripting interface on the session bus,
 // tells this program of every window activation by calling a method of the program's own bus
-// service (kScriptCall), which hands it to windowActivated(). The script is unloaded at stop().
+// service (kScriptCall), which hands it to activationFromBus(). Only calls from KWin's own
+// connection count. The script is unloaded at stop().
+//
+// The script is started by Scripting.start(), which runs only scripts not yet running: KWin hands
+// out script ids that other scripts may still hold, so an object path by id could reach another
+// script. Its first call (the window active at once) proves that it runs; without one within
+// kProofMs a warning says why. When KWin appears on the bus or comes back after a restart, the
+// script is loaded again.
 //
 // Everything on the bus is asynchronous: a KWin that is absent, refuses the script or goes away
 // costs one log line and no wait of the GUI thread (stop() waits at most kUnloadTimeoutMs).
@@ -19,6 +29,10 @@ class KWinFocusSource : public FocusSource {
 public:
     static constexpr const char* kPluginName = "meridax-mouse-focus";
     static constexpr int kUnloadTimeoutMs = 500;
+    static constexpr int kProofMs = 5000;
+    // KWin may own its name a moment before its scripting object is there.
+    static constexpr int kRetryMs = 500;
+    static constexpr int kRetries = 10;
     // What the script calls: service, object, interface, method (resource class, pid as text).
     static constexpr const char* kService = "com.meridax.Mouse";
     static constexpr const char* kPath = "/com/meridax/Mouse";
@@ -32,30 +46,32 @@ public:
     QString name() const override { return QStringLiteral("KWin"); }
     bool start() override;
     void stop() override;
-    // The applications activated since the start: KWin tells no more.
+    // The applications activated lately: KWin tells no more.
     QList<OpenApplication> openApplications() override;
+    void activationFromBus(const QString& sender, const QString& id, const QString& pid) override;
 
     // The script KWin runs (JavaScript, for KWin 5 and 6).
     static QString scriptText();
 
-    // Called (through the bus service) by the script on every activation. An empty class is a
-    // window without one, or none at all.
-    void windowActivated(const QString& resourceClass, const QString& pid);
-
-    // True once KWin runs the script.
+    // True once the script has reported from KWin.
     bool isRunning() const { return running_; }
 
 signals:
     void runningChanged(bool running);
 
 private:
-    void load();
-    void runScript(int id, bool oldPath);
-    void refused(const QString& why);
+    void load(int retriesLeft);
+    void runScript();
+    void notProven();
+    void setRunning(bool running);
+    void kwinOwnerChanged(const QString& owner);
 
     QDBusConnection bus_;
+    BusActivations* activations_ = nullptr;
     std::unique_ptr<QTemporaryDir> dir_;
     bool started_ = false;
     bool running_ = false;
-    QList<OpenApplication> seen_;
+    int generation_ = 0; // a load under way from an earlier KWin or start is stale
+    QString startError_;
+    QTimer proof_;
 };

@@ -85,6 +85,19 @@ void X11FocusSource::stop()
     last_.reset();
 }
 
+void X11FocusSource::forget()
+{
+    if (!last_)
+        return;
+    // Our mask on another client's window goes with our interest in it (an error, when the window
+    // is gone, is read and dropped with the events).
+    if (connection_ && *last_ != XCB_WINDOW_NONE) {
+        const uint32_t none = 0;
+        xcb_change_window_attributes(connection_, *last_, XCB_CW_EVENT_MASK, &none);
+    }
+    last_.reset();
+}
+
 void X11FocusSource::lose(const char* why)
 {
     qCWarning(lcPlatform) << why << "- the focused application is no longer followed";
@@ -98,10 +111,20 @@ void X11FocusSource::readEvents()
     while (connection_) {
         bool changed = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_PROPERTY_NOTIFY) {
                 const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event);
                 if (p->window == root_ && p->atom == atoms_.value("_NET_ACTIVE_WINDOW"))
                     changed = true;
+            } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+                // The window told of last is gone or hidden: the server may hand its id to a new
+                // window, whose focus must not look like the old one's.
+                const uint32_t window =
+                    type == XCB_DESTROY_NOTIFY
+                        ? reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window
+                        : reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
+                if (last_ && *last_ == window)
+                    forget();
             }
             std::free(event);
         }
@@ -176,14 +199,20 @@ void X11FocusSource::activeWindowChanged()
     const std::optional<uint32_t> window = activeWindow();
     if (!connection_ || !window || window == last_)
         return;
+    forget();
     last_ = window;
     if (*window == XCB_WINDOW_NONE) {
         emit focusChanged(FocusedWindow{QStringLiteral("x11:none"), {}, {}, {}, {}, 0});
         return;
     }
+    // Told when it goes (before it is read, so that no end is missed).
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, *window, XCB_CW_EVENT_MASK, &mask);
     bool vanished = false;
     FocusedWindow w = describe(*window, vanished);
     if (vanished) {
+        // Gone already: no end will be told, and its id may come back with another window.
+        last_.reset();
         qCInfo(lcPlatform).noquote()
             << "The focused window" << w.window << "went away before it could be read";
         w = FocusedWindow{w.window, {}, {}, {}, {}, 0};

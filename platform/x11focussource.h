@@ -17,7 +17,9 @@ struct xcb_connection_t;
 // tell which application it is. An XCB connection of its own, read on the GUI thread.
 //
 // A window that vanishes before it is read, or that has neither WM_CLASS nor a pid, comes with no
-// ids and one log line. When the X server goes away the source stops with one log line.
+// ids and one log line. The window told of last is watched until the focus moves: once it is
+// destroyed or unmapped, a focus on its id (which the server hands out again) is a new window. When
+// the X server goes away the source stops with one log line.
 class X11FocusSource : public FocusSource {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ private:
     FocusedWindow describe(uint32_t window, bool& vanished);
     QByteArray property(uint32_t window, uint32_t atom, uint32_t type, uint32_t maxLongs,
                         bool* vanished = nullptr);
+    void forget();
     void lose(const char* why);
 
     QByteArray displayName_;

@@ -31,6 +31,9 @@ packages=(
   # the scripts of the languages beyond Latin and CJK (Arabic, Hebrew, Thai, Greek, Cyrillic,
   # Vietnamese), for the language screenshots and the layout test of every language
   fonts-noto-core
+  # a real KWin (headless) and GNOME Shell for the focus tests of KDE Plasma and GNOME on Wayland,
+  # and gjs for the GNOME Shell extension's test
+  kwin-wayland gnome-shell gjs
   # making and checking the Debian package (cpack -G DEB)
   dpkg-dev file lintian appstream desktop-file-utils man-db
 )

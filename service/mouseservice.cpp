@@ -58,9 +58,10 @@ int MouseAdaptor::reportRate() const
     return service_->control().state().reportRate;
 }
 
-void MouseAdaptor::WindowActivated(const QString& resourceClass, const QString& pid)
+void MouseAdaptor::WindowActivated(const QString& resourceClass, const QString& pid,
+                                   const QDBusMessage& message)
 {
-    service_->windowActivated(resourceClass, pid);
+    service_->windowActivated(message.service(), resourceClass, pid);
 }
 
 bool MouseAdaptor::autoProfile() const

@@ -50,8 +50,10 @@ public slots:
     void SetDpiStage(int stage, const QDBusMessage& message);
     // Sets the report rate, in Hz (125, 250, 500 or 1000).
     void SetReportRate(int hz, const QDBusMessage& message);
-    // Called by the program's KWin script on every window activation (KDE Plasma on Wayland).
-    void WindowActivated(const QString& resourceClass, const QString& pid);
+    // Called on every window activation by the program's helper in the desktop (its KWin script,
+    // its GNOME Shell extension); from anyone else it is ignored.
+    void WindowActivated(const QString& resourceClass, const QString& pid,
+                         const QDBusMessage& message);
     // A backup of everything the user made (the backup file's bytes), and the files left out of
     // it ("name: why").
     QByteArray Backup(const QDBusMessage& message, QStringList& leftOut);
@@ -85,15 +87,18 @@ public:
     MouseControl& control() const { return control_; }
     AutoProfileSwitch& autoProfile() const { return autoProfile_; }
     void setAutoProfile(bool on);
-    // Where the KWin script's window activations go; none: they are ignored.
-    void setWindowActivatedHandler(std::function<void(const QString&, const QString&)> handler)
+    // Where window activations go, with the caller's unique bus name, which the handler checks;
+    // none: they are ignored.
+    using WindowActivatedHandler =
+        std::function<void(const QString& sender, const QString& id, const QString& pid)>;
+    void setWindowActivatedHandler(WindowActivatedHandler handler)
     {
         windowActivated_ = std::move(handler);
     }
-    void windowActivated(const QString& resourceClass, const QString& pid)
+    void windowActivated(const QString& sender, const QString& id, const QString& pid)
     {
         if (windowActivated_)
-            windowActivated_(resourceClass, pid);
+            windowActivated_(sender, id, pid);
     }
 
     // The requests of the interface; each answers message (a delayed reply) once carried out.
@@ -105,7 +110,7 @@ public:
     void restore(const QByteArray& data, bool dryRun, const QDBusMessage& message);
 
 private:
-    std::function<void(const QString&, const QString&)> windowActivated_;
+    WindowActivatedHandler windowActivated_;
     // Answers message later: f runs when the link is idle and returns the reply to send.
     void answerWhenIdle(const QDBusMessage& message,
                         std::function<QDBusMessage(const QDBusMessage&)> f);

@@ -2,6 +2,7 @@
 
 #include "widget.h"
 
+#include "platform/gnomeextensionprobe.h"
 #include "platform/logging.h"
 
 #include <QAction>
@@ -32,11 +33,15 @@ QStringList AutoProfiles::englishTexts()
         QStringLiteral("On GNOME on Wayland only windows of X11 programs (XWayland) are seen."),
         QStringLiteral("On this Wayland desktop only windows of X11 programs (XWayland) are seen."),
         QStringLiteral("This session does not tell which window has the focus: profiles do "
-                       "not follow applications.")};
+                       "not follow applications."),
+        QStringLiteral("The GNOME Shell extension of this program is active: every window is "
+                       "seen."),
+        QStringLiteral("To follow every window, turn on the GNOME Shell extension of this "
+                       "program: %1")};
 }
 
 AutoProfiles::AutoProfiles(Widget& window, const Options& options)
-    : QObject(&window), window_(window), source_(options.source),
+    : QObject(&window), window_(window), source_(options.source), note_(options.note),
       switchProfile_(options.switchProfile)
 {
     myQQuickView* view = window_.view();
@@ -46,20 +51,7 @@ AutoProfiles::AutoProfiles(Widget& window, const Options& options)
         return source_ ? source_->openApplications() : QList<OpenApplication>{};
     };
     model_ = std::make_unique<AutoProfileModel>(window_.model().store().autoProfilePath(), seams);
-    const QStringList t = texts();
-    switch (options.note) {
-    case FocusNote::AllWindows:
-        break;
-    case FocusNote::GnomeXWaylandOnly:
-        model_->setSessionNote(t[GnomeNote]);
-        break;
-    case FocusNote::XWaylandOnly:
-        model_->setSessionNote(t[XWaylandNote]);
-        break;
-    case FocusNote::Unavailable:
-        model_->setSessionNote(t[UnavailableNote]);
-        break;
-    }
+    applySessionNote();
 
     SettleTimer* timer = options.timer;
     if (!timer) {
@@ -111,6 +103,41 @@ QStringList AutoProfiles::texts() const
             out[i] = loaded[i];
     }
     return out;
+}
+
+void AutoProfiles::followGnomeExtension(GnomeExtensionProbe* probe)
+{
+    extension_ = probe;
+    if (probe)
+        connect(probe, &GnomeExtensionProbe::changed, this, &AutoProfiles::applySessionNote);
+    applySessionNote();
+}
+
+void AutoProfiles::applySessionNote()
+{
+    const QStringList t = texts();
+    QString note;
+    switch (note_) {
+    case FocusNote::AllWindows:
+        break;
+    case FocusNote::GnomeXWaylandOnly:
+        if (extension_ && extension_->isActive())
+            note = t[GnomeExtensionActiveNote];
+        else if (extension_)
+            note = t[GnomeNote] + u' ' +
+                   t[GnomeExtensionOffNote].arg(QStringLiteral("gnome-extensions enable ") +
+                                                QLatin1String(GnomeExtensionProbe::kUuid));
+        else
+            note = t[GnomeNote];
+        break;
+    case FocusNote::XWaylandOnly:
+        note = t[XWaylandNote];
+        break;
+    case FocusNote::Unavailable:
+        note = t[UnavailableNote];
+        break;
+    }
+    model_->setSessionNote(note);
 }
 
 void AutoProfiles::focusChanged(const FocusedWindow& w)

@@ -5,11 +5,13 @@
 #include "platform/focussource.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class GnomeExtensionProbe;
 class QAction;
 class QMenu;
 class Widget;
@@ -35,6 +37,8 @@ public:
         GnomeNote,
         XWaylandNote,
         UnavailableNote,
+        GnomeExtensionActiveNote,
+        GnomeExtensionOffNote, // %1: the command that turns the extension on
         TextCount
     };
     static constexpr const char* kGroup = "autoProfile";
@@ -60,6 +64,10 @@ public:
     // The texts in the user's language, English where one is missing.
     QStringList texts() const;
 
+    // GNOME on Wayland: the panel's note says whether the program's GNOME Shell extension is
+    // active, and how to turn it on, as the probe tells.
+    void followGnomeExtension(GnomeExtensionProbe* probe);
+
     // A mouse was connected (the connection sequence has run).
     void mouseWasConnected();
 
@@ -73,12 +81,15 @@ public:
 
 private:
     void focusChanged(const FocusedWindow& window);
+    void applySessionNote();
     void refreshTrayActions();
     bool sceneReady() const;
     bool callSwitchProfile(int slot);
 
     Widget& window_;
     FocusSource* source_ = nullptr;
+    FocusNote note_ = FocusNote::AllWindows;
+    QPointer<GnomeExtensionProbe> extension_;
     std::unique_ptr<SettleTimer> ownTimer_;
     std::unique_ptr<AutoProfileModel> model_;
     std::unique_ptr<AutoProfileSwitcher> switcher_;

@@ -14,6 +14,8 @@
 #include "autoprofiles.h"
 #include "platform/copydatachannel.h"
 #include "platform/devicechangesource.h"
+#include "platform/gnomeextensionprobe.h"
+#include "platform/gnomeshellfocussource.h"
 #include "platform/kwinfocussource.h"
 #include "platform/logging.h"
 #include "platform/singleinstance.h"
@@ -74,6 +76,10 @@ std::unique_ptr<FocusSource> createFocusSource(const FocusEnvironment& environme
         break;
     case FocusSourceKind::KWin:
         source = std::make_unique<KWinFocusSource>();
+        break;
+    case FocusSourceKind::GnomeShell:
+        source = std::make_unique<GnomeShellFocusSource>(
+            environment.hasXDisplay ? std::make_unique<X11FocusSource>() : nullptr);
         break;
     case FocusSourceKind::WlrToplevels: {
         // Our own windows: the desktop file name natively, the X11 class or name through XWayland.
@@ -163,6 +169,16 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(
         QIcon(widgetOptions.seams.modulesDir + QStringLiteral("/img/logo.ico")));
     auto* window = new Widget(widgetOptions);
+    // GNOME on Wayland: the rules panel tells whether the extension is active; off, the X11
+    // windows are followed again.
+    std::unique_ptr<GnomeExtensionProbe> gnomeExtension;
+    if (auto* gnome = dynamic_cast<GnomeShellFocusSource*>(focusSource.get())) {
+        gnomeExtension = std::make_unique<GnomeExtensionProbe>();
+        window->autoProfiles()->followGnomeExtension(gnomeExtension.get());
+        QObject::connect(gnomeExtension.get(), &GnomeExtensionProbe::changed, gnome,
+                         &GnomeShellFocusSource::setExtensionActive);
+        gnomeExtension->start();
+    }
     if (focusSource)
         focusSource->start();
 
@@ -196,10 +212,11 @@ int main(int argc, char* argv[])
     auto service = std::make_unique<MouseService>(*screenControl, autoProfile);
     screenControl->setChangeHandler([s = service.get()] { s->refresh(); });
     QObject::connect(&rules, &AutoProfileModel::changed, service.get(), &MouseService::refresh);
-    if (auto* kwin = dynamic_cast<KWinFocusSource*>(focusSource.get()))
+    // Only the focus source knows whose calls count (its helper's in the desktop, if any).
+    if (FocusSource* source = focusSource.get())
         service->setWindowActivatedHandler(
-            [kwin](const QString& resourceClass, const QString& pid) {
-                kwin->windowActivated(resourceClass, pid);
+            [source](const QString& sender, const QString& id, const QString& pid) {
+                source->activationFromBus(sender, id, pid);
             });
     service->registerOn(QDBusConnection::sessionBus());
 

@@ -52,6 +52,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 program=/usr/lib/meridax-mouse
+# GNOME on Wayland: the GNOME Shell extension that tells the focused window.
+extension=/usr/share/gnome-shell/extensions/meridax-mouse-focus@meridax.com
 for path in /usr/bin/meridax-mouse /usr/bin/meridax-mouse-send /usr/bin/meridax-mousectl \
             "$program/meridax-mouse" "$program/meridax-mouse-send" "$program/meridax-mousectl" \
             "$program/meridax-gsettings.so" \
@@ -64,10 +66,15 @@ for path in /usr/bin/meridax-mouse /usr/bin/meridax-mouse-send /usr/bin/meridax-
             /usr/share/icons/hicolor/scalable/apps/com.meridax.Mouse.svg \
             /usr/share/man/man1/meridax-mouse.1.gz /usr/share/man/man1/meridax-mouse-send.1.gz \
             /usr/share/man/man1/meridax-mousectl.1.gz \
-            /usr/share/doc/meridax-mouse/copyright /usr/share/doc/meridax-mouse/changelog.Debian.gz; do
+            /usr/share/doc/meridax-mouse/copyright /usr/share/doc/meridax-mouse/changelog.Debian.gz \
+            "$extension/metadata.json" "$extension/extension.js"; do
   # Links are followed inside the unpacked tree.
   [ -e "$root$path" ] && pass "$path" || fail "$path is missing"
 done
+python3 -c 'import json, sys; m = json.load(open(sys.argv[1]))
+assert m["uuid"] == "meridax-mouse-focus@meridax.com" and m["shell-version"], m' \
+  "$root$extension/metadata.json" && pass "the extension's metadata" \
+  || fail "the extension's metadata.json is not what GNOME Shell reads"
 [ -d "$root$program/modules/macro" ] && pass "$program/modules/macro/" || fail "no macro folder"
 outside=$(grep -v '^/usr/' "$work/files" | grep -v '^/$' || true)
 [ -z "$outside" ] && pass "everything under /usr" || fail "files outside /usr: $outside"

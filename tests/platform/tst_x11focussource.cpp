@@ -388,6 +388,7 @@ void TestX11FocusSource::sourceForTheSession_data()
     const int kwin = int(FocusSourceKind::KWin);
     const int wlr = int(FocusSourceKind::WlrToplevels);
     const int none = int(FocusSourceKind::None);
+    const int gnome = int(FocusSourceKind::GnomeShell);
     const int all = int(FocusNote::AllWindows);
     const QByteArray wl("wayland");
     QTest::newRow("X11") << QByteArray("x11") << QByteArray("XFCE") << false << true << false << x11
@@ -400,8 +401,8 @@ void TestX11FocusSource::sourceForTheSession_data()
         << wl << QByteArray("KDE") << true << false << false << kwin << all;
     QTest::newRow("Plasma on Wayland, a toplevel list offered: still KWin")
         << wl << QByteArray("KDE") << true << true << true << kwin << all;
-    QTest::newRow("GNOME on Wayland: XWayland windows only")
-        << wl << QByteArray("ubuntu:GNOME") << true << true << false << x11
+    QTest::newRow("GNOME on Wayland: the extension, XWayland windows without it")
+        << wl << QByteArray("ubuntu:GNOME") << true << true << false << gnome
         << int(FocusNote::GnomeXWaylandOnly);
     QTest::newRow("Sway: its toplevel list")
         << wl << QByteArray("sway") << true << true << true << wlr << all;
@@ -411,14 +412,19 @@ void TestX11FocusSource::sourceForTheSession_data()
         << wl << QByteArray("weston") << true << true << false << x11
         << int(FocusNote::XWaylandOnly);
     QTest::newRow("a session type left unset, a Wayland display")
-        << QByteArray() << QByteArray("GNOME") << true << true << false << x11
+        << QByteArray() << QByteArray("GNOME") << true << true << false << gnome
         << int(FocusNote::GnomeXWaylandOnly);
+    QTest::newRow("GNOME on X11: X11")
+        << QByteArray("x11") << QByteArray("GNOME") << false << true << false << x11 << all;
     QTest::newRow("a session type left unset, a Wayland display with the list")
         << QByteArray() << QByteArray("sway") << true << true << true << wlr << all;
     QTest::newRow("X11 session, a nested compositor's list: X11")
         << QByteArray("x11") << QByteArray("XFCE") << true << true << true << x11 << all;
-    QTest::newRow("Wayland without XWayland") << wl << QByteArray("GNOME") << true << false << false
-                                              << none << int(FocusNote::Unavailable);
+    QTest::newRow("GNOME on Wayland without XWayland: the extension alone")
+        << wl << QByteArray("GNOME") << true << false << false << gnome
+        << int(FocusNote::GnomeXWaylandOnly);
+    QTest::newRow("Wayland without XWayland") << wl << QByteArray("weston") << true << false
+                                              << false << none << int(FocusNote::Unavailable);
     QTest::newRow("no display at all") << QByteArray("tty") << QByteArray() << false << false
                                        << false << none << int(FocusNote::Unavailable);
 }

@@ -366,8 +366,9 @@ void TestMouseService::automaticProfilesCanBeSwitched()
     QCOMPARE(recorder_->changes.last(), (QVariantMap{{QStringLiteral("AutoProfile"), false}}));
 }
 
-// The KWin script's call: the window's class and pid reach the focus source as given; without a
-// handler the call is answered and ignored.
+// The desktop helper's call: the window's class and pid reach the focus source as given, with the
+// caller's unique name for the source to check; without a handler the call is answered and
+// ignored.
 void TestMouseService::windowActivationsReachTheirHandler()
 {
     QCOMPARE(call(kInterface, QStringLiteral("WindowActivated"),
@@ -375,9 +376,12 @@ void TestMouseService::windowActivationsReachTheirHandler()
                  .type(),
              QDBusMessage::ReplyMessage);
     QStringList seen;
-    service_->setWindowActivatedHandler([&seen](const QString& resourceClass, const QString& pid) {
-        seen << resourceClass + u'/' + pid;
-    });
+    QStringList senders;
+    service_->setWindowActivatedHandler(
+        [&](const QString& sender, const QString& resourceClass, const QString& pid) {
+            senders << sender;
+            seen << resourceClass + u'/' + pid;
+        });
     QCOMPARE(call(kInterface, QStringLiteral("WindowActivated"),
                   {QStringLiteral("steam_app_730"), QStringLiteral("4242")})
                  .type(),
@@ -386,6 +390,8 @@ void TestMouseService::windowActivationsReachTheirHandler()
                  .type(),
              QDBusMessage::ReplyMessage);
     QCOMPARE(seen, (QStringList{QStringLiteral("steam_app_730/4242"), QStringLiteral("/0")}));
+    QCOMPARE(senders.size(), 2);
+    QVERIFY2(senders.first().startsWith(u':'), qPrintable(senders.first()));
     service_->setWindowActivatedHandler({});
 }
 

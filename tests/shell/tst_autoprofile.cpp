@@ -6,15 +6,19 @@
 
 #include "autoprofile/autoprofileswitcher.h"
 #include "device/sleeper.h"
+#include "platform/gnomeextensionprobe.h"
 #include "platform/x11focussource.h"
 #include "shell/autoprofiles.h"
 #include "tests/platform/xvfb.h"
+#include "tests/support/privatebus.h"
 #include "tests/support/wirelines.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMenu>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,6 +105,64 @@ private:
     xcb_atom_t active_ = 0;
 };
 
+// A program with one mapped window of its own on the X server. When it ends its window is
+// destroyed, and the server may hand the same window id to the next program that starts.
+class Program {
+public:
+    Program(const QByteArray& display, const QByteArray& instance, const QByteArray& cls)
+    {
+        c_ = xcb_connect(display.constData(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        window = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const QByteArray value = instance + '\0' + cls + '\0';
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                            8, uint32_t(value.size()), value.constData());
+        xcb_map_window(c_, window);
+        sync();
+    }
+    ~Program() { end(); }
+    void end()
+    {
+        if (c_)
+            xcb_disconnect(c_);
+        c_ = nullptr;
+    }
+    void destroy()
+    {
+        xcb_destroy_window(c_, window);
+        sync();
+    }
+    void unmap()
+    {
+        xcb_unmap_window(c_, window);
+        sync();
+    }
+    void dropClass()
+    {
+        xcb_delete_property(c_, window, XCB_ATOM_WM_CLASS);
+        sync();
+    }
+    xcb_window_t window = 0;
+
+private:
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    xcb_connection_t* c_ = nullptr;
+};
+
+// GNOME Shell's org.gnome.Shell.Extensions, as far as the rules panel's note asks.
+class StandInExtensions : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.Extensions")
+public:
+    double state = 2;
+public slots:
+    QVariantMap GetExtensionInfo(const QString&) { return {{QStringLiteral("state"), state}}; }
+signals:
+    void ExtensionStateChanged(const QString& uuid, const QVariantMap& state);
+};
+
 // The first frame of a switch sequence on a 553 mouse: key matrix 1.
 const QString kSwitchStart = wire::feature({0x12, 1, 0x40, 0x08});
 
@@ -114,6 +176,10 @@ private slots:
     void focusChanges();
     void duringATransfer();
     void realSettleTime();
+    void afterTheFocusedWindowWent_data();
+    void afterTheFocusedWindowWent();
+    void gnomeExtensionNote_data();
+    void gnomeExtensionNote();
     void trayTexts_data();
     void trayTexts();
     void deletingAProfileDropsItsList();
@@ -296,6 +362,143 @@ void TestAutoProfile::realSettleTime()
     QVERIFY(run.focus(editor));
     QTRY_COMPARE(run.switches(), 1);
     QCOMPARE(run.inUse(), 2);
+}
+
+void TestAutoProfile::afterTheFocusedWindowWent_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("sameId"); // the next window has the id the gone one had
+    QTest::newRow("its program ended") << QStringLiteral("end") << true;
+    QTest::newRow("destroyed") << QStringLiteral("destroy") << false;
+    QTest::newRow("unmapped") << QStringLiteral("unmap") << false;
+    QTest::newRow("its class removed") << QStringLiteral("dropClass") << false;
+}
+
+// The game has the focus and its profile; then its window goes (the root still names it as the
+// active window), and an application no rule names gets the focus: the fallback, on the wire.
+void TestAutoProfile::afterTheFocusedWindowWent()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, sameId);
+    Run run(xvfb_.display(), "[autoProfile]\nenabled=true\nfallback=0\n[apps]\n1=steam_app_730\n");
+    QVERIFY(run.start());
+    run.backend.trace().clear();
+    auto game = std::make_unique<Program>(xvfb_.display(), "steam_app_730", "cs2");
+    QVERIFY(run.focus(game->window));
+    run.timer.fire();
+    QCOMPARE(run.switches(), 1);
+    QCOMPARE(run.inUse(), 1);
+
+    const xcb_window_t gone = game->window;
+    if (what == QLatin1String("end"))
+        game->end();
+    else if (what == QLatin1String("destroy"))
+        game->destroy();
+    else if (what == QLatin1String("unmap"))
+        game->unmap();
+    else
+        game->dropClass();
+    Program editor(xvfb_.display(), "kate", "kate");
+    if (sameId) // the case that was missed: the new window has the old one's id
+        QCOMPARE(editor.window, gone);
+    QVERIFY(run.focus(editor.window));
+    run.timer.fire();
+    QCOMPARE(run.switches(), 2);
+    QCOMPARE(run.inUse(), 0);
+    QVERIFY(run.backend.trace().errors().isEmpty());
+}
+
+void TestAutoProfile::gnomeExtensionNote_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("off"); // %1: the command
+    QTest::newRow("English")
+        << QStringLiteral("English")
+        << QStringLiteral("The GNOME Shell extension of this program is active: every window is "
+                          "seen.")
+        << QStringLiteral("On GNOME on Wayland only windows of X11 programs (XWayland) are seen. "
+                          "To follow every window, turn on the GNOME Shell extension of this "
+                          "program: %1");
+    QTest::newRow("German")
+        << QStringLiteral("German")
+        << QStringLiteral("Die GNOME-Shell-Erweiterung dieses Programms ist aktiv: Alle Fenster "
+                          "sind sichtbar.")
+        << QStringLiteral("Unter GNOME mit Wayland sind nur Fenster von X11-Programmen (XWayland) "
+                          "sichtbar. Damit alle Fenster erkannt werden, die "
+                          "GNOME-Shell-Erweiterung dieses Programms einschalten: %1");
+    QTest::newRow("Japanese")
+        << QStringLiteral("Japanese")
+        << QStringLiteral("このプログラムの GNOME Shell "
+                          "拡張機能が有効です。すべてのウィンドウが認識されます。")
+        << QStringLiteral("GNOME の Wayland セッションでは、X11 "
+                          "プログラム（XWayland）のウィンドウしか認識されません。"
+                          " すべてのウィンドウを認識するには、このプログラムの GNOME Shell "
+                          "拡張機能を有効にしてください：%1");
+}
+
+// GNOME on Wayland: the rules panel's note follows the state of the program's GNOME Shell
+// extension, and says how to turn it on.
+void TestAutoProfile::gnomeExtensionNote()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, active);
+    QFETCH(QString, off);
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        QSKIP("no dbus-daemon");
+    // Connections of this row's bus alone, gone with it whatever the outcome.
+    const QString shellName = QStringLiteral("shell-") + QLatin1String(QTest::currentDataTag());
+    const QString programName = QStringLiteral("program-") + QLatin1String(QTest::currentDataTag());
+    const auto cleanup = qScopeGuard([&] {
+        QDBusConnection::disconnectFromBus(shellName);
+        QDBusConnection::disconnectFromBus(programName);
+    });
+    QDBusConnection shell = QDBusConnection::connectToBus(bus.address(), shellName);
+    StandInExtensions extensions;
+    QVERIFY(
+        shell.registerObject(QStringLiteral("/org/gnome/Shell"), &extensions,
+                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    QVERIFY(shell.registerService(QStringLiteral("org.gnome.Shell")));
+
+    Run run(xvfb_.display(), "[autoProfile]\nenabled=true\n");
+    run.p.setGlobal(QStringLiteral("common/language"), language);
+    auto configure = run.p.configure;
+    run.p.configure = [configure](Widget::Options& o) {
+        configure(o);
+        o.focusNote = FocusNote::GnomeXWaylandOnly;
+    };
+    QVERIFY(run.start());
+    AutoProfileModel& model = run.p.widget->autoProfiles()->model();
+    const QString command =
+        QStringLiteral("gnome-extensions enable meridax-mouse-focus@meridax.com");
+    {
+        GnomeExtensionProbe probe(QDBusConnection::connectToBus(bus.address(), programName));
+        run.p.widget->autoProfiles()->followGnomeExtension(&probe);
+        // Before GNOME Shell answers: how to turn it on.
+        QCOMPARE(model.sessionNote(), off.arg(command));
+        QSignalSpy answered(&probe, &GnomeExtensionProbe::changed);
+        probe.start();
+        QVERIFY(answered.wait(5000));
+        QCOMPARE(model.sessionNote(), off.arg(command));
+        // Turned on, then off again in GNOME's Extensions program.
+        emit extensions.ExtensionStateChanged(QLatin1String(GnomeExtensionProbe::kUuid),
+                                              {{QStringLiteral("state"), 1.0}});
+        QTRY_COMPARE(model.sessionNote(), active);
+        emit extensions.ExtensionStateChanged(QLatin1String(GnomeExtensionProbe::kUuid),
+                                              {{QStringLiteral("state"), 2.0}});
+        QTRY_COMPARE(model.sessionNote(), off.arg(command));
+        // The panel's line shows it whole, the command included.
+        QQuickItem* root = run.p.widget->view()->rootObject();
+        QObject* host = root->findChild<QObject*>(QStringLiteral("autoProfileMainHost"));
+        QVERIFY(host);
+        host->setProperty("active", true);
+        QQuickItem* line = nullptr;
+        QTRY_VERIFY((line = root->findChild<QQuickItem*>(QStringLiteral("autoProfileNote"))));
+        QVERIFY(line);
+        QCOMPARE(line->property("text").toString(), off.arg(command));
+        QVERIFY(!line->property("truncated").toBool());
+    }
 }
 
 void TestAutoProfile::trayTexts_data()

@@ -418,8 +418,9 @@ DialogFrame {
         x: 16
         y: openArea.y + openArea.height + 12
         width: parent.width - 32
-        wrapMode: Text.WordWrap
-        maximumLineCount: 2
+        // Text.Wrap: the command that turns GNOME's extension on is one long word.
+        wrapMode: Text.Wrap
+        maximumLineCount: 4
         color: Theme.colorGray3
         visible: text !== ""
         text: panel.rules ? panel.rules.sessionNote : ""
