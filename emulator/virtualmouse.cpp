@@ -643,6 +643,15 @@ int VirtualMouse::blockedReaders() const
     return d->blockedReaders;
 }
 
+bool VirtualMouse::waitForInput(bool command, int ms) const
+{
+    std::unique_lock lock(d->mutex);
+    const std::deque<QByteArray>& queue = command ? d->input : d->reports;
+    d->changed.wait_for(lock, std::chrono::milliseconds(ms),
+                        [&] { return !queue.empty() || !d->plugged; });
+    return d->plugged && !queue.empty();
+}
+
 namespace {
 
 void assign(QString& to, const QByteArray& from)
