@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -18,7 +20,11 @@
 namespace {
 
 constexpr int kFeatureBytes = 8; // a command frame; the feature report adds its report id
+// The report interface sends the DPI report: kind, change, a byte unused, the stage. The kernel
+// hands hidraw no report shorter than its descriptor says, so it declares exactly that.
+constexpr int kReportInterfaceBytes = 4;
 constexpr int kInputPollMs = 100;
+constexpr int kPollGapMs = 200;
 
 void item(QByteArray& d, uint8_t tag, uint32_t value, int size)
 {
@@ -61,7 +67,7 @@ QByteArray UhidMouse::reportDescriptor(uint16_t usagePage, uint16_t usage, int r
         report(0x90, 0x02, reportLength); // Output
     if (withFeature)
         report(0xb0, 0x03, kFeatureBytes); // Feature
-    d.append(char(0xc0)); // End Collection
+    d.append(char(0xc0));                  // End Collection
     return d;
 }
 
@@ -78,6 +84,17 @@ struct UhidMouse::Interface {
     std::thread events;
     std::thread input;
     std::mutex writeMutex; // both threads write events
+    // Whether anyone has the node open. A USB mouse's report waits in its endpoint until the host
+    // polls, and the host polls only while the device is open; uhid drops what comes while it is
+    // closed. So reports wait in the mouse's queue until the kernel says it is open again.
+    // The program opens the node anew before each read, so a report goes out on the first poll
+    // after an open; on a node kept open, polls follow every kPollGapMs.
+    std::mutex openMutex;
+    std::condition_variable openChanged;
+    bool open = false;
+    quint64 opens = 0;      // UHID_OPEN events so far
+    quint64 sentInOpen = 0; // the open in which the last report went out
+    std::chrono::steady_clock::time_point lastPoll{};
 
     Interface(VirtualHidBackend& b, VirtualMouse& m, bool isCommand)
         : backend(b), mouse(m), command(isCommand)
@@ -114,7 +131,7 @@ bool UhidMouse::Interface::create(const QString& uhidPath, QString* error)
              "meridax-virtual/" + c.name + (command ? "/input0" : "/input1"));
     const QByteArray rd =
         reportDescriptor(command ? c.usagePage : c.usagePage2, command ? c.usage : c.usage2,
-                         c.reportLength, command, command);
+                         command ? c.reportLength : kReportInterfaceBytes, command, command);
     std::memcpy(req.rd_data, rd.constData(), size_t(rd.size()));
     req.rd_size = __u16(rd.size());
     // Without BUS_USB hidapi reports bus 0, no interface and no manufacturer.
@@ -135,7 +152,11 @@ bool UhidMouse::Interface::create(const QString& uhidPath, QString* error)
 
 void UhidMouse::Interface::destroy()
 {
-    stop = true;
+    {
+        std::lock_guard lock(openMutex);
+        stop = true;
+        openChanged.notify_all();
+    }
     if (wake >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(wake, &one, sizeof one);
@@ -170,6 +191,12 @@ bool UhidMouse::Interface::send(uhid_event& ev)
 
 void UhidMouse::Interface::answer(uhid_event& ev)
 {
+    if (ev.type == UHID_GET_REPORT || ev.type == UHID_SET_REPORT || ev.type == UHID_OUTPUT) {
+        // A request uses up this open: the program opens anew to read what follows.
+        std::lock_guard lock(openMutex);
+        sentInOpen = opens;
+        lastPoll = std::chrono::steady_clock::now();
+    }
     switch (ev.type) {
     case UHID_GET_REPORT: {
         const uhid_get_report_req req = ev.u.get_report;
@@ -207,7 +234,18 @@ void UhidMouse::Interface::answer(uhid_event& ev)
         backend.write(handle, req.data, std::min<size_t>(req.size, sizeof req.data));
         break;
     }
-    default: // start, stop, open, close: nothing to do
+    case UHID_OPEN:
+    case UHID_CLOSE: {
+        std::lock_guard lock(openMutex);
+        open = ev.type == UHID_OPEN;
+        if (open) {
+            ++opens;
+            lastPoll = std::chrono::steady_clock::now();
+        }
+        openChanged.notify_all();
+        break;
+    }
+    default: // start, stop: nothing to do
         break;
     }
 }
@@ -235,8 +273,30 @@ void UhidMouse::Interface::eventLoop()
 void UhidMouse::Interface::inputLoop()
 {
     while (!stop) {
+        {
+            std::unique_lock lock(openMutex);
+            if (!openChanged.wait_for(lock, std::chrono::milliseconds(kInputPollMs),
+                                      [this] { return open || stop; }))
+                continue;
+        }
         if (!mouse.waitForInput(command, kInputPollMs))
             continue;
+        {
+            std::unique_lock lock(openMutex);
+            const auto now = std::chrono::steady_clock::now();
+            const auto nextPoll = lastPoll + std::chrono::milliseconds(kPollGapMs);
+            if (open && sentInOpen == opens && now < nextPoll) {
+                // Sent in this open already: the next poll comes with a new open or in a while.
+                const quint64 seen = opens;
+                openChanged.wait_until(lock, nextPoll,
+                                       [&] { return stop || !open || opens != seen; });
+                continue;
+            }
+            if (!open)
+                continue; // closed meanwhile: the report waits for the next open
+            sentInOpen = opens;
+            lastPoll = now;
+        }
         uhid_event ev{};
         ev.type = UHID_INPUT2;
         const int n = backend.readTimeout(handle, ev.u.input2.data, sizeof ev.u.input2.data, 0);

@@ -26,14 +26,20 @@ namespace {
 
 const QString kKernelCache = QStringLiteral("/var/cache/meridax-mouse/kernel");
 // The modules the initramfs loads, in dependency order.
-const QStringList kModules = {
-    QStringLiteral("virtio_ring"),   QStringLiteral("virtio"),
-    QStringLiteral("virtio_pci_legacy_dev"), QStringLiteral("virtio_pci_modern_dev"),
-    QStringLiteral("virtio_pci"),    QStringLiteral("netfs"),
-    QStringLiteral("fscache"),       QStringLiteral("9pnet"),
-    QStringLiteral("9pnet_virtio"),  QStringLiteral("9p"),
-    QStringLiteral("overlay"),       QStringLiteral("hid"),
-    QStringLiteral("uhid"),          QStringLiteral("hid-generic")};
+const QStringList kModules = {QStringLiteral("virtio_ring"),
+                              QStringLiteral("virtio"),
+                              QStringLiteral("virtio_pci_legacy_dev"),
+                              QStringLiteral("virtio_pci_modern_dev"),
+                              QStringLiteral("virtio_pci"),
+                              QStringLiteral("netfs"),
+                              QStringLiteral("fscache"),
+                              QStringLiteral("9pnet"),
+                              QStringLiteral("9pnet_virtio"),
+                              QStringLiteral("9p"),
+                              QStringLiteral("overlay"),
+                              QStringLiteral("hid"),
+                              QStringLiteral("uhid"),
+                              QStringLiteral("hid-generic")};
 // A guest that has not finished by then hangs; it prints nothing more.
 constexpr int kGuestTimeoutS = 110;
 
@@ -56,12 +62,14 @@ QString findKernel()
     if (!named.isEmpty())
         candidates << named;
     const QDir cache(kKernelCache);
-    for (const QString& v : cache.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
+    for (const QString& v :
+         cache.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
         candidates << cache.filePath(v);
     for (const QString& c : candidates) {
         bool complete = QFile::exists(c + QStringLiteral("/vmlinuz"));
         for (const QString& m : kModules)
-            complete = complete && QFile::exists(c + QStringLiteral("/modules/") + m + QStringLiteral(".ko"));
+            complete = complete &&
+                       QFile::exists(c + QStringLiteral("/modules/") + m + QStringLiteral(".ko"));
         if (complete)
             return c;
     }
@@ -146,13 +154,17 @@ QStringList normalised(const QStringList& lines, bool encoded, const QByteArray&
     return out;
 }
 
-// The device's trace as both sides write it, without the notes of plugging (the tool starts with
-// a plug of its own).
+// What crossed the wire in the device's trace, errors included; its notes tell of the host's
+// handles (a read ended by the unplug), which differ between a process and a kernel.
 QStringList deviceWire(const QStringList& lines)
 {
     QStringList out;
+    static const QStringList wire = {QStringLiteral("feature> "), QStringLiteral("feature< "),
+                                     QStringLiteral("out> "),     QStringLiteral("in< "),
+                                     QStringLiteral("report< "),  QStringLiteral("error: ")};
     for (const QString& l : lines)
-        if (!l.startsWith(QLatin1String("plugged")) && !l.startsWith(QLatin1String("unplugged")))
+        if (std::any_of(wire.begin(), wire.end(),
+                        [&](const QString& w) { return l.startsWith(w); }))
             out << l;
     return out;
 }
@@ -199,13 +211,17 @@ void TestKernelPath::initTestCase()
         QSKIP("No QEMU: qemu-system-x86_64 is not installed (scripts/setup-debian.sh installs it)");
     kernel_ = findKernel();
     if (kernel_.isEmpty())
-        QSKIP("No kernel: none unpacked in /var/cache/meridax-mouse/kernel (scripts/setup-debian.sh "
-              "unpacks Debian's linux-image-amd64 there; MOUSE_TEST_KERNEL names another)");
+        QSKIP(
+            "No kernel: none unpacked in /var/cache/meridax-mouse/kernel (scripts/setup-debian.sh "
+            "unpacks Debian's linux-image-amd64 there; MOUSE_TEST_KERNEL names another)");
     busybox_ = QStringLiteral("/bin/busybox");
     if (!QFile::exists(busybox_) || !QFile::exists(QStringLiteral("/lib/systemd/systemd-udevd")))
         QSKIP("No guest tools: busybox-static and udev are not installed (scripts/setup-debian.sh "
               "installs them)");
     QVERIFY(dir_.isValid());
+    // KERNELPATH_KEEP=1 keeps the guest's files for a look after a failure.
+    dir_.setAutoRemove(qEnvironmentVariableIsEmpty("KERNELPATH_KEEP"));
+    qInfo().noquote() << "the guest's files:" << dir_.path();
     // The guest sees this folder read-only, and writes into out/.
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadOther | QFile::ExeOther);
@@ -242,20 +258,30 @@ void TestKernelPath::initTestCase()
     guest.setStandardInputFile(QProcess::nullDevice()); // QEMU wants no terminal on its input
     const QString accel = accelerator();
     const QStringList args = {
-        QStringLiteral("-nodefaults"), QStringLiteral("-no-user-config"),
-        QStringLiteral("-display"), QStringLiteral("none"),
-        QStringLiteral("-serial"), QStringLiteral("stdio"),
+        QStringLiteral("-nodefaults"),
+        QStringLiteral("-no-user-config"),
+        QStringLiteral("-display"),
+        QStringLiteral("none"),
+        QStringLiteral("-serial"),
+        QStringLiteral("stdio"),
         QStringLiteral("-no-reboot"),
-        QStringLiteral("-accel"), accel,
-        QStringLiteral("-cpu"), accel == QLatin1String("kvm") ? QStringLiteral("host") : QStringLiteral("max"),
-        QStringLiteral("-m"), QStringLiteral("768"),
-        QStringLiteral("-smp"), QStringLiteral("2"),
-        QStringLiteral("-kernel"), kernel_ + QStringLiteral("/vmlinuz"),
-        QStringLiteral("-initrd"), path(QStringLiteral("initrd.cpio")),
+        QStringLiteral("-accel"),
+        accel,
+        QStringLiteral("-cpu"),
+        accel == QLatin1String("kvm") ? QStringLiteral("host") : QStringLiteral("max"),
+        QStringLiteral("-m"),
+        QStringLiteral("768"),
+        QStringLiteral("-smp"),
+        QStringLiteral("2"),
+        QStringLiteral("-kernel"),
+        kernel_ + QStringLiteral("/vmlinuz"),
+        QStringLiteral("-initrd"),
+        path(QStringLiteral("initrd.cpio")),
         QStringLiteral("-append"),
         QStringLiteral("console=ttyS0 quiet panic=-1 STAGE2=") + path(QStringLiteral("stage2.sh")),
         QStringLiteral("-virtfs"),
-        QStringLiteral("local,path=/,mount_tag=root,security_model=none,readonly=on,multidevs=remap"),
+        QStringLiteral(
+            "local,path=/,mount_tag=root,security_model=none,readonly=on,multidevs=remap"),
         QStringLiteral("-virtfs"),
         QStringLiteral("local,path=%1,mount_tag=out,security_model=none")
             .arg(path(QStringLiteral("out")))};
@@ -328,34 +354,45 @@ QByteArray TestKernelPath::stage2() const
         "mkdir -p /out && mount -t 9p -o trans=virtio,version=9p2000.L out /out\n"
         "echo \"guest: up at $(cut -d' ' -f1 /proc/uptime) s\"\n"
         "/lib/systemd/systemd-udevd --daemon\n"
-        "nodes() { n=0; for f in /sys/class/hidraw/*; do [ -e \"$f\" ] && n=$((n+1)); done; echo $n; }\n"
-        "waitnodes() { i=0; while [ \"$(nodes)\" != \"$1\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; udevadm settle; }\n"
+        "nodes() { n=0; for f in /sys/class/hidraw/*; do [ -e \"$f\" ] && n=$((n+1)); done; echo "
+        "$n; }\n"
+        "waitnodes() { i=0; while [ \"$(nodes)\" != \"$1\" ] && [ $i -lt 100 ]; do sleep 0.1; "
+        "i=$((i+1)); done; udevadm settle; }\n"
         // Starts the virtual mouse of a run, controlled through a FIFO.
         "startmouse() {\n"
         "  mkfifo /tmp/ctl-$1; exec 3<>/tmp/ctl-$1\n"
-        "  " + bin + "/meridax-mouse-virtual --uhid --settings " + here +
-        "/modules-$1/setting/apConfig.bin --memory /out/$1/memory.json --trace /out/$1/device.trace "
+        "  " +
+        bin + "/meridax-mouse-virtual --uhid --settings " + here +
+        "/modules-$1/setting/apConfig.bin --memory /out/$1/memory.json --trace "
+        "/out/$1/device.trace "
         "<&3 > /out/$1/mouse.log 2>&1 &\n"
         "  MOUSE=$!; waitnodes 2\n"
         "}\n"
         "stopmouse() { echo quit > /tmp/ctl-$1; wait $MOUSE; exec 3>&-; waitnodes 0; }\n";
     for (const Run& run : kRuns) {
         const QByteArray name = run.name.toLatin1();
-        s += "mkdir -p /out/" + name + "\n"
-             "startmouse " + name + "\n"
-             "echo \"guest: " + name + " at $(cut -d' ' -f1 /proc/uptime) s\"\n"
-             "timeout 60 " KERNELPATH_DRIVER " --modules " + here + "/modules-" + name +
-             " --out /out/" + name + " --hidapi --control /tmp/ctl-" + name + "; echo $? > /out/" +
-             name + "/status\n"
-             "stopmouse " + name + "\n";
+        s += "mkdir -p /out/" + name +
+             "\n"
+             "startmouse " +
+             name +
+             "\n"
+             "echo \"guest: " +
+             name +
+             " at $(cut -d' ' -f1 /proc/uptime) s\"\n"
+             "timeout 60 " KERNELPATH_DRIVER " --modules " +
+             here + "/modules-" + name + " --out /out/" + name + " --hidapi --control /tmp/ctl-" +
+             name + "; echo $? > /out/" + name +
+             "/status\n"
+             "stopmouse " +
+             name + "\n";
     }
     // The udev rule: the node as an ordinary user, without and with the shipped rule. What logind
     // does for the seat's user (an ACL on every node tagged uaccess) is done here by hand.
     const QByteArray modules = here + "/modules-553-plain";
     const QByteArray asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/tmp ";
     s += "mkdir -p /out/rule\n"
-         "mkfifo /tmp/ctl-rule; exec 3<>/tmp/ctl-rule\n" + bin +
-         "/meridax-mouse-virtual --uhid --settings " + modules +
+         "mkfifo /tmp/ctl-rule; exec 3<>/tmp/ctl-rule\n" +
+         bin + "/meridax-mouse-virtual --uhid --settings " + modules +
          "/setting/apConfig.bin <&3 > /out/rule/mouse.log 2>&1 &\n"
          "MOUSE=$!; waitnodes 2\n"
          "ls -l /dev/hidraw* > /out/rule/nodes-without\n" +
@@ -363,11 +400,13 @@ QByteArray TestKernelPath::stage2() const
          " --check > /out/rule/check-without 2>/dev/null\n"
          "install -m 644 " MOUSE_UDEV_RULE " /etc/udev/rules.d/70-meridax-mouse.rules\n"
          "udevadm control --reload\n"
-         "for n in /sys/class/hidraw/*; do udevadm test \"$n\" > /out/rule/test-$(basename $n) 2>&1; done\n"
+         "for n in /sys/class/hidraw/*; do udevadm test \"$n\" > /out/rule/test-$(basename $n) "
+         "2>&1; done\n"
          "udevadm trigger --action=add --subsystem-match=hidraw; udevadm settle\n"
          "for n in /dev/hidraw*; do\n"
          "  udevadm info \"$n\" > /out/rule/info-$(basename $n)\n"
-         "  if udevadm info -q property \"$n\" | grep -q '^TAGS=.*:uaccess:'; then setfacl -m u:65534:rw \"$n\"; fi\n"
+         "  if udevadm info -q property \"$n\" | grep -q '^TAGS=.*:uaccess:'; then setfacl -m "
+         "u:65534:rw \"$n\"; fi\n"
          "done\n"
          "ls -l /dev/hidraw* > /out/rule/nodes-with\n" +
          asUser + KERNELPATH_DRIVER " --modules " + modules +
@@ -419,8 +458,8 @@ void TestKernelPath::scriptMatchesInProcess()
     // The mouse's side, errors included: nothing arrived at the firmware otherwise than in process.
     const QStringList deviceIn = deviceWire(
         normalised(readLines(inProcess + QStringLiteral("/device.trace")), encoded, sCode));
-    const QStringList deviceKernel = deviceWire(
-        normalised(readLines(kernel + QStringLiteral("/device.trace")), encoded, sCode));
+    const QStringList deviceKernel =
+        deviceWire(normalised(readLines(kernel + QStringLiteral("/device.trace")), encoded, sCode));
     QVERIFY2(deviceIn == deviceKernel, qPrintable(firstDifference(deviceIn, deviceKernel)));
     QVERIFY2(!deviceKernel.filter(QStringLiteral("error:")).size(),
              qPrintable(deviceKernel.filter(QStringLiteral("error:")).join(QLatin1Char('\n'))));
@@ -437,7 +476,9 @@ void TestKernelPath::udevRuleGrantsAccess()
 {
     const QString rule = path(QStringLiteral("out/rule"));
     const auto fields = [&](const char* file) {
-        return readAll(rule + QLatin1Char('/') + QLatin1String(file)).trimmed().split(QLatin1Char('\t'));
+        return readAll(rule + QLatin1Char('/') + QLatin1String(file))
+            .trimmed()
+            .split(QLatin1Char('\t'));
     };
     // Without the rule the node is root's alone: the program says who may not open what, and how
     // to mend it.
@@ -450,9 +491,9 @@ void TestKernelPath::udevRuleGrantsAccess()
     status.path = without[1];
     status.reason = without[2];
     const QString notice = DeviceNotice().body(status);
-    for (const QString& part : {QStringLiteral("may not open"), without[1], without[2],
-                                QStringLiteral("70-meridax-mouse.rules"),
-                                QStringLiteral("sudo udevadm trigger")})
+    for (const QString& part :
+         {QStringLiteral("may not open"), without[1], without[2],
+          QStringLiteral("70-meridax-mouse.rules"), QStringLiteral("sudo udevadm trigger")})
         QVERIFY2(notice.contains(part), qPrintable(notice));
     QCOMPARE(without[2], QStringLiteral("Permission denied"));
 
