@@ -4,7 +4,7 @@
 // mouse (--virtual) or on whatever hidapi finds (--hidapi), with the program's udev device watch
 // and the virtual mouse of meridax-mouse-virtual driven through its command FIFO (--control).
 //
-//   kernelpath_driver --modules DIR --out DIR (--virtual [--encoded] | --hidapi --control FIFO)
+//   kernelpath_driver --modules DIR --out DIR [--short] (--virtual | --hidapi --control FIFO)
 //   kernelpath_driver --modules DIR --check     (the device check alone, as the calling user)
 //
 // Writes DIR/host.trace (the host's side of the wire, waits included) and DIR/steps (what the
@@ -122,6 +122,8 @@ int main(int argc, char* argv[])
     const QString modules = value("--modules");
     const QString out = value("--out");
     const bool virtualMouse = args.contains(QLatin1String("--virtual"));
+    // --short: the connection, the options and a DPI stage only.
+    const bool full = !args.contains(QLatin1String("--short"));
     const QString ini = modules + QStringLiteral("/setting/apConfig.bin");
 
     MouseModel::Seams seams;
@@ -226,7 +228,11 @@ int main(int argc, char* argv[])
     link.startReportListener(unsigned(link.currentDevice()));
     check("listener", waitFor([&] { return link.listening(); }, 5000));
     // Options.
-    const std::array<uint8_t, 4> options = model.options().GetKeyboardoption();
+    std::array<uint8_t, 4> options{};
+    if (is560)
+        link.hid560_81H_GetKeyboardoption(options[0], options[1]);
+    else
+        options = model.options().GetKeyboardoption();
     steps.add(QStringLiteral("options %1")
                   .arg(WireTrace::hex(QByteArray(reinterpret_cast<const char*>(options.data()),
                                                  qsizetype(options.size())))));
@@ -236,41 +242,43 @@ int main(int argc, char* argv[])
     const int stage = model.dpi().mouseGetCurrentDPI();
     steps.add(QStringLiteral("dpi stage %1").arg(stage));
     check("dpi stage", stage == 3);
-    // Lighting.
-    model.lighting().mouseSetRGBEffect(2, 1, 3);
-    std::array<qint64, lighting::kColourValues> colours{};
-    for (size_t i = 0; i < colours.size(); ++i)
-        colours[i] = qint64(i * 10 + 5);
-    model.lighting().mouseSetRGBColor(0, colours);
-    // A macro.
-    model.macroTransfer().mouseSendMacroData(QByteArray::fromHex("0001050481040000"), 2);
-    // A profile switch.
-    model.buttons().mouseSwitchKeyMatrix(2);
-    if (is560)
-        model.profileBlocks().mouseReadProfile(link, 2);
-    // A factory reset of the key matrices (and the on-board profiles of a 560).
-    check("factory key matrix", model.buttons().mouseResetKeyMatrix());
-    if (is560)
-        model.profileBlocks().sendOnBoardProfiles(link, model.isGun());
-    // The DPI button, through the report interface.
-    hand.pressDpi(2);
-    check("dpi button report", waitFor([&] { return steps.stage == 2; }, 5000));
+    if (full) {
+        // Lighting.
+        model.lighting().mouseSetRGBEffect(2, 1, 3);
+        std::array<qint64, lighting::kColourValues> colours{};
+        for (size_t i = 0; i < colours.size(); ++i)
+            colours[i] = qint64(i * 10 + 5);
+        model.lighting().mouseSetRGBColor(0, colours);
+        // A macro.
+        model.macroTransfer().mouseSendMacroData(QByteArray::fromHex("0001050481040000"), 2);
+        // A profile switch.
+        model.buttons().mouseSwitchKeyMatrix(2);
+        if (is560)
+            model.profileBlocks().mouseReadProfile(link, 2);
+        // A factory reset of the key matrices (and the on-board profiles of a 560).
+        check("factory key matrix", model.buttons().mouseResetKeyMatrix());
+        if (is560)
+            model.profileBlocks().sendOnBoardProfiles(link, model.isGun());
+        // The DPI button, through the report interface.
+        hand.pressDpi(2);
+        check("dpi button report", waitFor([&] { return steps.stage == 2; }, 5000));
 
-    // Out and in again.
-    hand.unplug();
-    check("unplug seen", hand.settle(false));
-    check("listener saw the removal", waitFor([&] { return steps.removed; }, 5000));
-    link.setListening(false);
-    link.waitForListener();
-    deviceCheck(DeviceStatus::State::NoMouse);
-    hand.plug();
-    check("plug seen", hand.settle(true));
-    deviceCheck(DeviceStatus::State::Connected);
-    model.readAtConnection();
-    link.startReportListener(unsigned(link.currentDevice()));
-    const int after = model.dpi().mouseGetCurrentDPI();
-    steps.add(QStringLiteral("dpi stage after the plug %1").arg(after));
-    check("dpi stage read after the plug", after > 0);
+        // Out and in again.
+        hand.unplug();
+        check("unplug seen", hand.settle(false));
+        check("listener saw the removal", waitFor([&] { return steps.removed; }, 5000));
+        link.setListening(false);
+        link.waitForListener();
+        deviceCheck(DeviceStatus::State::NoMouse);
+        hand.plug();
+        check("plug seen", hand.settle(true));
+        deviceCheck(DeviceStatus::State::Connected);
+        model.readAtConnection();
+        link.startReportListener(unsigned(link.currentDevice()));
+        const int after = model.dpi().mouseGetCurrentDPI();
+        steps.add(QStringLiteral("dpi stage after the plug %1").arg(after));
+        check("dpi stage read after the plug", after > 0);
+    }
     link.setListening(false);
     link.waitForListener();
 

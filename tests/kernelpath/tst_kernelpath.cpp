@@ -40,19 +40,22 @@ const QStringList kModules = {QStringLiteral("virtio_ring"),
                               QStringLiteral("hid"),
                               QStringLiteral("uhid"),
                               QStringLiteral("hid-generic")};
-// A guest that has not finished by then hangs; it prints nothing more.
-constexpr int kGuestTimeoutS = 110;
+// A guest that has not finished by then hangs (a hung guest prints nothing more). Far above
+// its usual time, which others' load on the machine stretches.
+constexpr int kGuestTimeoutS = 240;
 
-// One run of the script: the mouse's family and whether it scrambles its frames.
+// One run of the script: the mouse's family, whether it scrambles its frames, and whether the
+// whole script runs or only the connection with a command (the scrambling differs only there).
 struct Run {
     QString name;
     QString family;
     bool encoded;
+    bool full;
 };
-const QList<Run> kRuns = {{QStringLiteral("553-plain"), QStringLiteral("553"), false},
-                          {QStringLiteral("553-encoded"), QStringLiteral("553"), true},
-                          {QStringLiteral("560-plain"), QStringLiteral("560"), false},
-                          {QStringLiteral("560-encoded"), QStringLiteral("560"), true}};
+const QList<Run> kRuns = {{QStringLiteral("553-plain"), QStringLiteral("553"), false, true},
+                          {QStringLiteral("553-encoded"), QStringLiteral("553"), true, false},
+                          {QStringLiteral("560-plain"), QStringLiteral("560"), false, false},
+                          {QStringLiteral("560-encoded"), QStringLiteral("560"), true, true}};
 
 // A folder holding vmlinuz and modules/<name>.ko for every module the initramfs loads.
 QString findKernel()
@@ -242,9 +245,11 @@ void TestKernelPath::initTestCase()
         QVERIFY(QDir().mkpath(out));
         QProcess driver;
         driver.setProcessChannelMode(QProcess::MergedChannels);
-        driver.start(QStringLiteral(KERNELPATH_DRIVER),
-                     {QStringLiteral("--modules"), modules, QStringLiteral("--out"), out,
-                      QStringLiteral("--virtual")});
+        QStringList args = {QStringLiteral("--modules"), modules, QStringLiteral("--out"), out,
+                            QStringLiteral("--virtual")};
+        if (!run.full)
+            args << QStringLiteral("--short");
+        driver.start(QStringLiteral(KERNELPATH_DRIVER), args);
         QVERIFY(driver.waitForFinished(60000));
         QVERIFY2(driver.exitCode() == 0, driver.readAll().constData());
     }
@@ -381,7 +386,7 @@ QByteArray TestKernelPath::stage2() const
              " at $(cut -d' ' -f1 /proc/uptime) s\"\n"
              "timeout 60 " KERNELPATH_DRIVER " --modules " +
              here + "/modules-" + name + " --out /out/" + name + " --hidapi --control /tmp/ctl-" +
-             name + "; echo $? > /out/" + name +
+             name + (run.full ? "" : " --short") + "; echo $? > /out/" + name +
              "/status\n"
              "stopmouse " +
              name + "\n";
@@ -422,8 +427,9 @@ void TestKernelPath::scriptMatchesInProcess_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("encoded");
+    QTest::addColumn<bool>("full");
     for (const Run& run : kRuns)
-        QTest::newRow(qPrintable(run.name)) << run.name << run.encoded;
+        QTest::newRow(qPrintable(run.name)) << run.name << run.encoded << run.full;
 }
 
 void TestKernelPath::scriptMatchesInProcess()
@@ -444,9 +450,11 @@ void TestKernelPath::scriptMatchesInProcess()
         if (!l.startsWith(QLatin1String("watch saw")))
             kernelSteps << l;
     QCOMPARE(kernelSteps, readLines(inProcess + QStringLiteral("/steps")));
-    QVERIFY2(steps.contains(QStringLiteral("watch saw both remove events")) &&
-                 steps.contains(QStringLiteral("watch saw both add events")),
-             qPrintable(steps.join(QLatin1Char('\n'))));
+    QFETCH(bool, full);
+    if (full)
+        QVERIFY2(steps.contains(QStringLiteral("watch saw both remove events")) &&
+                     steps.contains(QStringLiteral("watch saw both add events")),
+                 qPrintable(steps.join(QLatin1Char('\n'))));
 
     const QByteArray sCode = VirtualMouse::Config{}.sCode;
     // The host's side: every report and every wait, as the program sent and read them.
@@ -460,7 +468,20 @@ void TestKernelPath::scriptMatchesInProcess()
         normalised(readLines(inProcess + QStringLiteral("/device.trace")), encoded, sCode));
     const QStringList deviceKernel =
         deviceWire(normalised(readLines(kernel + QStringLiteral("/device.trace")), encoded, sCode));
-    QVERIFY2(deviceIn == deviceKernel, qPrintable(firstDifference(deviceIn, deviceKernel)));
+    // Output reports reach the mouse after hid_write has returned, so the report interface's
+    // reports may go between them: each interface's lines are compared on their own.
+    const auto reports = [](const QStringList& l) {
+        return l.filter(QRegularExpression(QStringLiteral("^report< ")));
+    };
+    const auto commands = [](const QStringList& l) {
+        QStringList out = l;
+        out.removeIf(
+            [](const QString& line) { return line.startsWith(QLatin1String("report< ")); });
+        return out;
+    };
+    QVERIFY2(commands(deviceIn) == commands(deviceKernel),
+             qPrintable(firstDifference(commands(deviceIn), commands(deviceKernel))));
+    QCOMPARE(reports(deviceKernel), reports(deviceIn));
     QVERIFY2(!deviceKernel.filter(QStringLiteral("error:")).size(),
              qPrintable(deviceKernel.filter(QStringLiteral("error:")).join(QLatin1Char('\n'))));
     // And what it stored.
