@@ -128,9 +128,8 @@ int main(int argc, char* argv[])
         }
     }
     if (!uhid)
-        return usage("--uhid is the only way this tool puts a mouse anywhere");
-    if (!o.family.isEmpty() && o.family != QLatin1String("553") &&
-        o.family != QLatin1String("560"))
+        return usage("--uhid is missing: the tool puts the mouse into the kernel through uhid");
+    if (!o.family.isEmpty() && o.family != QLatin1String("553") && o.family != QLatin1String("560"))
         return usage("the family is 553 or 560");
     if (o.settings.isEmpty())
         o.settings = QCoreApplication::applicationDirPath() +
