@@ -405,8 +405,9 @@ QByteArray TestKernelPath::stage2() const
          " --check > /out/rule/check-without 2>/dev/null\n"
          "install -m 644 " MOUSE_UDEV_RULE " /etc/udev/rules.d/70-meridax-mouse.rules\n"
          "udevadm control --reload\n"
-         "for n in /sys/class/hidraw/*; do udevadm test \"$n\" > /out/rule/test-$(basename $n) "
-         "2>&1; done\n"
+         // One udevadm test (it reads every rule, which takes a while here); udevadm info shows
+         // what udev made of both nodes.
+         "udevadm test /sys/class/hidraw/hidraw0 > /out/rule/test-hidraw0 2>&1\n"
          "udevadm trigger --action=add --subsystem-match=hidraw; udevadm settle\n"
          "for n in /dev/hidraw*; do\n"
          "  udevadm info \"$n\" > /out/rule/info-$(basename $n)\n"
@@ -521,16 +522,16 @@ void TestKernelPath::udevRuleGrantsAccess()
     // With it, udev tags both nodes for the seat's user; the node keeps mode 0600, the access is
     // the ACL the tag brings.
     const QDir dir(rule);
-    const QStringList tests = dir.entryList({QStringLiteral("test-hidraw*")});
-    QCOMPARE(tests.size(), 2);
-    for (const QString& t : tests) {
-        const QString text = readAll(dir.filePath(t));
-        QVERIFY2(text.contains(QLatin1String("70-meridax-mouse.rules")) &&
-                     QRegularExpression(QStringLiteral("^TAGS=.*:uaccess:"),
-                                        QRegularExpression::MultilineOption)
-                         .match(text)
-                         .hasMatch(),
-                 qPrintable(t + QStringLiteral(":\n") + text));
+    const QRegularExpression tagged(QStringLiteral("TAGS=.*:uaccess:"));
+    const QString test = readAll(dir.filePath(QStringLiteral("test-hidraw0")));
+    QVERIFY2(test.contains(QLatin1String("70-meridax-mouse.rules")) &&
+                 tagged.match(test).hasMatch(),
+             qPrintable(test));
+    const QStringList infos = dir.entryList({QStringLiteral("info-hidraw*")});
+    QCOMPARE(infos.size(), 2);
+    for (const QString& i : infos) {
+        const QString text = readAll(dir.filePath(i));
+        QVERIFY2(tagged.match(text).hasMatch(), qPrintable(i + QStringLiteral(":\n") + text));
     }
     for (const QString& line : readLines(rule + QStringLiteral("/nodes-with")))
         QVERIFY2(line.startsWith(QLatin1String("crw-rw----+")) ||
