@@ -277,7 +277,7 @@ void TestKernelPath::initTestCase()
         QStringLiteral("-m"),
         QStringLiteral("768"),
         QStringLiteral("-smp"),
-        QStringLiteral("2"),
+        QStringLiteral("1"),
         QStringLiteral("-kernel"),
         kernel_ + QStringLiteral("/vmlinuz"),
         QStringLiteral("-initrd"),
