@@ -203,6 +203,7 @@ private slots:
     void initTestCase();
     void scriptMatchesInProcess_data();
     void scriptMatchesInProcess();
+    void programFindsTheMouse();
     void udevRuleGrantsAccess();
     void cleanupTestCase();
 };
@@ -400,6 +401,14 @@ QByteArray TestKernelPath::stage2() const
          bin + "/meridax-mouse-virtual --uhid --settings " + modules +
          "/setting/apConfig.bin <&3 > /out/rule/mouse.log 2>&1 &\n"
          "MOUSE=$!; waitnodes 2\n"
+         // The program itself, unchanged, finds the mouse as it finds hardware (as root here).
+         "(cd /tmp && exec timeout 90 " +
+         bin +
+         "/meridax-mouse > /out/rule/program.log 2>&1) &\n"
+         "PROGRAM=$!; i=0\n"
+         "while ! grep -q 'mouse connected at' /out/rule/program.log && [ $i -lt 600 ]; do "
+         "sleep 0.1; i=$((i+1)); done\n"
+         "kill $PROGRAM; wait $PROGRAM\n"
          "ls -l /dev/hidraw* > /out/rule/nodes-without\n" +
          asUser + KERNELPATH_DRIVER " --modules " + modules +
          " --check > /out/rule/check-without 2>/dev/null\n"
@@ -492,6 +501,14 @@ void TestKernelPath::scriptMatchesInProcess()
         QJsonDocument::fromJson(readAll(kernel + QStringLiteral("/memory.json")).toUtf8());
     QVERIFY(!memoryIn.isNull());
     QCOMPARE(memoryKernel, memoryIn);
+}
+
+void TestKernelPath::programFindsTheMouse()
+{
+    // Its device check, through hidapi, on the kernel's node of the command interface.
+    const QString log = readAll(path(QStringLiteral("out/rule/program.log")));
+    QVERIFY2(log.contains(QRegularExpression(QStringLiteral("mouse connected at /dev/hidraw\\d"))),
+             qPrintable(log));
 }
 
 void TestKernelPath::udevRuleGrantsAccess()
