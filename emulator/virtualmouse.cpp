@@ -453,6 +453,7 @@ int VirtualMouse::Impl::getFeature(quint64 gen, bool command, uint8_t* data, siz
     }
     Frame a = *answer;
     answer.reset();
+    changed.notify_all(); // a block waits for its answer to be fetched (waitForInput)
     if (config.isEncode && fault != Fault::GarbageAnswers)
         a = emu::encipher(a, secret);
     data[0] = 0;
@@ -641,6 +642,17 @@ int VirtualMouse::blockedReaders() const
 {
     std::unique_lock lock(d->mutex);
     return d->blockedReaders;
+}
+
+bool VirtualMouse::waitForInput(bool command, int ms) const
+{
+    std::unique_lock lock(d->mutex);
+    const std::deque<QByteArray>& queue = command ? d->input : d->reports;
+    // A block follows the answer of its read command: not before the host has fetched that.
+    const auto ready = [&] { return !queue.empty() && !(command && d->answer); };
+    d->changed.wait_for(lock, std::chrono::milliseconds(ms),
+                        [&] { return ready() || !d->plugged; });
+    return d->plugged && ready();
 }
 
 namespace {

@@ -109,6 +109,12 @@ public:
     // Readers currently blocked in a read on this mouse (either interface), so tests can act
     // once the host's listener waits instead of guessing with a delay.
     int blockedReaders() const;
+    // Waits at most ms until an input report is ready on the command interface (command) or the
+    // report interface, or the mouse is unplugged; true when one is ready. A block on the command
+    // interface is ready once the host has fetched the answer of its read command. Takes
+    // nothing: a bridge to another transport (the kernel's uhid) fetches it through its backend
+    // handle.
+    bool waitForInput(bool command, int ms) const;
 
 private:
     friend class VirtualHidBackend;

@@ -10,5 +10,10 @@ foreach(pair IN LISTS pairs)
   list(GET ids 0 v)
   list(GET ids 1 p)
   string(APPEND rules "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"${v}\", ATTRS{idProduct}==\"${p}\", TAG+=\"uaccess\"\n")
+  # The same mouse by its HID device (bus 0003, USB): matches where no USB device is the parent,
+  # as for a mouse the kernel gets through uhid (meridax-mouse-virtual --uhid).
+  string(TOUPPER "${v}" V)
+  string(TOUPPER "${p}" P)
+  string(APPEND rules "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:${V}:${P}.*\", TAG+=\"uaccess\"\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${rules}")

@@ -34,6 +34,9 @@ packages=(
   # a real KWin (headless) and GNOME Shell for the focus tests of KDE Plasma and GNOME on Wayland,
   # and gjs for the GNOME Shell extension's test
   kwin-wayland gnome-shell gjs
+  # the test through a real kernel (tst_kernelpath): a Debian kernel under QEMU, a static busybox
+  # for its initramfs, and in the guest systemd-udevd with the ACL tool for the udev rule's check
+  qemu-system-x86 busybox-static udev acl
   # making and checking the Debian package (cpack -G DEB)
   dpkg-dev file lintian appstream desktop-file-utils man-db
 )
@@ -46,4 +49,28 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The kernel tst_kernelpath boots: Debian's own, unpacked without its initramfs tools. Only the
+# image and the modules the test's initramfs loads are kept, one folder per kernel version.
+kernel_cache=/var/cache/meridax-mouse/kernel
+kernel_modules=(virtio_ring virtio virtio_pci_legacy_dev virtio_pci_modern_dev virtio_pci netfs
+                fscache 9pnet 9pnet_virtio 9p overlay hid uhid hid-generic)
+kernel_package=$(apt-cache depends linux-image-amd64 2>/dev/null |
+                 sed -n 's/^ *Depends: \(linux-image-[0-9].*\)$/\1/p' | head -n 1 || true)
+if [[ -n "$kernel_package" && ! -e "$kernel_cache/${kernel_package#linux-image-}/vmlinuz" ]]; then
+  work=$(mktemp -d)
+  if (cd "$work" && apt-get download -qq "$kernel_package" &&
+      dpkg-deb -x ./"$kernel_package"_*.deb root); then
+    version=${kernel_package#linux-image-}
+    mkdir -p "$kernel_cache/$version.part/modules"
+    cp "$work/root/boot/vmlinuz-$version" "$kernel_cache/$version.part/vmlinuz"
+    for m in "${kernel_modules[@]}"; do
+      find "$work/root/lib/modules/$version" -name "$m.ko" -exec cp {} "$kernel_cache/$version.part/modules/" \;
+    done
+    rm -rf "${kernel_cache:?}/$version" && mv "$kernel_cache/$version.part" "$kernel_cache/$version"
+  else
+    echo "setup-debian.sh: $kernel_package could not be fetched; tst_kernelpath will skip" >&2
+  fi
+  rm -rf "$work"
 fi
