@@ -27,6 +27,9 @@ packages=(
   dbus-daemon
   # the accessibility bus and its Python client, for reading the scene as a screen reader does
   at-spi2-core python3-pyatspi
+  # the Orca screen reader, speaking through speech-dispatcher into a file, in a bare window
+  # manager: the test of what a blind user hears
+  orca speech-dispatcher speech-dispatcher-espeak-ng openbox
   fonts-dejavu-core fonts-wqy-microhei
   # making and checking the Debian package (cpack -G DEB)
   dpkg-dev file lintian appstream desktop-file-utils man-db

@@ -243,7 +243,7 @@ Rectangle {
         y: 16
         page: "lightControl"
         image: "back"
-        name: ControlNames.reset
+        name: ControlNames.lightingReset
         onClicked: {
             lightPage.lightControlFocus();
             lightPage.init(false, true);

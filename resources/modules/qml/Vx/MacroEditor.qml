@@ -46,6 +46,8 @@ DialogFrame {
     signal closed()
     // Something asked for was not done; text says why (the screen shows it for a while).
     signal refused(string text)
+    // Something happened that a screen reader should say (a recording started, a macro added).
+    signal announced(string text)
 
     width: 640
     height: 448
@@ -175,6 +177,13 @@ DialogFrame {
         actionList.positionViewAtBeginning();
     }
 
+    // An action as a screen reader says it: "A down", "A up", "Delay 55 ms".
+    function spokenAction(type: int, info: string): string {
+        if (type === 0)
+            return ControlNames.delay.arg(info);
+        return (type === 1 || type === 3 ? ControlNames.keyDown : ControlNames.keyUp).arg(info);
+    }
+
     function newMacro() {
         macroEditorFocus();
         if (!MacroRules.canAddMacro(library.list())) {
@@ -188,6 +197,7 @@ DialogFrame {
         Native.bridge.createMacroIni(name, 0);
         loadActions();
         library.write();
+        announced(ControlNames.macroAdded.arg(name));
     }
 
     function deleteSelected() {
@@ -302,6 +312,7 @@ DialogFrame {
         tickCount = 0;
         timer.start();
         isInputting = true;
+        announced(ControlNames.recording);
     }
 
     // Ends recording and saves what was recorded. Nothing recorded keeps the macro as it was.
@@ -310,6 +321,7 @@ DialogFrame {
             return;
         timer.stop();
         isInputting = false;
+        announced(ControlNames.recordingStopped);
         if (actionModel.count === 0) {
             for (const action of d.beforeRecord)
                 actionModel.append(action);
@@ -547,6 +559,10 @@ DialogFrame {
             }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.MacroName]
+            // The macro walked to, read out as it changes.
+            Accessible.description: editor.currentMacro >= 0
+                                    && editor.currentMacro < editor.macroNames.count
+                ? String(editor.macroNames.get(editor.currentMacro).textValue) : ""
 
             delegate: Rectangle {
                 id: nameRow
@@ -559,6 +575,7 @@ DialogFrame {
                        ? Theme.colorOrange : "transparent"
                 Accessible.role: Accessible.ListItem
                 Accessible.name: textValue
+                Accessible.selected: index === editor.currentMacro
 
                 Label {
                     x: 16
@@ -703,6 +720,12 @@ DialogFrame {
             }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.Action]
+            // The action walked to, read out as it changes.
+            Accessible.description: editor.currentAction >= 0
+                                    && editor.currentAction < actionModel.count
+                ? editor.spokenAction(actionModel.get(editor.currentAction).type,
+                                      actionModel.get(editor.currentAction).info)
+                : ""
 
             delegate: Rectangle {
                 id: actionRow
@@ -715,7 +738,8 @@ DialogFrame {
                 color: index === editor.currentAction || actionArea.containsMouse
                        ? Theme.colorOrange : "transparent"
                 Accessible.role: Accessible.ListItem
-                Accessible.name: actionText.text
+                Accessible.name: editor.spokenAction(actionRow.type, actionRow.info)
+                Accessible.selected: index === editor.currentAction
 
                 Label {
                     x: 16

@@ -22,12 +22,23 @@ Item {
     // Where `steps` key steps take the knob from `position`, for a page whose step is a value
     // rather than pixels (a DPI step); null: steps × keyStep pixels.
     property var stepTarget: null
-    // What a screen reader reads as the value and its range: key steps from the low end (the
-    // stop of a scale). Pages say their own figure in Accessible.description.
-    readonly property int value: Math.round((knob.x - d.minPos) / Math.max(keyStep, 0.001))
-    readonly property int minimumValue: 0
-    readonly property int maximumValue: Math.round((d.maxPos - d.minPos) / Math.max(keyStep, 0.001))
-    readonly property int stepSize: 1
+    // The value in the user's unit (DPI, percent, milliseconds) and its range, set by the page;
+    // unitStep is what one key moves it. While unset (NaN), key steps from the low end (the stop
+    // of a scale).
+    property real unitValue: NaN
+    property real unitMinimum: NaN
+    property real unitMaximum: NaN
+    property real unitStep: 1
+    // The value with its unit ("800 DPI"): what a screen reader says as the value changes.
+    property string valueText: ""
+    readonly property bool inUnits: !isNaN(unitValue) && !isNaN(unitMinimum) && !isNaN(unitMaximum)
+    // What a screen reader reads as the value and its range.
+    readonly property real value: inUnits ? unitValue
+        : Math.round((knob.x - d.minPos) / Math.max(keyStep, 0.001))
+    readonly property real minimumValue: inUnits ? unitMinimum : 0
+    readonly property real maximumValue: inUnits ? unitMaximum
+        : Math.round((d.maxPos - d.minPos) / Math.max(keyStep, 0.001))
+    readonly property real stepSize: inUnits ? unitStep : 1
 
     signal valueChange(real tmpValue)
     signal valueChangeDelay(real tmpValue)
@@ -96,6 +107,8 @@ Item {
 
     Accessible.role: Accessible.Slider
     Accessible.name: ""
+    // Read out as it changes while the slider has the focus.
+    Accessible.description: valueText
     Accessible.onIncreaseAction: root.stepBy(1)
     Accessible.onDecreaseAction: root.stepBy(-1)
 

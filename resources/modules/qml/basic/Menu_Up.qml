@@ -60,7 +60,7 @@ Item {
             page: "index"
             image: "closeBtn"
             hitMargin: 0
-            name: ControlNames.close
+            name: ControlNames.closeQuits ? ControlNames.quit : ControlNames.closeWindow
             onClicked: root.btnClicked(1)
         }
     }

@@ -1,0 +1,292 @@
+#!/usr/bin/python3
+"""What the Orca screen reader says while the real program is used from the keyboard: the program
+on the virtual mouse under a private Xvfb, window manager, session bus (run inside
+dbus-run-session) and accessibility bus, with Orca speaking through speech-dispatcher into a file.
+Keys are typed with xdotool; what Orca said is read from its debug log's "SPEECH OUTPUT" lines.
+
+    orca_speech.py <program> <modules folder> <meridax-mouse-send> [transcript file]
+
+With a transcript file, every key and what Orca said after it are written there as a table.
+Exits 77 (skipped) when Orca or a tool it needs here is missing.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+TOOLS = ["Xvfb", "openbox", "orca", "speech-dispatcher", "xdotool"]
+
+# Orca's debug log, opened by Orca before the customizations load: written line by line from then
+# on, so that what Orca says can be waited for as it says it.
+CUSTOMIZATIONS = """\
+import orca.debug as debug
+if debug.debugFile is not None:
+    debug.debugFile.reconfigure(line_buffering=True)
+debug.debugLevel = debug.LEVEL_INFO
+"""
+
+# ALSA's default output into a file: speech-dispatcher's own audio servers are not there, and
+# without a sink that takes the sound Orca stops after its first sentence.
+ASOUNDRC = """\
+pcm.!default {{
+    type file
+    slave.pcm "silent"
+    file "{file}"
+    format "raw"
+}}
+pcm.silent {{
+    type null
+}}
+"""
+
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'")
+
+
+def wait_for(condition, seconds, step=0.1):
+    """Polls condition until it gives a true value or the time is up."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+class Speech:
+    """What Orca said, read from its debug log as it grows."""
+
+    def __init__(self, log):
+        self.log = log
+        self.lines = []
+        self.read_to = 0
+
+    def update(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                f.seek(self.read_to)
+                chunk = f.read()
+        except FileNotFoundError:
+            return
+        # Only whole lines: the last one may still be being written.
+        end = chunk.rfind("\n")
+        if end < 0:
+            return
+        self.read_to += len(chunk[:end + 1].encode("utf-8", errors="replace"))
+        for line in chunk[:end + 1].splitlines():
+            match = SPOKEN.search(line)
+            if match and match.group(1).strip():
+                self.lines.append(match.group(1).strip())
+
+    def mark(self):
+        self.update()
+        return len(self.lines)
+
+    def since(self, mark):
+        self.update()
+        return self.lines[mark:]
+
+    def wait(self, mark, pattern, seconds=15):
+        """The first utterance after mark matching pattern (a regular expression), or None."""
+        wanted = re.compile(pattern, re.IGNORECASE)
+
+        def found():
+            return next((line for line in self.since(mark) if wanted.search(line)), None)
+        return wait_for(found, seconds)
+
+    def settle(self, mark, quiet=0.8, seconds=6):
+        """What was said after mark once Orca has been silent for `quiet` seconds."""
+        deadline = time.monotonic() + seconds
+        count, since = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            now = len(self.since(mark))
+            if now != count:
+                count, since = now, time.monotonic()
+            elif now and time.monotonic() - since >= quiet:
+                break
+            time.sleep(0.1)
+        return self.since(mark)
+
+
+def main():
+    program, modules, send = sys.argv[1], sys.argv[2], sys.argv[3]
+    transcript_file = sys.argv[4] if len(sys.argv) > 4 else None
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    if not os.path.exists(LAUNCHER):
+        missing.append(LAUNCHER)
+    if missing:
+        print("Orca does not run here: missing " + ", ".join(missing)
+              + " (scripts/setup-debian.sh installs them)")
+        return SKIP
+
+    work = tempfile.mkdtemp()
+    processes = []
+    failures = []
+    transcript = []
+    try:
+        home = os.path.join(work, "home")
+        config = os.path.join(home, ".config")
+        data = os.path.join(home, ".local", "share")
+        runtime = os.path.join(work, "runtime")
+        for folder in (config, data):
+            os.makedirs(folder)
+        os.makedirs(runtime, mode=0o700)
+        shutil.copy(program, os.path.join(work, "meridax-mouse"))
+        shutil.copytree(modules, os.path.join(work, "modules"))
+        os.makedirs(os.path.join(work, "modules", "macro"), exist_ok=True)
+
+        with open(os.path.join(home, ".asoundrc"), "w") as f:
+            f.write(ASOUNDRC.format(file=os.path.join(work, "speech.raw")))
+        speechd = os.path.join(config, "speech-dispatcher")
+        shutil.copytree("/etc/speech-dispatcher", speechd)
+        with open(os.path.join(speechd, "speechd.conf"), "a") as f:
+            f.write('\nAudioOutputMethod "alsa"\n'
+                    'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
+                    'DefaultModule espeak-ng\n')
+        os.makedirs(os.path.join(data, "orca"))
+        with open(os.path.join(data, "orca", "orca-customizations.py"), "w") as f:
+            f.write(CUSTOMIZATIONS)
+        log = os.path.join(work, "orca.log")
+
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
+                                 "-screen", "0", "1280x800x24"], pass_fds=(write,),
+                                stderr=subprocess.DEVNULL)
+        processes.append(xvfb)
+        os.close(write)
+        with os.fdopen(read) as numbers:
+            display = ":" + numbers.readline().strip()
+
+        env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=config,
+                   XDG_DATA_HOME=data, XDG_RUNTIME_DIR=runtime, QT_ACCESSIBILITY="1",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
+                   QT_QPA_PLATFORM="xcb", GTK_MODULES="", NO_AT_BRIDGE="0")
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "WAYLAND_DISPLAY",
+                     "XDG_CURRENT_DESKTOP", "SPEECHD_ADDRESS"):
+            env.pop(name, None)
+
+        def start(command, **kwargs):
+            process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, **kwargs)
+            processes.append(process)
+            return process
+
+        start([LAUNCHER, "--launch-immediately"])
+        start(["openbox", "--sm-disable"])
+        start(["orca", "--replace", "--debug", "--debug-file=" + log])
+        speech = Speech(log)
+        if not wait_for(lambda: speech.mark() > 0, 60):
+            print("FAIL: Orca said nothing after it started (no SPEECH OUTPUT in its log)")
+            return 1
+
+        mark = speech.mark()
+        app = start([os.path.join(work, "meridax-mouse"), "--virtual-mouse=553"], cwd=work)
+
+        def key(name, expect=None, seconds=15, note=None):
+            """Types a key and gives what Orca said after it (waiting for expect when given)."""
+            start_mark = speech.mark()
+            subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=env, check=False)
+            if expect and not speech.wait(start_mark, expect, seconds):
+                said = speech.settle(start_mark, seconds=2)
+                failures.append(f"{note or name}: Orca did not say /{expect}/; it said {said}")
+            said = speech.settle(start_mark)
+            transcript.append((note or name, said))
+            return said
+
+        # The window shows when the mouse is set up; Orca names it as it takes the focus.
+        if not speech.wait(mark, r"Meridax", 60):
+            failures.append(f"Orca did not name the window; it said {speech.since(mark)}")
+        transcript.append(("(start)", speech.settle(mark)))
+
+        # Tab across the main screen: each stop is named and parented, so Orca speaks it.
+        tab_names = []
+        for _ in range(40):
+            said = key("Tab")
+            tab_names.append(" ".join(said))
+            if any(re.search(r"\bHelp\b", line) for line in said):
+                break
+        spoken = " | ".join(tab_names)
+        for expected in [r"Macro Editor", r"Report Rate", r"System setting", r"DPI stage 1",
+                         r"Lighting Reset", r"Button 4 on the picture", r"\bSave\b",
+                         r"Close window|Quit", r"Minimize"]:
+            if not re.search(expected, spoken):
+                failures.append(f"Tab across the main screen never said /{expected}/")
+        silent = [i + 1 for i, said in enumerate(tab_names) if not said.strip()]
+        if silent:
+            failures.append(f"Tab stops {silent} were silent")
+
+        # A DPI slider is spoken in DPI. Shift+Tab back from Help to a DPI slider is long: the
+        # slider is reached by Tab from the top again, counting the stops heard above.
+        slider_at = next((i for i, said in enumerate(tab_names) if re.search(r"slider", said)
+                          and re.search(r"DPI", said)), None)
+        if slider_at is None:
+            failures.append(f"no Tab stop was a DPI slider: {tab_names}")
+        else:
+            for _ in range(len(tab_names) - slider_at):
+                key("shift+Tab")
+            key("Up", expect=r"\d+ ?DPI", note="Up on the DPI slider")
+
+        # A drop-down choice is spoken: the report rate's list opened and walked.
+        rate_at = next((i for i, said in enumerate(tab_names)
+                        if re.search(r"Report Rate", said)), None)
+        if rate_at is not None:
+            key("ctrl+Home") if False else None
+            here = len(tab_names) - (len(tab_names) - slider_at if slider_at is not None else 0)
+            for _ in range(max(0, here - rate_at)):
+                key("shift+Tab")
+            key("space", note="Space on Report Rate")
+            key("Down", expect=r"\d+ ?Hz", note="Down in the report-rate list")
+            key("Escape")
+
+        # Save is announced, and the focus stays on it.
+        save_at = next((i for i, said in enumerate(tab_names) if re.search(r"\bSave\b", said)),
+                       None)
+        if save_at is not None:
+            for _ in range(40):
+                said = key("Tab")
+                if any(re.search(r"\bSave\b", line) for line in said):
+                    break
+            key("Return", expect=r"Saved", note="Enter on Save")
+
+        # An unplug is spoken without a key.
+        mark = speech.mark()
+        subprocess.run([send, "--program", os.path.join(work, "meridax-mouse"), "--virtual",
+                        "unplug"], env=env, check=False, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not speech.wait(mark, r"No mouse found", 20):
+            failures.append(f"the unplug was not spoken; Orca said {speech.since(mark)}")
+        transcript.append(("(mouse unplugged)", speech.settle(mark)))
+        subprocess.run([send, "--program", os.path.join(work, "meridax-mouse"), "--virtual",
+                        "plug"], env=env, check=False, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        if app.poll() is not None:
+            failures.append(f"the program ended (status {app.returncode})")
+    finally:
+        for process in reversed(processes):
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+    for what, said in transcript:
+        print(f"{what}: {' / '.join(said)}")
+    if transcript_file:
+        with open(transcript_file, "w") as f:
+            f.write("| Key | Orca said |\n|---|---|\n")
+            for what, said in transcript:
+                f.write(f"| {what} | {' / '.join(said)} |\n")
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
