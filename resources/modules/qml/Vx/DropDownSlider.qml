@@ -59,6 +59,10 @@ Item {
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: textValue
+    // The value, read out as the keys move it.
+    Accessible.description: textValue
+    Accessible.expandable: true
+    Accessible.expanded: isDrop
     Accessible.onPressAction: d.headClicked()
 
     QtObject {
