@@ -270,6 +270,9 @@ DialogFrame {
             return;
         const position = editName;
         const text = nameEditor.text;
+        // Ended with the keys: the focus goes back to the macro renamed, not out of the list.
+        if (nameEditor.activeFocus)
+            Qt.callLater(() => nameList.forceActiveFocus(Qt.OtherFocusReason));
         editName = -1;
         nameEditor.focus = false;
         if (position >= macroNames.count)
