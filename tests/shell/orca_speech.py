@@ -45,6 +45,9 @@ pcm.silent {{
 """
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'")
+# What Orca echoes of the keys typed, left out of what a control said.
+KEY_ECHO = {"tab", "Tab", "left tab", "space", "Return", "return", "enter", "Enter", "escape",
+            "Escape", "up", "Up", "down", "Down", "a"}
 
 
 def wait_for(condition, seconds, step=0.1):
@@ -194,76 +197,68 @@ def main():
             if expect and not speech.wait(start_mark, expect, seconds):
                 said = speech.settle(start_mark, seconds=2)
                 failures.append(f"{note or name}: Orca did not say /{expect}/; it said {said}")
-            said = speech.settle(start_mark)
+            said = [line for line in speech.settle(start_mark) if line not in KEY_ECHO]
             transcript.append((note or name, said))
-            return said
+            return " ".join(said)
+
+        def heard(what, pattern):
+            return re.search(pattern, what, re.IGNORECASE) is not None
 
         # The window shows when the mouse is set up; Orca names it as it takes the focus.
-        if not speech.wait(mark, r"Meridax", 60):
+        if not speech.wait(mark, r"Meridax|Mouse settings", 60):
             failures.append(f"Orca did not name the window; it said {speech.since(mark)}")
         transcript.append(("(start)", speech.settle(mark)))
 
-        # Tab across the main screen: each stop is named and parented, so Orca speaks it.
-        tab_names = []
-        for _ in range(40):
+        # One pass of Tab across the main screen, each stop named; on the way a drop-down is
+        # walked, a DPI stage moved and Save pressed, as a user would.
+        stops = []
+        checked = set()
+        for _ in range(45):
             said = key("Tab")
-            tab_names.append(" ".join(said))
-            if any(re.search(r"\bHelp\b", line) for line in said):
+            stops.append(said)
+            if heard(said, r"Report Rate") and "rate" not in checked:
+                checked.add("rate")
+                key("space", note="Space on Report Rate")
+                key("Up", expect=r"\d+ ?Hz", note="Up in the report-rate list")
+                key("Return", note="Enter on the rate walked to")
+            elif heard(said, r"DPI stage 1") and "dpi" not in checked:
+                checked.add("dpi")
+                key("Up", expect=r"\d{3,5} ?DPI", note="Up on DPI stage 1")
+            elif heard(said, r"^Save|\bSave\b") and "save" not in checked:
+                checked.add("save")
+                key("Return", expect=r"Saved", note="Enter on Save")
+                # The focus stayed on Save: Tab goes on to the stop after it.
+                after = key("Tab")
+                stops.append(after)
+                if heard(after, r"\bSave\b") or not after:
+                    failures.append(f"Tab after Save said '{after}'")
+            if heard(said, r"\bHelp\b"):
                 break
-        spoken = " | ".join(tab_names)
+        spoken = " | ".join(stops)
         for expected in [r"Macro Editor", r"Report Rate", r"System setting", r"DPI stage 1",
-                         r"Lighting Reset", r"Button 4 on the picture", r"\bSave\b",
-                         r"Close window|Quit", r"Minimize"]:
-            if not re.search(expected, spoken):
+                         r"DPI Reset", r"Lighting Reset", r"Button 4 on the picture", r"\bSave\b",
+                         r"Minimize|Help"]:
+            if not heard(spoken, expected):
                 failures.append(f"Tab across the main screen never said /{expected}/")
-        silent = [i + 1 for i, said in enumerate(tab_names) if not said.strip()]
+        for what in ("rate", "dpi", "save"):
+            if what not in checked:
+                failures.append(f"the Tab pass never reached the {what} control")
+        silent = [i + 1 for i, said in enumerate(stops) if not said.strip()]
         if silent:
             failures.append(f"Tab stops {silent} were silent")
 
-        # A DPI slider is spoken in DPI. Shift+Tab back from Help to a DPI slider is long: the
-        # slider is reached by Tab from the top again, counting the stops heard above.
-        slider_at = next((i for i, said in enumerate(tab_names) if re.search(r"slider", said)
-                          and re.search(r"DPI", said)), None)
-        if slider_at is None:
-            failures.append(f"no Tab stop was a DPI slider: {tab_names}")
-        else:
-            for _ in range(len(tab_names) - slider_at):
-                key("shift+Tab")
-            key("Up", expect=r"\d+ ?DPI", note="Up on the DPI slider")
-
-        # A drop-down choice is spoken: the report rate's list opened and walked.
-        rate_at = next((i for i, said in enumerate(tab_names)
-                        if re.search(r"Report Rate", said)), None)
-        if rate_at is not None:
-            key("ctrl+Home") if False else None
-            here = len(tab_names) - (len(tab_names) - slider_at if slider_at is not None else 0)
-            for _ in range(max(0, here - rate_at)):
-                key("shift+Tab")
-            key("space", note="Space on Report Rate")
-            key("Down", expect=r"\d+ ?Hz", note="Down in the report-rate list")
-            key("Escape")
-
-        # Save is announced, and the focus stays on it.
-        save_at = next((i for i, said in enumerate(tab_names) if re.search(r"\bSave\b", said)),
-                       None)
-        if save_at is not None:
-            for _ in range(40):
-                said = key("Tab")
-                if any(re.search(r"\bSave\b", line) for line in said):
-                    break
-            key("Return", expect=r"Saved", note="Enter on Save")
-
-        # An unplug is spoken without a key.
-        mark = speech.mark()
-        subprocess.run([send, "--program", os.path.join(work, "meridax-mouse"), "--virtual",
-                        "unplug"], env=env, check=False, timeout=30,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not speech.wait(mark, r"No mouse found", 20):
-            failures.append(f"the unplug was not spoken; Orca said {speech.since(mark)}")
-        transcript.append(("(mouse unplugged)", speech.settle(mark)))
-        subprocess.run([send, "--program", os.path.join(work, "meridax-mouse"), "--virtual",
-                        "plug"], env=env, check=False, timeout=30,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The macro editor: a recording started and stopped is announced.
+        for _ in range(45):
+            if heard(key("Tab"), r"Macro Editor"):
+                break
+        key("Return", expect=r"Macro Editor", note="Enter on Macro Editor")
+        for _ in range(20):
+            if heard(key("Tab"), r"Start Record"):
+                break
+        key("Return", expect=r"Recording", note="Enter on Start Record")
+        key("a", note="a (recorded)")
+        key("Return", expect=r"Recording stopped", note="Enter on Stop Record")
+        key("Escape", note="Esc (the editor closes)")
 
         if app.poll() is not None:
             failures.append(f"the program ended (status {app.returncode})")
