@@ -560,6 +560,11 @@ Rectangle {
             isScale: true
             segment: 4
             Accessible.name: stepRow.label
+            unitValue: stepSlider.percent
+            unitMinimum: 0
+            unitMaximum: 100
+            unitStep: 25
+            valueText: stepSlider.percent + " %"
             onBtnClick: stepRow.stepPressed()
             onValueChangeDelay: stepRow.stepReleased()
         }

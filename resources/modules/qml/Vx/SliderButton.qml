@@ -39,6 +39,10 @@ Item {
     readonly property real maximumValue: inUnits ? unitMaximum
         : Math.round((d.maxPos - d.minPos) / Math.max(keyStep, 0.001))
     readonly property real stepSize: inUnits ? unitStep : 1
+    // Where the knob stands along the track, in per cent: the unit of a page whose value has no
+    // figure of its own (a speed from slow to fast).
+    readonly property int percent: Math.round(100 * Math.max(0, Math.min(1,
+        (knob.x - d.minPos) / Math.max(d.maxPos - d.minPos, 0.001))))
 
     signal valueChange(real tmpValue)
     signal valueChangeDelay(real tmpValue)
