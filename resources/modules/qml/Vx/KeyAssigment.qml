@@ -727,6 +727,14 @@ DialogFrame {
                 maximumTextWidth: group.columns > 1 ? 120 : 340
                 textValue: d.text(modelData.lang)
                 isSelect: modelData.position === group.initialSelect
+                isCurrent: {
+                    const choice = group.choices[modelData.position];
+                    if (!choice || choice.length < 2)
+                        return false;
+                    const entry = KeyTable.entryOf(choice[1]);
+                    return Number(entry[0]) === dialog.keyCode0 && Number(entry[1]) === dialog.keyCode1
+                        && Number(entry[2]) === dialog.keyCode2 && Number(entry[3]) === dialog.keyCode3;
+                }
                 onBtnClick: (index) => {
                     dialog.keyAssigmentFocus();
                     group.select(index);
