@@ -71,8 +71,6 @@ Item {
     Accessible.name: textValue
     // The cell walked to while open, the choice while closed: read out as it changes.
     Accessible.description: isDrop && d.keyCell >= 0 ? d.itemText(d.keyCell, d.revision) : textValue
-    Accessible.expandable: true
-    Accessible.expanded: isDrop
     Accessible.onPressAction: d.headClicked()
 
     QtObject {

@@ -69,8 +69,6 @@ Item {
     Accessible.name: textValue
     // The row walked to while open, the choice while closed: read out as it changes.
     Accessible.description: isDrop && d.keyRow >= 0 ? d.itemText(d.keyRow, d.revision) : textValue
-    Accessible.expandable: true
-    Accessible.expanded: isDrop
     Accessible.onPressAction: d.headClicked()
 
     QtObject {

@@ -61,8 +61,6 @@ Item {
     Accessible.name: textValue
     // The value, read out as the keys move it.
     Accessible.description: textValue
-    Accessible.expandable: true
-    Accessible.expanded: isDrop
     Accessible.onPressAction: d.headClicked()
 
     QtObject {
