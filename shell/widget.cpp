@@ -221,6 +221,10 @@ void Widget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Before the first paint: the screen is drawn whole in the frame that maps the window.
     setSceneShown(true);
+    // The keys go to the scene from the start: the first Tab reaches its first control, not the
+    // scene's host.
+    if (!focusWidget())
+        view()->setFocus(Qt::OtherFocusReason);
 }
 
 void Widget::hideEvent(QHideEvent* event)

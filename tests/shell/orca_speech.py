@@ -44,7 +44,8 @@ pcm.silent {{
 }}
 """
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'")
+# "SPEECH OUTPUT: 'Save push button.' {'established': …}": the text, without the voice after it.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\s*(?:\{|voice=).*)?$")
 # What Orca echoes of the keys typed, left out of what a control said.
 KEY_ECHO = {"tab", "Tab", "left tab", "space", "Return", "return", "enter", "Enter", "escape",
             "Escape", "up", "Up", "down", "Down", "a"}
@@ -102,7 +103,7 @@ class Speech:
             return next((line for line in self.since(mark) if wanted.search(line)), None)
         return wait_for(found, seconds)
 
-    def settle(self, mark, quiet=0.8, seconds=6):
+    def settle(self, mark, quiet=0.5, seconds=6):
         """What was said after mark once Orca has been silent for `quiet` seconds."""
         deadline = time.monotonic() + seconds
         count, since = -1, time.monotonic()
@@ -194,6 +195,9 @@ def main():
             """Types a key and gives what Orca said after it (waiting for expect when given)."""
             start_mark = speech.mark()
             subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=env, check=False)
+            # Something besides the key's echo, however slow the machine; then the rest of it.
+            speech.wait(start_mark, r"^(?!(%s)$)" % "|".join(map(re.escape, KEY_ECHO)),
+                        seconds=5)
             if expect and not speech.wait(start_mark, expect, seconds):
                 said = speech.settle(start_mark, seconds=2)
                 failures.append(f"{note or name}: Orca did not say /{expect}/; it said {said}")
@@ -213,7 +217,7 @@ def main():
         # walked, a DPI stage moved and Save pressed, as a user would.
         stops = []
         checked = set()
-        for _ in range(45):
+        for _ in range(80):
             said = key("Tab")
             stops.append(said)
             if heard(said, r"Report Rate") and "rate" not in checked:
@@ -223,7 +227,12 @@ def main():
                 key("Return", note="Enter on the rate walked to")
             elif heard(said, r"DPI stage 1") and "dpi" not in checked:
                 checked.add("dpi")
-                key("Up", expect=r"\d{3,5} ?DPI", note="Up on DPI stage 1")
+                # Read in DPI: Up moves it one DPI step (50) from the figure Orca read.
+                figure = re.search(r"slider\W+(\d+)", said)
+                if not figure:
+                    failures.append(f"DPI stage 1 was read without its figure: '{said}'")
+                else:
+                    key("Up", expect=rf"\b{int(figure.group(1)) + 50}\b", note="Up on DPI stage 1")
             elif heard(said, r"^Save|\bSave\b") and "save" not in checked:
                 checked.add("save")
                 key("Return", expect=r"Saved", note="Enter on Save")
@@ -263,6 +272,8 @@ def main():
         if app.poll() is not None:
             failures.append(f"the program ended (status {app.returncode})")
     finally:
+        if transcript_file and os.path.exists(os.path.join(work, "orca.log")):
+            shutil.copy(os.path.join(work, "orca.log"), transcript_file + ".orca.log")
         for process in reversed(processes):
             process.terminate()
             try:

@@ -106,6 +106,7 @@ Item {
             ControlNames.recording = names[ControlText.Recording];
             ControlNames.recordingStopped = names[ControlText.RecordingStopped];
             ControlNames.macroAdded = names[ControlText.MacroAdded];
+            ControlNames.keysReset = names[ControlText.KeysReset];
             ControlNames.reset = scene.mainLang[MainText.Reset];
             ControlNames.ok = scene.mainLang[MainText.Ok];
             ControlNames.cancel = scene.mainLang[MainText.Cancel];

@@ -21,6 +21,7 @@ QtObject {
     property string stage: "DPI stage %1"
     property string lightingReset: "Lighting Reset"
     property string dpiReset: "DPI Reset"
+    property string keysReset: "Key Function Reset"
     property string keyDown: "%1 down"
     property string keyUp: "%1 up"
     property string delay: "Delay %1 ms"
