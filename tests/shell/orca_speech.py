@@ -235,12 +235,14 @@ def main():
                     key("Up", expect=rf"\b{int(figure.group(1)) + 50}\b", note="Up on DPI stage 1")
             elif heard(said, r"^Save|\bSave\b") and "save" not in checked:
                 checked.add("save")
-                key("Return", expect=r"Saved", note="Enter on Save")
-                # The focus stayed on Save: Tab goes on to the stop after it.
+                said = key("Return", expect=r"Saved", note="Enter on Save")
+                # The focus stays on Save: nothing else is read, and Tab goes on from there.
+                if heard(said, r"combo box"):
+                    failures.append(f"the focus left Save: Orca said '{said}'")
                 after = key("Tab")
                 stops.append(after)
-                if heard(after, r"\bSave\b") or not after:
-                    failures.append(f"Tab after Save said '{after}'")
+                if not heard(after, r"Profile"):
+                    failures.append(f"Tab after Save said '{after}', not the profile box")
             if heard(said, r"\bHelp\b"):
                 break
         spoken = " | ".join(stops)

@@ -107,6 +107,7 @@ Item {
             ControlNames.recordingStopped = names[ControlText.RecordingStopped];
             ControlNames.macroAdded = names[ControlText.MacroAdded];
             ControlNames.keysReset = names[ControlText.KeysReset];
+            ControlNames.profile = names[ControlText.Profile];
             ControlNames.reset = scene.mainLang[MainText.Reset];
             ControlNames.ok = scene.mainLang[MainText.Ok];
             ControlNames.cancel = scene.mainLang[MainText.Cancel];

@@ -32,6 +32,7 @@ Item {
         x: -16 - width
         y: (buttons.height - height) / 2
         mdItems: root.profiles
+        Accessible.name: ControlNames.profile
         onValueChange: (index) => root.profileChosen(index)
     }
 

@@ -22,6 +22,7 @@ QtObject {
     property string lightingReset: "Lighting Reset"
     property string dpiReset: "DPI Reset"
     property string keysReset: "Key Function Reset"
+    property string profile: "Profile"
     property string keyDown: "%1 down"
     property string keyUp: "%1 up"
     property string delay: "Delay %1 ms"

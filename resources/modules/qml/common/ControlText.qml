@@ -4,6 +4,6 @@ import QtQml
 QtObject {
     enum Entry {
         Close, Help, Minimize, CloseWindow, Quit, MainScreen, Saved, PictureButton, Stage,
-        LightingReset, DpiReset, KeyDown, KeyUp, Delay, Recording, RecordingStopped, MacroAdded, KeysReset
+        LightingReset, DpiReset, KeyDown, KeyUp, Delay, Recording, RecordingStopped, MacroAdded, KeysReset, Profile
     }
 }
