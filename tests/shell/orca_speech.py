@@ -271,6 +271,15 @@ def main():
         key("Return", expect=r"Recording stopped", note="Enter on Stop Record")
         key("Escape", note="Esc (the editor closes)")
 
+        # The mouse pulled out: the window's notice is read out without a key.
+        mark = speech.mark()
+        subprocess.run([send, "--program", os.path.join(work, "meridax-mouse"), "--virtual",
+                        "unplug"], env=env, check=False, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not speech.wait(mark, r"No mouse found", 20):
+            failures.append(f"the unplug was not spoken; Orca said {speech.since(mark)}")
+        transcript.append(("(the mouse pulled out)", speech.settle(mark)))
+
         if app.poll() is not None:
             failures.append(f"the program ended (status {app.returncode})")
     finally:
