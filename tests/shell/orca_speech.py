@@ -269,6 +269,10 @@ def main():
         key("Return", expect=r"Recording", note="Enter on Start Record")
         key("a", note="a (recorded)")
         key("Return", expect=r"Recording stopped", note="Enter on Stop Record")
+        # The actions recorded, walked with the arrows: each read as what it does.
+        key("shift+Tab", expect=r"Action|\bA (down|up)\b", note="Shift+Tab to the action list")
+        key("Down", expect=r"\b(A down|A up|Delay \d+ ms)\b", note="Down in the action list")
+        key("Down", expect=r"\b(A down|A up|Delay \d+ ms)\b", note="Down in the action list")
         key("Escape", note="Esc (the editor closes)")
 
         # The mouse pulled out: the window's notice is read out without a key.

@@ -579,6 +579,8 @@ DialogFrame {
                 Accessible.role: Accessible.ListItem
                 Accessible.name: textValue
                 Accessible.selected: index === editor.currentMacro
+                // As the actions: the macro walked to holds the list's focus.
+                focus: index === editor.currentMacro
 
                 Label {
                     x: 16
@@ -743,6 +745,9 @@ DialogFrame {
                 Accessible.role: Accessible.ListItem
                 Accessible.name: editor.spokenAction(actionRow.type, actionRow.info)
                 Accessible.selected: index === editor.currentAction
+                // The action walked to holds the list's focus, so that a screen reader reads it as
+                // the keys reach it; the keys still go to the list.
+                focus: index === editor.currentAction
 
                 Label {
                     x: 16

@@ -185,6 +185,9 @@ DialogFrame {
                 Accessible.role: Accessible.ListItem
                 Accessible.name: textValue
                 Accessible.selected: ListView.isCurrentItem
+                // The entry walked to holds the list's focus, so that a screen reader reads it as
+                // the keys reach it; the keys still go to the list.
+                focus: ListView.isCurrentItem
 
                 Label {
                     x: 16
