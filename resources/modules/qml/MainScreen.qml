@@ -655,13 +655,9 @@ Item {
             // Unsent changes stay visible, also under the pointer.
             alert: screenMain.isUnsaved
             onClicked: {
-                const keyed = saveButton.activeFocus;
                 screenMain.mainFocus();
                 screenMain.saveAll();
                 screenMain.scene.announce(ControlNames.saved);
-                // The input blocked while it sends takes the focus away: it comes back here.
-                if (keyed)
-                    Qt.callLater(() => saveButton.forceActiveFocus(Qt.TabFocusReason));
             }
         }
     }

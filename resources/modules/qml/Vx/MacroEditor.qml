@@ -272,7 +272,7 @@ DialogFrame {
         const text = nameEditor.text;
         // Ended with the keys: the focus goes back to the macro renamed, not out of the list.
         if (nameEditor.activeFocus)
-            Qt.callLater(() => nameList.forceActiveFocus(Qt.OtherFocusReason));
+            Qt.callLater(() => nameList.forceActiveFocus(Qt.OtherFocusReason)); // qmllint disable type
         editName = -1;
         nameEditor.focus = false;
         if (position >= macroNames.count)
