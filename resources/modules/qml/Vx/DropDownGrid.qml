@@ -69,8 +69,8 @@ Item {
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: textValue
-    // The cell walked to while open, the choice while closed: read out as it changes.
-    Accessible.description: isDrop && d.keyCell >= 0 ? d.itemText(d.keyCell, d.revision) : textValue
+    // The choice, read after the name as the grid takes the focus.
+    Accessible.description: textValue
     Accessible.onPressAction: d.headClicked()
 
     QtObject {

@@ -67,8 +67,8 @@ Item {
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: textValue
-    // The row walked to while open, the choice while closed: read out as it changes.
-    Accessible.description: isDrop && d.keyRow >= 0 ? d.itemText(d.keyRow, d.revision) : textValue
+    // The choice, read after the name as the list takes the focus.
+    Accessible.description: textValue
     Accessible.onPressAction: d.headClicked()
 
     QtObject {

@@ -562,7 +562,7 @@ DialogFrame {
             }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.MacroName]
-            // The macro walked to, read out as it changes.
+            // The macro walked to, read after the name as the list takes the focus.
             Accessible.description: editor.currentMacro >= 0
                                     && editor.currentMacro < editor.macroNames.count
                 ? String(editor.macroNames.get(editor.currentMacro).textValue) : ""
@@ -725,7 +725,7 @@ DialogFrame {
             }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.Action]
-            // The action walked to, read out as it changes.
+            // The action walked to, read after the name as the list takes the focus.
             Accessible.description: editor.currentAction >= 0
                                     && editor.currentAction < actionModel.count
                 ? editor.spokenAction(actionModel.get(editor.currentAction).type,

@@ -169,7 +169,7 @@ DialogFrame {
             }
             Accessible.role: Accessible.List
             Accessible.name: page.title
-            // The entry walked to, read out as it changes.
+            // The entry walked to, read after the name as the list takes the focus.
             Accessible.description: currentIndex >= 0 && currentIndex < count
                                     ? String(page.profileDataModel0.get(currentIndex).textValue) : ""
 

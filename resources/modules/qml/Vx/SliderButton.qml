@@ -29,7 +29,7 @@ Item {
     property real unitMinimum: NaN
     property real unitMaximum: NaN
     property real unitStep: 1
-    // The value with its unit ("800 DPI"): what a screen reader says as the value changes.
+    // The value with its unit ("800 DPI"), for a screen reader.
     property string valueText: ""
     readonly property bool inUnits: !isNaN(unitValue) && !isNaN(unitMinimum) && !isNaN(unitMaximum)
     // What a screen reader reads as the value and its range.
@@ -111,7 +111,7 @@ Item {
 
     Accessible.role: Accessible.Slider
     Accessible.name: ""
-    // Read out as it changes while the slider has the focus.
+    // The value with its unit, read after the name as the slider takes the focus.
     Accessible.description: valueText
     Accessible.onIncreaseAction: root.stepBy(1)
     Accessible.onDecreaseAction: root.stepBy(-1)
