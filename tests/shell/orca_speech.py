@@ -217,8 +217,15 @@ def main():
         # walked, a DPI stage moved and Save pressed, as a user would.
         stops = []
         checked = set()
-        for _ in range(80):
+        # The window takes no keys while it sets the mouse up at the start ("grayed"): the first
+        # stop is the first Tab that Orca answers.
+        for _ in range(10):
             said = key("Tab")
+            if said:
+                break
+        for _ in range(80):
+            if stops:
+                said = key("Tab")
             stops.append(said)
             if heard(said, r"Report Rate") and "rate" not in checked:
                 checked.add("rate")
@@ -263,6 +270,11 @@ def main():
             if heard(key("Tab"), r"Macro Editor"):
                 break
         key("Return", expect=r"Macro Editor", note="Enter on Macro Editor")
+        # A new macro is announced, and recorded into.
+        for _ in range(20):
+            if heard(key("Tab"), r"\bNew\b"):
+                break
+        key("Return", expect=r"Macro \S+ added", note="Enter on New")
         for _ in range(20):
             if heard(key("Tab"), r"Start Record"):
                 break

@@ -623,7 +623,9 @@ void TestWidget::noticeButtonPutsTheNoticeAway()
         p.tray = tray;
         RecordingWidget& w = p.start();
         w.checkDevice();
-        QVERIFY(w.isVisible());
+        // With a tray the window waits there while no mouse is plugged in; without one it shows.
+        const bool shownBefore = w.isVisible();
+        QCOMPARE(shownBefore, !tray);
         QTRY_COMPARE(w.notice()->shownTitle(), QStringLiteral("No mouse found"));
         bool noticeHidden = false, windowShown = false;
         QTimer::singleShot(0, [&w] { w.notice()->findChild<QPushButton*>()->click(); });
@@ -635,7 +637,7 @@ void TestWidget::noticeButtonPutsTheNoticeAway()
         });
         QCOMPARE(QApplication::exec(), 7);
         QVERIFY(noticeHidden);
-        QVERIFY(windowShown);
+        QCOMPARE(windowShown, shownBefore);
     }
 }
 

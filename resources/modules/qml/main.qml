@@ -117,10 +117,10 @@ Item {
         notice.show(text === undefined || text === null ? "" : String(text));
     }
 
-    // Says what just happened (a save, a recording started): the same line, which a screen reader
-    // reads out as it shows, wherever the focus is.
+    // Says what just happened (a save, a recording started) to a screen reader, wherever the focus
+    // is; the screen shows it already, and the refusal line stays for refusals.
     function announce(text) {
-        showRefusal(text);
+        announcer.show(text === undefined || text === null ? "" : String(text));
     }
 
     // ---- What the desktop's commands see and do (the session-bus service) --------------------
@@ -239,6 +239,13 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height - 72
         z: 9
+    }
+
+    // Unseen: a notification that a screen reader reads as it shows.
+    NoticeLine {
+        id: announcer
+        objectName: "announcer"
+        opacity: 0
     }
 
     BusyIndicator {
