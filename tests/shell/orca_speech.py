@@ -282,9 +282,11 @@ def main():
         key("a", note="a (recorded)")
         key("Return", expect=r"Recording stopped", note="Enter on Stop Record")
         # The actions recorded, walked with the arrows: each read as what it does.
-        key("shift+Tab", expect=r"Action|\bA (down|up)\b", note="Shift+Tab to the action list")
-        key("Down", expect=r"\b(A down|A up|Delay \d+ ms)\b", note="Down in the action list")
-        key("Down", expect=r"\b(A down|A up|Delay \d+ ms)\b", note="Down in the action list")
+        walked = [key("shift+Tab", expect=r"Action", note="Shift+Tab to the action list")]
+        walked += [key("Down", note="Down in the action list") for _ in range(2)]
+        for action in (r"\bA down\b", r"\bA up\b"):
+            if not heard(" | ".join(walked), action):
+                failures.append(f"walking the recorded actions never said /{action}/: {walked}")
         key("Escape", note="Esc (the editor closes)")
 
         # The mouse pulled out: the window's notice is read out without a key.
