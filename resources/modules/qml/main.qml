@@ -195,10 +195,6 @@ Item {
             if (powerOn.visible) {
                 powerOn.visible = false;
                 mainIten.startupDone = true;
-                // The keys start in the scene: the first Tab reaches the first control.
-                const focused = mainIten.Window.activeFocusItem;
-                if (!focused || focused === mainIten.Window.contentItem)
-                    mainIten.forceActiveFocus(Qt.OtherFocusReason);
             }
         }
     }
