@@ -94,6 +94,27 @@ void myQQuickView::focusInEvent(QFocusEvent* event)
     event->accept();
 }
 
+bool myQQuickView::focusNextPrevChild(bool next)
+{
+    // Blocking input (setEnabled(false) around a device command) would pass the focus on as a Tab
+    // does, into the scene's next control: the control the user pressed keeps it instead.
+    if (!isEnabled()) {
+        refocus_ = true;
+        return false;
+    }
+    return QQuickWidget::focusNextPrevChild(next);
+}
+
+void myQQuickView::changeEvent(QEvent* event)
+{
+    QQuickWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled() && refocus_) {
+        refocus_ = false;
+        if (isVisible())
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
 // ---- This view's own operations -----------------------------------------------------------------
 
 void myQQuickView::clearHidBusy()

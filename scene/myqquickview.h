@@ -171,6 +171,8 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     Hid_Thread* link() const;
@@ -182,5 +184,7 @@ private:
     MouseModel& model_;
     SceneRoot root_;
     bool lastImportRefused_ = false;
+    // The scene had the keyboard when its input was blocked: it takes it back when unblocked.
+    bool refocus_ = false;
     mutable std::unique_ptr<MacroKeys> macroKeys_;
 };

@@ -27,6 +27,9 @@ packages=(
   dbus-daemon
   # the accessibility bus and its Python client, for reading the scene as a screen reader does
   at-spi2-core python3-pyatspi
+  # the Orca screen reader, speaking through speech-dispatcher into a file, in a bare window
+  # manager: the test of what a blind user hears
+  orca speech-dispatcher speech-dispatcher-espeak-ng openbox
   fonts-dejavu-core fonts-wqy-microhei
   # the scripts of the languages beyond Latin and CJK (Arabic, Hebrew, Thai, Greek, Cyrillic,
   # Vietnamese), for the language screenshots and the layout test of every language

@@ -28,13 +28,14 @@ const char* const kStyle = "DeviceNotice { background: %1; border: 1px solid %2;
                            "QPushButton:hover { background: %7; }"
                            "QPushButton:focus { outline: none; border: 1px solid %5; }";
 
-// A screen reader takes either card for an alert: it reads the card's name and text as the card
-// shows (Qt announces a widget shown), not only when the pointer or the focus reaches it.
+// A screen reader takes either card for a notification: it reads the card's name and text as the
+// card shows (Qt announces a widget shown), without the focus moving there. (Orca reads an alert
+// only once the focus lands in it.)
 QAccessibleInterface* alertCard(const QString& className, QObject* object)
 {
     if ((className == QLatin1String("DeviceNotice") || className == QLatin1String("DataNotice")) &&
         object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 
@@ -103,7 +104,8 @@ DeviceNotice::DeviceNotice(QWidget* parent) : QFrame(parent), texts_(englishText
     body_->setTextInteractionFlags(Qt::TextSelectableByMouse); // the fix can be copied
     close_ = new QPushButton(this);
     close_->setCursor(Qt::PointingHandCursor);
-    connect(close_, &QPushButton::clicked, this, &DeviceNotice::closeClicked);
+    // The card's own button puts the card away; the window and the program stay.
+    connect(close_, &QPushButton::clicked, this, &DeviceNotice::dismiss);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -205,6 +207,12 @@ QString DeviceNotice::body(const DeviceStatus& status) const
         text.remove(QRegularExpression(QStringLiteral("\\s*[(\uFF08]%2[)\uFF09]")));
     return text.replace(QStringLiteral("%1"), status.path)
         .replace(QStringLiteral("%2"), status.reason);
+}
+
+void DeviceNotice::dismiss()
+{
+    hide();
+    emit dismissed();
 }
 
 void DeviceNotice::showStatus(const DeviceStatus& status)

@@ -12,7 +12,7 @@ class QPushButton;
 // What the window says while no mouse can be used: that none is plugged in, that one is there but
 // this user may not open it (and how to fix that), that one does not answer, or that the global
 // file that names the mice is damaged. A card over the scene; dragging it moves the frameless
-// window, its button closes the window.
+// window, its button puts the card away until the next change of state.
 class DeviceNotice : public QFrame {
     Q_OBJECT
 public:
@@ -59,8 +59,11 @@ public:
     QString shownTitle() const;
     QString shownBody() const;
 
+    // Hides the card and gives the focus back to the scene; the next state shows it again.
+    void dismiss();
+
 signals:
-    void closeClicked();
+    void dismissed();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

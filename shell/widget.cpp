@@ -108,7 +108,8 @@ Widget::Widget(const Options& options, QWidget* parent)
     QQuickItem* root = view()->rootObject();
     const QObject* theme = root ? root->property("theme").value<QObject*>() : nullptr;
     notice_->applyTheme(theme);
-    connect(notice_, &DeviceNotice::closeClicked, this, &Widget::closeWindow);
+    // The card put away leaves the keys where the user was: on the scene.
+    connect(notice_, &DeviceNotice::dismissed, this, [this] { view()->setFocus(); });
     connect(&hid_, &Hid_Thread::statusChanged, this, &Widget::statusChanged);
     dataNotice_ = new DataNotice(this);
     dataNotice_->applyTheme(theme);
@@ -207,8 +208,12 @@ void Widget::restoreMessage()
 
 void Widget::setSceneShown(bool shown)
 {
-    if (QQuickItem* root = view()->rootObject())
+    if (QQuickItem* root = view()->rootObject()) {
         root->setProperty("windowShown", shown);
+        // A screen reader names the title bar's close button by what it does: without a tray it
+        // ends the program.
+        root->setProperty("closeQuits", !trayAvailable());
+    }
 }
 
 void Widget::showEvent(QShowEvent* event)
@@ -216,6 +221,10 @@ void Widget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Before the first paint: the screen is drawn whole in the frame that maps the window.
     setSceneShown(true);
+    // The keys go to the scene from the start: the first Tab reaches its first control, not the
+    // scene's host.
+    if (!focusWidget())
+        view()->setFocus(Qt::OtherFocusReason);
 }
 
 void Widget::hideEvent(QHideEvent* event)

@@ -2,8 +2,9 @@
 """What a screen reader finds in the real program: the program on the virtual mouse under a private
 Xvfb and accessibility bus (run inside dbus-run-session), its tree read through AT-SPI as Orca reads
 it. Every control shown on the main screen, and in the macro editor opened through its entry's
-press action, has a role and a name; the main screen's named controls are there. With the mouse
-pulled out, the window's notice is an alert that names what happened.
+press action, has a role and a name and sits in the tree (a parent, an index in it), as Orca needs
+to speak it; the main screen's named controls are there. With the mouse pulled out, the window's
+notice is a notification that names what happened, which Orca reads as it shows.
 
     atspi_tree.py <program> <modules folder> <meridax-mouse-send>
 
@@ -76,6 +77,23 @@ def application(pid):
 def tree(app):
     return [item for child in range(app.childCount)
             for item in shown_controls(app.getChildAtIndex(child), [])]
+
+
+def orphans(items):
+    """Controls a screen reader cannot place: no parent, or no index in it (Orca then drops their
+    focus and value changes)."""
+    out = []
+    for role, name, acc in items:
+        if role not in CONTROLS:
+            continue
+        try:
+            parent = acc.parent
+            index = acc.getIndexInParent()
+        except Exception:
+            parent, index = None, -1
+        if parent is None or index < 0:
+            out.append(f"{role} '{name}' (index {index})")
+    return out
 
 
 def unnamed(items):
@@ -170,20 +188,33 @@ def main():
         failures = []
         names = {(role, name) for role, name, _ in items}
         for expected in [("push button", "Save"), ("push button", "Reset"),
-                         ("push button", "Macro Editor"), ("push button", "4"),
-                         ("combo box", "Report Rate"), ("push button", "Close"),
+                         ("push button", "Macro Editor"), ("push button", "Button 4 on the picture"),
+                         ("combo box", "Report Rate"), ("push button", "Lighting Reset"),
+                         ("push button", "DPI Reset"), ("slider", "DPI stage 1"),
                          ("push button", "Minimize"), ("push button", "Help")]:
             if expected not in names:
                 failures.append(f"main screen lacks {expected[0]} '{expected[1]}'")
+        # The ✕ says what it does: it hides the window to the tray, or ends the program.
+        if not names & {("push button", "Close window"), ("push button", "Quit")}:
+            failures.append("main screen lacks the title bar's 'Close window' or 'Quit'")
+        # The main screen is one named pane, and every control sits in the tree under it.
+        if not [name for role, name, _ in items if role == "panel" and name]:
+            failures.append("the main screen is no named pane")
+        failures += [f"main screen: {what} has no place in the tree" for what in orphans(items)]
         sliders = [acc for role, _, acc in items if role == "slider"]
         if not sliders:
             failures.append("main screen shows no slider")
-        # A slider's value lies in its range, as Orca reads it.
+        # A slider's value lies in its range, as Orca reads it; a DPI stage reads in DPI.
         for slider in sliders:
             low, value, high = slider_value(slider)
             if not low <= value <= high or low >= high:
                 failures.append(f"slider '{slider.name}' reads {value} in {low} … {high}")
         # A number field is called by its label; the number is its text, read as its value.
+        stage = [acc for role, name, acc in items if role == "slider" and name == "DPI stage 1"]
+        if stage:
+            low, value, high = slider_value(stage[0])
+            if not (100 <= low < value <= high and value % 50 == 0):
+                failures.append(f"DPI stage 1 reads {value} in {low} … {high}, not in DPI")
         red = [acc for role, name, acc in items if role == "text" and name == "R"]
         if not red:
             failures.append("main screen lacks text 'R'")
@@ -217,24 +248,25 @@ def main():
                     failures.append(f"macro editor lacks {expected[0]} '{expected[1]}'")
             failures += [f"macro editor: unnamed {what}" for what in unnamed(inside)]
 
-        # The mouse pulled out: the notice shows as an alert, read out as it appears.
+        # The mouse pulled out: the notice shows as a notification, read out as it appears.
         subprocess.run([send, "--program", os.path.join(work, "meridax-mouse"), "--virtual",
                         "unplug"], env=env, check=False, timeout=30,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-        def alert():
+        def notification():
             app = application(app_process.pid)
             found = [(role, name, acc) for role, name, acc in tree(app)
-                     if role == "alert"] if app else []
+                     if role == "notification"] if app else []
             return found[0] if found else None
 
-        shown = wait_for(alert, 30)
+        shown = wait_for(notification, 30)
         if not shown:
-            failures.append("no alert showed when the mouse was pulled out")
+            failures.append("no notification showed when the mouse was pulled out")
         else:
-            print(f"alert: {shown[1]}: {shown[2].description}")
+            print(f"notification: {shown[1]}: {shown[2].description}")
             if shown[1] != "No mouse found" or not shown[2].description:
-                failures.append(f"the alert reads '{shown[1]}' / '{shown[2].description}'")
+                failures.append(f"the notification reads '{shown[1]}' / "
+                                f"'{shown[2].description}'")
 
         for failure in failures:
             print("FAIL:", failure)

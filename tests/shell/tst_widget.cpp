@@ -101,6 +101,7 @@ private slots:
     void windowComesBack_data();
     void windowComesBack();
     void closingWithoutATrayEndsTheProgram();
+    void noticeButtonPutsTheNoticeAway();
     void customEvents();
     void invokeRootArguments();
     void copyData_data();
@@ -599,23 +600,44 @@ void TestWidget::windowComesBack()
 
 void TestWidget::closingWithoutATrayEndsTheProgram()
 {
-    // Nothing could bring a hidden window back: its × and the notice's button end the program,
-    // as Quit does.
-    for (const char* what : {"scene", "notice"}) {
+    // Nothing could bring a hidden window back: its × ends the program, as Quit does.
+    VirtualHidBackend backend;
+    backend.addMouse(mouseConfig()).unplug();
+    ProgramFixture p(backend);
+    p.tray = false;
+    RecordingWidget& w = p.start();
+    w.checkDevice();
+    QVERIFY(w.isVisible());
+    QTimer::singleShot(0, [&w] { w.controller()->onClose(); });
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+void TestWidget::noticeButtonPutsTheNoticeAway()
+{
+    // The notice's own button closes the notice, never the window or the program, with a tray
+    // or without one.
+    for (const bool tray : {true, false}) {
         VirtualHidBackend backend;
         backend.addMouse(mouseConfig()).unplug();
         ProgramFixture p(backend);
-        p.tray = false;
+        p.tray = tray;
         RecordingWidget& w = p.start();
         w.checkDevice();
-        QVERIFY(w.isVisible());
-        QTimer::singleShot(0, [&w, what] {
-            if (qstrcmp(what, "scene") == 0)
-                w.controller()->onClose();
-            else
-                w.notice()->findChild<QPushButton*>()->click();
+        // With a tray the window waits there while no mouse is plugged in; without one it shows.
+        const bool shownBefore = w.isVisible();
+        QCOMPARE(shownBefore, !tray);
+        QTRY_COMPARE(w.notice()->shownTitle(), QStringLiteral("No mouse found"));
+        bool noticeHidden = false, windowShown = false;
+        QTimer::singleShot(0, [&w] { w.notice()->findChild<QPushButton*>()->click(); });
+        // Still running a while after the click: the program did not end (it would return 0).
+        QTimer::singleShot(300, [&] {
+            noticeHidden = w.notice()->isHidden();
+            windowShown = w.isVisible();
+            QCoreApplication::exit(7);
         });
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(QApplication::exec(), 7);
+        QVERIFY(noticeHidden);
+        QCOMPARE(windowShown, shownBefore);
     }
 }
 

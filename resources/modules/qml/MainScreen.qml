@@ -91,6 +91,23 @@ Item {
             ControlNames.close = sceneTexts.controls[ControlText.Close];
             ControlNames.help = sceneTexts.controls[ControlText.Help];
             ControlNames.minimize = sceneTexts.controls[ControlText.Minimize];
+            const names = sceneTexts.controls;
+            ControlNames.closeWindow = names[ControlText.CloseWindow];
+            ControlNames.quit = names[ControlText.Quit];
+            ControlNames.mainScreen = names[ControlText.MainScreen];
+            ControlNames.saved = names[ControlText.Saved];
+            ControlNames.pictureButton = names[ControlText.PictureButton];
+            ControlNames.stage = names[ControlText.Stage];
+            ControlNames.lightingReset = names[ControlText.LightingReset];
+            ControlNames.dpiReset = names[ControlText.DpiReset];
+            ControlNames.keyDown = names[ControlText.KeyDown];
+            ControlNames.keyUp = names[ControlText.KeyUp];
+            ControlNames.delay = names[ControlText.Delay];
+            ControlNames.recording = names[ControlText.Recording];
+            ControlNames.recordingStopped = names[ControlText.RecordingStopped];
+            ControlNames.macroAdded = names[ControlText.MacroAdded];
+            ControlNames.keysReset = names[ControlText.KeysReset];
+            ControlNames.profile = names[ControlText.Profile];
             ControlNames.reset = scene.mainLang[MainText.Reset];
             ControlNames.ok = scene.mainLang[MainText.Ok];
             ControlNames.cancel = scene.mainLang[MainText.Cancel];
@@ -646,6 +663,7 @@ Item {
             onClicked: {
                 screenMain.mainFocus();
                 screenMain.saveAll();
+                screenMain.scene.announce(ControlNames.saved);
             }
         }
     }
@@ -767,6 +785,7 @@ Item {
                         macroLibrary.sendMacro(i, macroName);
                 }
                 onRefused: (text) => screenMain.scene.showRefusal(text)
+                onAnnounced: (text) => screenMain.scene.announce(text)
                 Component.onCompleted: screenMain.macroEditorMain = macroEditorMain
             }
         }

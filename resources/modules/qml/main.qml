@@ -39,6 +39,14 @@ Item {
     property bool startupDone: false
     // The scene's palette, for what the window draws natively (the device notice).
     readonly property QtObject theme: Theme
+    // Closing the window ends the program (no tray to go to): set by the window, it names the
+    // title bar's close button for a screen reader.
+    property bool closeQuits: false
+    onCloseQuitsChanged: ControlNames.closeQuits = closeQuits
+
+    // The screen reader's way into the scene: a named pane that every control sits in.
+    Accessible.role: Accessible.Pane
+    Accessible.name: ControlNames.mainScreen
 
     signal msg_KB(var isDown, var usbCode)
     signal msg_MS(var isDown, var buttonCode, var x, var y)
@@ -112,6 +120,12 @@ Item {
     // Shows one short line saying why something was refused, for about three seconds.
     function showRefusal(text) {
         notice.show(text === undefined || text === null ? "" : String(text));
+    }
+
+    // Says what just happened (a save, a recording started) to a screen reader, wherever the focus
+    // is; the screen shows it already, and the refusal line stays for refusals.
+    function announce(text) {
+        announcer.show(text === undefined || text === null ? "" : String(text));
     }
 
     // ---- What the desktop's commands see and do (the session-bus service) --------------------
@@ -226,6 +240,13 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height - 72
         z: 9
+    }
+
+    // Unseen: a notification that a screen reader reads as it shows.
+    NoticeLine {
+        id: announcer
+        objectName: "announcer"
+        opacity: 0
     }
 
     BusyIndicator {

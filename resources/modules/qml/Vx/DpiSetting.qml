@@ -130,7 +130,7 @@ Rectangle {
         y: 16
         page: "dpiSetting"
         image: "back"
-        name: ControlNames.reset
+        name: ControlNames.dpiReset
         onClicked: {
             dpiPage.mainFocusRequested();
             dpiPage.init(false, true);
@@ -178,8 +178,13 @@ Rectangle {
                         return slider.positionOfRatio(PageMath.dpiRatio(to, dpiPage.minDPI,
                                                                         dpiPage.maxDPI));
                     }
-                    Accessible.name: dpiPage.dpiSettingLang[DpiText.Title] + " " + (stage.index + 1)
-                    Accessible.description: dpiPage.shownValues[stage.index]
+                    unitValue: Number(dpiPage.shownValues[stage.index])
+                    unitMinimum: dpiPage.minDPI
+                    unitMaximum: dpiPage.maxDPI
+                    unitStep: dpiPage.dpiBase
+                    valueText: dpiPage.shownValues[stage.index] + " "
+                               + dpiPage.dpiSettingLang[DpiText.Title]
+                    Accessible.name: ControlNames.stage.arg(stage.index + 1)
                     onBtnClick: dpiPage.mainFocusRequested()
                     onValueChange: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue, false)
                     onValueChangeDelay: (tmpValue) => dpiPage.dpiValueProc(stage.index, tmpValue,

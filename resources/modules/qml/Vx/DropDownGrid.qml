@@ -69,6 +69,8 @@ Item {
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: textValue
+    // The choice, read after the name as the grid takes the focus.
+    Accessible.description: textValue
     Accessible.onPressAction: d.headClicked()
 
     QtObject {
@@ -81,6 +83,30 @@ Item {
         property int revision: 0
         // the cell walked to with the keys while open
         property int keyCell: -1
+        // The grid was opened with the focus on it: the cell walked to holds the focus, so that
+        // a screen reader reads each cell as the keys reach it. A cell takes no keys: they come
+        // up to the grid's own handler.
+        property bool cellFocus: false
+
+        function focusCell() {
+            const item = cellFocus && root.isDrop && keyCell >= 0 ? cells.itemAt(keyCell) : null;
+            if (item && !item.activeFocus)
+                item.forceActiveFocus(Qt.OtherFocusReason);
+        }
+
+        function cellHasFocus(): bool {
+            for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+                if (item === dropArea)
+                    return true;
+            }
+            return false;
+        }
+
+        // Once the grid shows: a hidden cell cannot take the focus.
+        onOpennessChanged: {
+            if (openness > 0)
+                focusCell();
+        }
 
         function itemText(index, rev) {
             const items = root.mdItems;
@@ -91,8 +117,15 @@ Item {
         }
 
         function slide(open) {
-            if (open)
+            if (open) {
                 keyCell = root.currentSelect;
+                cellFocus = root.activeFocus;
+            } else {
+                // The focus goes back from the cells to the head.
+                if (cellHasFocus())
+                    root.forceActiveFocus(Qt.OtherFocusReason);
+                cellFocus = false;
+            }
             root.isDrop = open;
             slideAnimation.to = open ? 1 : 0;
             slideAnimation.restart();
@@ -106,6 +139,7 @@ Item {
         function walk(cell) {
             if (itemCount > 0)
                 keyCell = Math.max(0, Math.min(itemCount - 1, cell));
+            focusCell();
         }
 
         function choose(index) {
@@ -187,6 +221,7 @@ Item {
                 columns: 3
 
                 Repeater {
+                    id: cells
                     model: root.mdItems
 
                     delegate: Rectangle {
@@ -196,6 +231,10 @@ Item {
 
                         width: root.width
                         height: d.rowHeight
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: cell.model.textValue !== undefined
+                                         ? String(cell.model.textValue) : ""
+                        Accessible.selected: index === root.currentSelect
                         color: index === root.currentSelect || index === d.keyCell
                                || cellArea.containsMouse ? Theme.colorOrange : root.bgColor
                         border.color: root.borderColor

@@ -67,6 +67,8 @@ Item {
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: textValue
+    // The choice, read after the name as the list takes the focus.
+    Accessible.description: textValue
     Accessible.onPressAction: d.headClicked()
 
     QtObject {
@@ -84,6 +86,22 @@ Item {
         property int revision: 0
         // the row walked to with the keys while open
         property int keyRow: -1
+        // The list was opened with the focus on it: the row walked to holds the focus, so that a
+        // screen reader reads each row as the keys reach it. A row takes no keys: they come up
+        // to the list's own handler.
+        property bool rowFocus: false
+
+        function focusRow() {
+            const item = d.rowFocus && root.isDrop && keyRow >= 0 ? list.itemAtIndex(keyRow) : null;
+            if (item && !item.activeFocus)
+                item.forceActiveFocus(Qt.OtherFocusReason);
+        }
+
+        // Once the list shows: a hidden row cannot take the focus.
+        onOpennessChanged: {
+            if (openness > 0)
+                focusRow();
+        }
 
         function itemText(index, rev) {
             const items = root.mdItems;
@@ -94,8 +112,15 @@ Item {
         }
 
         function slide(open) {
-            if (open)
+            if (open) {
                 keyRow = root.currentSelect;
+                rowFocus = root.activeFocus;
+            } else {
+                // The focus goes back from the rows to the head.
+                if (list.activeFocus)
+                    root.forceActiveFocus(Qt.OtherFocusReason);
+                rowFocus = false;
+            }
             root.isDrop = open;
             slideAnimation.to = open ? 1 : 0;
             slideAnimation.restart();
@@ -113,6 +138,7 @@ Item {
                 return;
             keyRow = Math.max(0, Math.min(root.count - 1, row));
             list.positionViewAtIndex(keyRow, ListView.Contain);
+            focusRow();
         }
 
         function choose(index) {
@@ -211,6 +237,8 @@ Item {
                 model: root.mdItems
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: d.scrolls
+                // The arrows are the drop-down's, also while a row holds the focus.
+                keyNavigationEnabled: false
 
                 delegate: Rectangle {
                     id: row
@@ -219,6 +247,9 @@ Item {
 
                     width: list.width
                     height: d.rowHeight
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: row.model.textValue !== undefined ? String(row.model.textValue) : ""
+                    Accessible.selected: index === root.currentSelect
                     color: index === root.currentSelect || index === d.keyRow
                            || rowArea.containsMouse ? Theme.colorOrange : root.bgColor
 

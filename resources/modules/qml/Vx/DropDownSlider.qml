@@ -59,6 +59,8 @@ Item {
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: textValue
+    // The value, read out as the keys move it.
+    Accessible.description: textValue
     Accessible.onPressAction: d.headClicked()
 
     QtObject {

@@ -356,6 +356,7 @@ DialogFrame {
             CaptureBox {
                 id: fireBox
                 objectName: "fireInput"
+                section: d.text(KeyAssignmentText.KeyValue)
                 x: 120
                 y: 128
                 width: 160
@@ -375,6 +376,7 @@ DialogFrame {
             DropDownSlider {
                 id: rateSlider
                 objectName: "rateSlider"
+                Accessible.name: d.text(KeyAssignmentText.Rate)
                 x: 120
                 y: 164
                 z: 10
@@ -438,6 +440,7 @@ DialogFrame {
             CaptureBox {
                 id: comboBox
                 objectName: "comboInput"
+                section: d.text(KeyAssignmentText.GroupFunction)
                 x: 32
                 y: 268
                 width: 320
@@ -486,6 +489,7 @@ DialogFrame {
             ChoiceGrid {
                 id: mediaGrid
                 objectName: "mediaGrid"
+                Accessible.name: d.text(KeyAssignmentText.MediaFunction)
                 x: 32
                 y: 340
                 z: 9
@@ -498,6 +502,7 @@ DialogFrame {
             DropDownList {
                 id: macroListBox
                 objectName: "macroList"
+                Accessible.name: d.text(KeyAssignmentText.MacroFunction)
                 x: 32
                 y: 412
                 z: 8
@@ -566,6 +571,7 @@ DialogFrame {
             ChoiceGrid {
                 id: windowsGrid
                 objectName: "windowsGrid"
+                Accessible.name: d.text(KeyAssignmentText.WindowsFunction)
                 x: 32
                 y: 632
                 z: 7
@@ -578,6 +584,7 @@ DialogFrame {
             ChoiceGrid {
                 id: shortcutGrid
                 objectName: "shortcutGrid"
+                Accessible.name: d.text(KeyAssignmentText.ShortcutFunction)
                 x: 32
                 y: 704
                 z: 6
@@ -636,6 +643,8 @@ DialogFrame {
     // A box that starts a key capture; orange while it captures. Space or Enter starts it too.
     component CaptureBox: Rectangle {
         id: box
+        // What a screen reader names it by: its label or section.
+        property string section: ""
         property bool active: false
         property alias text: label.text
         // While clicked() runs: the key that clicked it, or 0 for the pointer.
@@ -662,7 +671,8 @@ DialogFrame {
                                             || event.key === Qt.Key_Escape);
         }
         Accessible.role: Accessible.Button
-        Accessible.name: text
+        // The field it fills first, then what it shows ("Key Value: Click Input").
+        Accessible.name: box.section !== "" ? box.section + ": " + box.text : box.text
         Accessible.onPressAction: box.clicked()
 
         Label {
@@ -717,6 +727,14 @@ DialogFrame {
                 maximumTextWidth: group.columns > 1 ? 120 : 340
                 textValue: d.text(modelData.lang)
                 isSelect: modelData.position === group.initialSelect
+                isCurrent: {
+                    const choice = group.choices[modelData.position];
+                    if (!choice || choice.length < 2)
+                        return false;
+                    const entry = KeyTable.entryOf(choice[1]);
+                    return Number(entry[0]) === dialog.keyCode0 && Number(entry[1]) === dialog.keyCode1
+                        && Number(entry[2]) === dialog.keyCode2 && Number(entry[3]) === dialog.keyCode3;
+                }
                 onBtnClick: (index) => {
                     dialog.keyAssigmentFocus();
                     group.select(index);

@@ -150,7 +150,7 @@ Rectangle {
         y: 12
         page: "mouse"
         image: "back"
-        name: ControlNames.reset
+        name: ControlNames.keysReset
         onClicked: panel.restoreFactory()
     }
 

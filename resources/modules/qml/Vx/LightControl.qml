@@ -243,7 +243,7 @@ Rectangle {
         y: 16
         page: "lightControl"
         image: "back"
-        name: ControlNames.reset
+        name: ControlNames.lightingReset
         onClicked: {
             lightPage.lightControlFocus();
             lightPage.init(false, true);
@@ -565,6 +565,11 @@ Rectangle {
             isScale: true
             segment: 4
             Accessible.name: stepRow.label
+            unitValue: stepSlider.percent
+            unitMinimum: 0
+            unitMaximum: 100
+            unitStep: 25
+            valueText: stepSlider.percent + " %"
             onBtnClick: stepRow.stepPressed()
             onValueChangeDelay: stepRow.stepReleased()
         }

@@ -46,6 +46,8 @@ DialogFrame {
     signal closed()
     // Something asked for was not done; text says why (the screen shows it for a while).
     signal refused(string text)
+    // Something happened that a screen reader should say (a recording started, a macro added).
+    signal announced(string text)
 
     width: 640
     height: 448
@@ -175,6 +177,13 @@ DialogFrame {
         actionList.positionViewAtBeginning();
     }
 
+    // An action as a screen reader says it: "A down", "A up", "Delay 55 ms".
+    function spokenAction(type: int, info: string): string {
+        if (type === 0)
+            return ControlNames.delay.arg(info);
+        return (type === 1 || type === 3 ? ControlNames.keyDown : ControlNames.keyUp).arg(info);
+    }
+
     function newMacro() {
         macroEditorFocus();
         if (!MacroRules.canAddMacro(library.list())) {
@@ -188,6 +197,7 @@ DialogFrame {
         Native.bridge.createMacroIni(name, 0);
         loadActions();
         library.write();
+        announced(ControlNames.macroAdded.arg(name));
     }
 
     function deleteSelected() {
@@ -260,6 +270,9 @@ DialogFrame {
             return;
         const position = editName;
         const text = nameEditor.text;
+        // Ended with the keys: the focus goes back to the macro renamed, not out of the list.
+        if (nameEditor.activeFocus)
+            Qt.callLater(() => nameList.forceActiveFocus(Qt.OtherFocusReason)); // qmllint disable type
         editName = -1;
         nameEditor.focus = false;
         if (position >= macroNames.count)
@@ -302,6 +315,7 @@ DialogFrame {
         tickCount = 0;
         timer.start();
         isInputting = true;
+        announced(ControlNames.recording);
     }
 
     // Ends recording and saves what was recorded. Nothing recorded keeps the macro as it was.
@@ -310,6 +324,7 @@ DialogFrame {
             return;
         timer.stop();
         isInputting = false;
+        announced(ControlNames.recordingStopped);
         if (actionModel.count === 0) {
             for (const action of d.beforeRecord)
                 actionModel.append(action);
@@ -547,6 +562,10 @@ DialogFrame {
             }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.MacroName]
+            // The macro walked to, read after the name as the list takes the focus.
+            Accessible.description: editor.currentMacro >= 0
+                                    && editor.currentMacro < editor.macroNames.count
+                ? String(editor.macroNames.get(editor.currentMacro).textValue) : ""
 
             delegate: Rectangle {
                 id: nameRow
@@ -559,6 +578,9 @@ DialogFrame {
                        ? Theme.colorOrange : "transparent"
                 Accessible.role: Accessible.ListItem
                 Accessible.name: textValue
+                Accessible.selected: index === editor.currentMacro
+                // As the actions: the macro walked to holds the list's focus.
+                focus: index === editor.currentMacro
 
                 Label {
                     x: 16
@@ -703,6 +725,12 @@ DialogFrame {
             }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.Action]
+            // The action walked to, read after the name as the list takes the focus.
+            Accessible.description: editor.currentAction >= 0
+                                    && editor.currentAction < actionModel.count
+                ? editor.spokenAction(actionModel.get(editor.currentAction).type,
+                                      actionModel.get(editor.currentAction).info)
+                : ""
 
             delegate: Rectangle {
                 id: actionRow
@@ -715,7 +743,11 @@ DialogFrame {
                 color: index === editor.currentAction || actionArea.containsMouse
                        ? Theme.colorOrange : "transparent"
                 Accessible.role: Accessible.ListItem
-                Accessible.name: actionText.text
+                Accessible.name: editor.spokenAction(actionRow.type, actionRow.info)
+                Accessible.selected: index === editor.currentAction
+                // The action walked to holds the list's focus, so that a screen reader reads it as
+                // the keys reach it; the keys still go to the list.
+                focus: index === editor.currentAction
 
                 Label {
                     x: 16

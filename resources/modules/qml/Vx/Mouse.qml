@@ -84,7 +84,7 @@ Item {
             Keys.onReturnPressed: label.choose()
             Keys.onEnterPressed: label.choose()
             Accessible.role: Accessible.Button
-            Accessible.name: String(label.index + 1)
+            Accessible.name: ControlNames.pictureButton.arg(label.index + 1)
             Accessible.onPressAction: label.choose()
 
             Label {

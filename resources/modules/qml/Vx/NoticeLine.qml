@@ -15,6 +15,8 @@ Rectangle {
     function show(message: string) {
         // A line is short: nothing past the first few hundred characters could ever show.
         label.text = message.length > 300 ? message.slice(0, 300) : message;
+        // Shown anew, so that a screen reader reads a line that replaces another too.
+        visible = false;
         visible = message !== "";
         if (visible)
             hideTimer.restart();
@@ -34,7 +36,9 @@ Rectangle {
     border.color: Theme.colorOrange
     visible: false
 
-    Accessible.role: Accessible.AlertMessage
+    // A notification: Orca reads it as it shows, wherever the focus is (an alert only once the
+    // focus is in it).
+    Accessible.role: Accessible.Notification
     Accessible.name: text
 
     Label {

@@ -108,6 +108,8 @@ DialogFrame {
             return;
         const position = editIndex;
         const text = nameEditor.text;
+        // Ended with the keys: the focus goes back to the entry renamed, not out of the list.
+        const keyed = nameEditor.activeFocus;
         editIndex = -1;
         nameEditor.focus = false;
         const why = profiles.renameRefusal(position, text);
@@ -115,6 +117,10 @@ DialogFrame {
             refused(String(profileLang[why]));
         else if (why === -1)
             profiles.rename(position, text);
+        if (keyed) {
+            list.currentIndex = position;
+            list.forceActiveFocus(Qt.OtherFocusReason);
+        }
     }
 
     function profileFocus() {
@@ -163,6 +169,9 @@ DialogFrame {
             }
             Accessible.role: Accessible.List
             Accessible.name: page.title
+            // The entry walked to, read after the name as the list takes the focus.
+            Accessible.description: currentIndex >= 0 && currentIndex < count
+                                    ? String(page.profileDataModel0.get(currentIndex).textValue) : ""
 
             delegate: Rectangle {
                 id: row
@@ -175,6 +184,10 @@ DialogFrame {
                                                                        : "transparent"
                 Accessible.role: Accessible.ListItem
                 Accessible.name: textValue
+                Accessible.selected: ListView.isCurrentItem
+                // The entry walked to holds the list's focus, so that a screen reader reads it as
+                // the keys reach it; the keys still go to the list.
+                focus: ListView.isCurrentItem
 
                 Label {
                     x: 16

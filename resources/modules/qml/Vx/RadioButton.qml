@@ -10,6 +10,9 @@ Item {
     property string textValue: ""
     property bool isSelect: false
     property int index: -1
+    // What is in force now (a key's current function), told to a screen reader as selected even
+    // before anything is chosen here.
+    property bool isCurrent: false
     property real gapValue: 16
     // The label is cut short beyond this width.
     property real maximumTextWidth: 360
@@ -32,7 +35,7 @@ Item {
     Accessible.role: Accessible.RadioButton
     Accessible.name: textValue
     Accessible.checkable: true
-    Accessible.checked: isSelect
+    Accessible.checked: isSelect || isCurrent
     Accessible.onPressAction: root.choose()
 
     Rectangle {

@@ -22,12 +22,27 @@ Item {
     // Where `steps` key steps take the knob from `position`, for a page whose step is a value
     // rather than pixels (a DPI step); null: steps × keyStep pixels.
     property var stepTarget: null
-    // What a screen reader reads as the value and its range: key steps from the low end (the
-    // stop of a scale). Pages say their own figure in Accessible.description.
-    readonly property int value: Math.round((knob.x - d.minPos) / Math.max(keyStep, 0.001))
-    readonly property int minimumValue: 0
-    readonly property int maximumValue: Math.round((d.maxPos - d.minPos) / Math.max(keyStep, 0.001))
-    readonly property int stepSize: 1
+    // The value in the user's unit (DPI, percent, milliseconds) and its range, set by the page;
+    // unitStep is what one key moves it. While unset (NaN), key steps from the low end (the stop
+    // of a scale).
+    property real unitValue: NaN
+    property real unitMinimum: NaN
+    property real unitMaximum: NaN
+    property real unitStep: 1
+    // The value with its unit ("800 DPI"), for a screen reader.
+    property string valueText: ""
+    readonly property bool inUnits: !isNaN(unitValue) && !isNaN(unitMinimum) && !isNaN(unitMaximum)
+    // What a screen reader reads as the value and its range.
+    readonly property real value: inUnits ? unitValue
+        : Math.round((knob.x - d.minPos) / Math.max(keyStep, 0.001))
+    readonly property real minimumValue: inUnits ? unitMinimum : 0
+    readonly property real maximumValue: inUnits ? unitMaximum
+        : Math.round((d.maxPos - d.minPos) / Math.max(keyStep, 0.001))
+    readonly property real stepSize: inUnits ? unitStep : 1
+    // Where the knob stands along the track, in per cent: the unit of a page whose value has no
+    // figure of its own (a speed from slow to fast).
+    readonly property int percent: Math.round(100 * Math.max(0, Math.min(1,
+        (knob.x - d.minPos) / Math.max(d.maxPos - d.minPos, 0.001))))
 
     signal valueChange(real tmpValue)
     signal valueChangeDelay(real tmpValue)
@@ -96,6 +111,8 @@ Item {
 
     Accessible.role: Accessible.Slider
     Accessible.name: ""
+    // The value with its unit, read after the name as the slider takes the focus.
+    Accessible.description: valueText
     Accessible.onIncreaseAction: root.stepBy(1)
     Accessible.onDecreaseAction: root.stepBy(-1)
 

@@ -114,6 +114,11 @@ DialogFrame {
             y: 30
             width: 352
             Accessible.name: systemPage.systemSettingLang[SystemText.MouseSpeed]
+            // From slow to fast in per cent.
+            unitValue: speedSlider.percent
+            unitMinimum: 0
+            unitMaximum: 100
+            valueText: speedSlider.percent + " %"
             // A key moves the speed one of the desktop's steps.
             stepTarget: (position, steps) => PageMath.pointerStepKnob(
                             PageMath.pointerStep(position) + steps)
@@ -138,6 +143,11 @@ DialogFrame {
             y: 30
             width: 352
             Accessible.name: systemPage.systemSettingLang[SystemText.DoubleClickSpeed]
+            // From slow to fast in per cent.
+            unitValue: doubleSlider.percent
+            unitMinimum: 0
+            unitMaximum: 100
+            valueText: doubleSlider.percent + " %"
             onBtnClick: systemPage.systemSettingFocus()
             onValueChangeDelay: {
                 systemPage.pointer.doubleRate = doubleSlider.position;

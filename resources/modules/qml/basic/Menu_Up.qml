@@ -32,6 +32,7 @@ Item {
         x: -16 - width
         y: (buttons.height - height) / 2
         mdItems: root.profiles
+        Accessible.name: ControlNames.profile
         onValueChange: (index) => root.profileChosen(index)
     }
 
@@ -60,7 +61,7 @@ Item {
             page: "index"
             image: "closeBtn"
             hitMargin: 0
-            name: ControlNames.close
+            name: ControlNames.closeQuits ? ControlNames.quit : ControlNames.closeWindow
             onClicked: root.btnClicked(1)
         }
     }

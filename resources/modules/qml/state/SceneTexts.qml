@@ -45,7 +45,10 @@ QtObject {
         "Remove", "Type an application id", "Open windows", "When no rule matches",
         "Keep the profile in use", "", "", ""]
     // The names of the picture buttons.
-    property var controls: ["Close", "Help", "Minimize"]
+    property var controls: ["Close", "Help", "Minimize", "Close window", "Quit", "Mouse settings",
+        "Saved", "Button %1 on the picture", "DPI stage %1", "Lighting Reset", "DPI Reset", "%1 down", "%1 up",
+        "Delay %1 ms", "Recording", "Recording stopped", "Macro %1 added", "Key Function Reset",
+        "Profile"]
 
     // Longer texts are cut here: no box shows that much, and a text of megabytes would take
     // seconds to lay out, even cut short at its box.
