@@ -34,12 +34,12 @@ constexpr Group Groups[] = {
     {"other", 8},
     {"device", 14},
     {"refusal", int(Refusal::Count)},
-    {"controls", 3},
+    {"controls", 19},
     {"language", 2},
     {"tray", 7},
     {"backup", 11},
     {"backupRefusal", 13},
-    {"autoProfile", 12},
+    {"autoProfile", 14},
 };
 
 // Every language file shipped, and no other.
