@@ -68,8 +68,8 @@ private slots:
     void reader_data();
     void reader();
     void readerAndWriterRoundTrip();
-    void init_data();
-    void init();
+    void readAtStart_data();
+    void readAtStart();
     void operations_data();
     void operations();
     void renameRefusals_data();
@@ -140,7 +140,7 @@ void TestProfileList::readerAndWriterRoundTrip()
     QVERIFY(!read.leftOut);
 }
 
-void TestProfileList::init_data()
+void TestProfileList::readAtStart_data()
 {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QVariant>("inUse"); // the stored setting
@@ -171,7 +171,7 @@ void TestProfileList::init_data()
         << list({"Standard2", "B0"});
 }
 
-void TestProfileList::init()
+void TestProfileList::readAtStart()
 {
     QFETCH(QStringList, stored);
     QFETCH(QVariant, inUse);
