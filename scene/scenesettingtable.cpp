@@ -2,41 +2,24 @@
 
 #include "model/settingtable.h"
 
-namespace {
+SceneSettingRange::SceneSettingRange(const settingtable::Range& range, QObject* parent)
+    : QObject(parent), from_(range.min), to_(range.max), stepSize_(range.step),
+      defaultValue_(range.defaultValue)
+{}
 
-QVariantMap map(const settingtable::Range& r)
-{
-    return {{QStringLiteral("from"), r.min},
-            {QStringLiteral("to"), r.max},
-            {QStringLiteral("stepSize"), r.step},
-            {QStringLiteral("defaultValue"), r.defaultValue}};
-}
-
-} // namespace
-
-QVariantMap SceneSettingTable::lightSpeed()
-{
-    return map(settingtable::kLightSpeed);
-}
-
-QVariantMap SceneSettingTable::lightBrightness()
-{
-    return map(settingtable::kLightBrightness);
-}
+SceneSettingTable::SceneSettingTable(QObject* parent)
+    : QObject(parent), lightSpeed_(settingtable::kLightSpeed, this),
+      lightBrightness_(settingtable::kLightBrightness, this), colour_(settingtable::kColour, this),
+      hue_(settingtable::kHue, this), reportRate_(settingtable::kReportRate, this),
+      gunOffset_(settingtable::kGunOffset, this), gunPeriod_(settingtable::kGunPeriod, this),
+      gunTimes_(settingtable::kGunTimes, this), macroDelay_(settingtable::kMacroDelay, this),
+      macroTimes_(settingtable::kMacroTimes, this), keyRate_(settingtable::kKeyRate, this),
+      keyTimes_(settingtable::kKeyTimes, this)
+{}
 
 int SceneSettingTable::lightStepPercent()
 {
     return settingtable::kLightStepPercent;
-}
-
-QVariantMap SceneSettingTable::colour()
-{
-    return map(settingtable::kColour);
-}
-
-QVariantMap SceneSettingTable::hue()
-{
-    return map(settingtable::kHue);
 }
 
 int SceneSettingTable::effectCount()
@@ -49,49 +32,9 @@ int SceneSettingTable::singleColourEffects()
     return settingtable::kSingleColourEffects;
 }
 
-QVariantMap SceneSettingTable::reportRate()
-{
-    return map(settingtable::kReportRate);
-}
-
-QVariantMap SceneSettingTable::gunOffset()
-{
-    return map(settingtable::kGunOffset);
-}
-
-QVariantMap SceneSettingTable::gunPeriod()
-{
-    return map(settingtable::kGunPeriod);
-}
-
-QVariantMap SceneSettingTable::gunTimes()
-{
-    return map(settingtable::kGunTimes);
-}
-
-QVariantMap SceneSettingTable::macroDelay()
-{
-    return map(settingtable::kMacroDelay);
-}
-
-QVariantMap SceneSettingTable::macroTimes()
-{
-    return map(settingtable::kMacroTimes);
-}
-
 int SceneSettingTable::macroDigits()
 {
     return settingtable::kMacroDigits;
-}
-
-QVariantMap SceneSettingTable::keyRate()
-{
-    return map(settingtable::kKeyRate);
-}
-
-QVariantMap SceneSettingTable::keyTimes()
-{
-    return map(settingtable::kKeyTimes);
 }
 
 int SceneSettingTable::leftClick()

@@ -3,54 +3,80 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+namespace settingtable {
+struct Range;
+}
+
+// One range of the table, named as a slider's properties, so that a slider or a field binds to it
+// as it stands.
+class SceneSettingRange : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int from READ from CONSTANT)
+    Q_PROPERTY(int to READ to CONSTANT)
+    Q_PROPERTY(int stepSize READ stepSize CONSTANT)
+    Q_PROPERTY(int defaultValue READ defaultValue CONSTANT)
+public:
+    SceneSettingRange(const settingtable::Range& range, QObject* parent);
+
+    int from() const { return from_; }
+    int to() const { return to_; }
+    int stepSize() const { return stepSize_; }
+    int defaultValue() const { return defaultValue_; }
+
+private:
+    int from_;
+    int to_;
+    int stepSize_;
+    int defaultValue_;
+};
+
 // The table of settings (model/settingtable.h) for the pages, as the singleton SettingTable of the
-// import Meridax.Pages. A range is a map of from, to, stepSize and defaultValue, so that a slider
-// or a field binds to it as it stands.
+// import Meridax.Pages.
 class SceneSettingTable : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(SettingTable)
     QML_SINGLETON
-    Q_PROPERTY(QVariantMap lightSpeed READ lightSpeed CONSTANT)
-    Q_PROPERTY(QVariantMap lightBrightness READ lightBrightness CONSTANT)
+    Q_PROPERTY(SceneSettingRange* lightSpeed READ lightSpeed CONSTANT)
+    Q_PROPERTY(SceneSettingRange* lightBrightness READ lightBrightness CONSTANT)
     Q_PROPERTY(int lightStepPercent READ lightStepPercent CONSTANT)
-    Q_PROPERTY(QVariantMap colour READ colour CONSTANT)
-    Q_PROPERTY(QVariantMap hue READ hue CONSTANT)
+    Q_PROPERTY(SceneSettingRange* colour READ colour CONSTANT)
+    Q_PROPERTY(SceneSettingRange* hue READ hue CONSTANT)
     Q_PROPERTY(int effectCount READ effectCount CONSTANT)
     Q_PROPERTY(int singleColourEffects READ singleColourEffects CONSTANT)
-    Q_PROPERTY(QVariantMap reportRate READ reportRate CONSTANT)
-    Q_PROPERTY(QVariantMap gunOffset READ gunOffset CONSTANT)
-    Q_PROPERTY(QVariantMap gunPeriod READ gunPeriod CONSTANT)
-    Q_PROPERTY(QVariantMap gunTimes READ gunTimes CONSTANT)
-    Q_PROPERTY(QVariantMap macroDelay READ macroDelay CONSTANT)
-    Q_PROPERTY(QVariantMap macroTimes READ macroTimes CONSTANT)
+    Q_PROPERTY(SceneSettingRange* reportRate READ reportRate CONSTANT)
+    Q_PROPERTY(SceneSettingRange* gunOffset READ gunOffset CONSTANT)
+    Q_PROPERTY(SceneSettingRange* gunPeriod READ gunPeriod CONSTANT)
+    Q_PROPERTY(SceneSettingRange* gunTimes READ gunTimes CONSTANT)
+    Q_PROPERTY(SceneSettingRange* macroDelay READ macroDelay CONSTANT)
+    Q_PROPERTY(SceneSettingRange* macroTimes READ macroTimes CONSTANT)
     Q_PROPERTY(int macroDigits READ macroDigits CONSTANT)
-    Q_PROPERTY(QVariantMap keyRate READ keyRate CONSTANT)
-    Q_PROPERTY(QVariantMap keyTimes READ keyTimes CONSTANT)
+    Q_PROPERTY(SceneSettingRange* keyRate READ keyRate CONSTANT)
+    Q_PROPERTY(SceneSettingRange* keyTimes READ keyTimes CONSTANT)
     Q_PROPERTY(int leftClick READ leftClick CONSTANT)
     // The codes of the left, middle and right buttons, in the order the macro editor offers them.
     Q_PROPERTY(QVariantList clickCodes READ clickCodes CONSTANT)
 public:
-    using QObject::QObject;
+    explicit SceneSettingTable(QObject* parent = nullptr);
 
-    static QVariantMap lightSpeed();
-    static QVariantMap lightBrightness();
+    SceneSettingRange* lightSpeed() { return &lightSpeed_; }
+    SceneSettingRange* lightBrightness() { return &lightBrightness_; }
     static int lightStepPercent();
-    static QVariantMap colour();
-    static QVariantMap hue();
+    SceneSettingRange* colour() { return &colour_; }
+    SceneSettingRange* hue() { return &hue_; }
     static int effectCount();
     static int singleColourEffects();
-    static QVariantMap reportRate();
-    static QVariantMap gunOffset();
-    static QVariantMap gunPeriod();
-    static QVariantMap gunTimes();
-    static QVariantMap macroDelay();
-    static QVariantMap macroTimes();
+    SceneSettingRange* reportRate() { return &reportRate_; }
+    SceneSettingRange* gunOffset() { return &gunOffset_; }
+    SceneSettingRange* gunPeriod() { return &gunPeriod_; }
+    SceneSettingRange* gunTimes() { return &gunTimes_; }
+    SceneSettingRange* macroDelay() { return &macroDelay_; }
+    SceneSettingRange* macroTimes() { return &macroTimes_; }
     static int macroDigits();
-    static QVariantMap keyRate();
-    static QVariantMap keyTimes();
+    SceneSettingRange* keyRate() { return &keyRate_; }
+    SceneSettingRange* keyTimes() { return &keyTimes_; }
     static int leftClick();
     static QVariantList clickCodes();
 
@@ -61,4 +87,18 @@ public:
     Q_INVOKABLE bool effectHasColours(int position) const;
     // The English names of the effects a mouse offers.
     Q_INVOKABLE QStringList effectNames(bool colourful) const;
+
+private:
+    SceneSettingRange lightSpeed_;
+    SceneSettingRange lightBrightness_;
+    SceneSettingRange colour_;
+    SceneSettingRange hue_;
+    SceneSettingRange reportRate_;
+    SceneSettingRange gunOffset_;
+    SceneSettingRange gunPeriod_;
+    SceneSettingRange gunTimes_;
+    SceneSettingRange macroDelay_;
+    SceneSettingRange macroTimes_;
+    SceneSettingRange keyRate_;
+    SceneSettingRange keyTimes_;
 };
