@@ -1,13 +1,13 @@
 #include "autoprofile/autoprofilemodel.h"
 
 #include "platform/focussource.h"
+#include "store/profilenames.h"
 
 #include <QBuffer>
 #include <QVariantMap>
 
 namespace {
 
-const QString kSentinel = QStringLiteral("quillmarker");
 constexpr int kIconSize = 32;
 
 QString iconUrl(const QImage& icon)
@@ -26,21 +26,12 @@ QString iconUrl(const QImage& icon)
 
 QList<ShownProfile> shownProfiles(const QVariantList& profileNameList)
 {
+    QStringList stored;
+    for (const QVariant& v : profileNameList)
+        stored << v.toString();
     QList<ShownProfile> out;
-    for (const QVariant& v : profileNameList) {
-        const QString entry = v.toString();
-        if (entry == kSentinel || entry.isEmpty())
-            continue;
-        const QChar digit = entry.back();
-        if (!digit.isDigit() || digit.unicode() > u'9')
-            continue;
-        const int slot = digit.unicode() - u'0';
-        bool known = false;
-        for (const ShownProfile& p : out)
-            known = known || p.slot == slot;
-        if (!known)
-            out << ShownProfile{slot, entry.chopped(1)};
-    }
+    for (const ProfileName& p : readProfileNames(stored).entries)
+        out << ShownProfile{p.slot, p.name};
     return out;
 }
 

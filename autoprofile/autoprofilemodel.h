@@ -19,8 +19,8 @@ struct ShownProfile {
     bool operator==(const ShownProfile&) const = default;
 };
 
-// The shown profiles in the stored name list of profiles: each entry is the name followed by the
-// slot as one digit; the list's sentinel and entries without a digit are left out.
+// The shown profiles in the stored name list of profiles, read by the one reader the screen's list
+// uses (store/profilenames.h): the same entries, slots 0 to 5.
 QList<ShownProfile> shownProfiles(const QVariantList& profileNameList);
 
 // What the rules panel of the profile page works on: the switch, the fallback, the applications

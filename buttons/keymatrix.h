@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/family.h"
+#include "model/settingtable.h"
 
 #include <array>
 #include <cstdint>
@@ -40,7 +41,7 @@ constexpr uint8_t kMacroType = 0x04;
 constexpr uint8_t kGunType = 0x08;
 // A mouse-button entry in device form, and the code of the left button in it.
 constexpr uint8_t kMouseButtonType = 0x01;
-constexpr uint8_t kLeftButton = 0xF0;
+constexpr uint8_t kLeftButton = settingtable::kLeftClick;
 
 // The gun-switch cycle of a family: the matrices in use are linked by one parameter byte of the
 // gun-switch entries, and button 1 of matrices 2 … 4 fires the left button with the gun's period.

@@ -1,5 +1,7 @@
 #include "buttons/macrocode.h"
 
+#include "model/settingtable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,7 +76,8 @@ QByteArray encode(const QList<Action>& actions, int repeat, const QStringList& k
 QByteArray encode(const QList<Action>& actions, int repeat, const KeyLookup& codeOf)
 {
     QByteArray out;
-    appendWord(out, unsigned(std::clamp(repeat, 0, 0xFFFF)));
+    appendWord(out, unsigned(std::clamp(repeat, settingtable::kMacroTimes.min,
+                                        settingtable::kMacroTimes.max)));
 
     const auto first =
         std::find_if(actions.cbegin(), actions.cend(), [](const Action& a) { return a.type != 0; });

@@ -1,6 +1,7 @@
 #include "buttons/macroediting.h"
 
 #include "buttons/keycodestring.h"
+#include "model/settingtable.h"
 #include "store/inifiles.h"
 #include "store/namelists.h"
 
@@ -151,7 +152,7 @@ int repeatOf(const QString& text)
     const qlonglong n = text.trimmed().toLongLong(&ok);
     if (!ok || n < 1)
         return 1;
-    return int(std::min<qlonglong>(n, 0xFFFF));
+    return int(std::min<qlonglong>(n, settingtable::kMacroTimes.max));
 }
 
 } // namespace MacroEditing

@@ -1,6 +1,7 @@
 #include "myqquickview.h"
 
 #include "scenepagemath.h"
+#include "scenesession.h"
 #include "scenevalues.h"
 
 #include "buttons/entrytext.h"
@@ -49,6 +50,16 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
     : QQuickWidget(parent), model_(model), root_(*this, model)
 {
     ScenePageMath::registerType();
+    session_ = new Session(
+        {
+            .readNames = [this] { return model_.nameLists().getNameList(2); },
+            .writeNames = [this](const QStringList& names) { updataNameList(2, names); },
+            .resetProfile = [this](int slot) { resetProfile(slot); },
+            .importProfile = [this](int slot) { return loadProfile(slot); },
+            .exportProfile = [this](int slot) { saveProfile(slot); },
+        },
+        this);
+    SceneSession::publish(engine(), session_);
     root_.logFocus();
     // A change that did not reach the disk is said where it was made.
     model_.store().setWriteFailureHandler([this](const SettingsStore::WriteFailure& f) {

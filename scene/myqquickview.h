@@ -15,6 +15,7 @@
 class MacroKeys;
 class Hid_Thread;
 class MouseModel;
+class Session;
 
 // The scene host and the bridge: a widget that shows the scene and whose slots are the scene's
 // whole API besides the raw device commands. Each slot converts its arguments and hands the work
@@ -27,6 +28,8 @@ public:
 
     // The functions of the scene's root item.
     SceneRoot& sceneRoot() { return root_; }
+    // What the scene shows of the user's profiles, the singleton Session of its scenes.
+    Session& session() { return *session_; }
 
 public slots:
     void clearHidBusy();
@@ -183,6 +186,8 @@ private:
 
     MouseModel& model_;
     SceneRoot root_;
+    // A child, so that it outlives the engine, which the base class deletes.
+    Session* session_ = nullptr;
     bool lastImportRefused_ = false;
     // The scene had the keyboard when its input was blocked: it takes it back when unblocked.
     bool refocus_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/settingtable.h"
+
 #include <array>
 
 // The arithmetic of the DPI, lighting, gun and system settings pages: knob positions in pixels to
@@ -20,7 +22,7 @@ double dpiRatio(double dpi, int minDpi, int maxDpi);
 
 // ---- Lighting page: the 185-pixel hue bar, marker positions 0 … 183 ---------------------------
 
-constexpr int kHueEnd = 183;
+constexpr int kHueEnd = settingtable::kHue.max;
 
 struct Rgb {
     int r = 0;
@@ -50,9 +52,9 @@ int pointerStepKnob(int step);
 
 // ---- Gun page -----------------------------------------------------------------------------------
 
-constexpr int kGunOffsetMax = 64;
-constexpr int kGunPeriodMin = 4;
-constexpr int kGunPeriodMax = 90;
+constexpr int kGunOffsetMax = settingtable::kGunOffset.max;
+constexpr int kGunPeriodMin = settingtable::kGunPeriod.min;
+constexpr int kGunPeriodMax = settingtable::kGunPeriod.max;
 
 // The aiming target's dot: its top (89 … 183) for a vertical offset 0 … 64, and back.
 double gunDotY(int offset);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/settingtable.h"
+
 #include <QtGlobal>
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 struct MouseContext;
 
@@ -21,6 +24,7 @@ inline constexpr Rate kRates[] = {
     {"500Hz", 2},
     {"1000Hz", 1},
 };
+static_assert(std::size(kRates) == settingtable::kReportRate.max + 1);
 constexpr uint8_t kOtherIndex = 1; // any index not in the list
 
 // The rate byte of a stored list index.

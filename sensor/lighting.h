@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/settingtable.h"
+
 #include <QtGlobal>
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 struct MouseContext;
 
@@ -18,7 +21,7 @@ struct Setting {
     friend bool operator==(const Setting&, const Setting&) = default;
 };
 
-constexpr int kSteps = 5; // 0 %, 25 %, 50 %, 75 %, 100 %
+constexpr int kSteps = settingtable::kLightBrightness.max + 1; // 0 %, 25 %, 50 %, 75 %, 100 %
 using StepValues = std::array<uint8_t, kSteps>;
 
 // Value tables by step; a step outside them gives 0.
@@ -52,8 +55,8 @@ constexpr Param fixed(uint8_t v)
 }
 constexpr Param kSpeedPlusOne{Param::SpeedPlusOne, nullptr, 0};
 
+// Named by the effect table of the settings (model/settingtable.h), position for position.
 struct Effect {
-    const char* name; // as the English page shows it
     uint8_t code;
     Param p1;
     Param p2;
@@ -61,29 +64,32 @@ struct Effect {
 
 // By effect position; a position past the end of a table gives that table's Off entry.
 inline constexpr Effect kMulticolour[] = {
-    {"Static", 1, brightness(kBrightness), kZero},
-    {"Breath", 3, kZero, speed(kSpeedA)},
-    {"Neon", 4, kZero, speed(kSpeedA)},
-    {"OFF", 0, kZero, kZero},
-    {"Twinkling", 2, brightness(kBrightness), kZero},
-    {"Wave", 5, brightness(kBrightness), speed(kSpeedA)},
-    {"Gliding", 6, kZero, kZero},
-    {"Finger Moving", 7, brightness(kBrightness), kZero},
-    {"Vertical Flipping", 8, brightness(kBrightness), speed(kSpeedB)},
-    {"YO-YO", 9, brightness(kBrightness), speed(kSpeedC)},
-    {"Spotlight", 10, brightness(kBrightness), speed(kSpeedD)},
+    {1, brightness(kBrightness), kZero},           // Static
+    {3, kZero, speed(kSpeedA)},                    // Breath
+    {4, kZero, speed(kSpeedA)},                    // Neon
+    {0, kZero, kZero},                             // OFF
+    {2, brightness(kBrightness), kZero},           // Twinkling
+    {5, brightness(kBrightness), speed(kSpeedA)},  // Wave
+    {6, kZero, kZero},                             // Gliding
+    {7, brightness(kBrightness), kZero},           // Finger Moving
+    {8, brightness(kBrightness), speed(kSpeedB)},  // Vertical Flipping
+    {9, brightness(kBrightness), speed(kSpeedC)},  // YO-YO
+    {10, brightness(kBrightness), speed(kSpeedD)}, // Spotlight
 };
-inline constexpr Effect kMulticolourOff = {"", 0, kZero, kZero};
+static_assert(std::size(kMulticolour) == settingtable::kEffects.size());
+inline constexpr Effect kMulticolourOff = {0, kZero, kZero};
 
 constexpr uint8_t kSingleP2 = 2;
 // A single-colour 560 mouse without the gun feature takes this second parameter in block 1.
 constexpr uint8_t kSingleP2OwnProfile = 3;
 inline constexpr Effect kSingleColour[] = {
-    {"Static", 1, brightness(kSingleStatic), fixed(kSingleP2)},
-    {"Breath", 2, kSpeedPlusOne, fixed(kSingleP2)},
-    {"Neon", 3, speed(kSingleNeon), fixed(kSingleP2)},
+    {1, brightness(kSingleStatic), fixed(kSingleP2)}, // Static
+    {2, kSpeedPlusOne, fixed(kSingleP2)},             // Breath
+    {3, speed(kSingleNeon), fixed(kSingleP2)},        // Neon
 };
-inline constexpr Effect kSingleColourOff = {"", 0, kZero, fixed(kSingleP2)};
+// The position after the three is Off.
+static_assert(std::size(kSingleColour) + 1 == settingtable::kSingleColourEffects);
+inline constexpr Effect kSingleColourOff = {0, kZero, fixed(kSingleP2)};
 
 // The colour table: eight colours, red, green, blue each.
 constexpr int kColourValues = 24;

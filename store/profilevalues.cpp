@@ -2,6 +2,8 @@
 
 #include "store/inifiles.h"
 
+#include "model/settingtable.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -11,17 +13,27 @@ namespace ProfileValues {
 namespace {
 
 constexpr Range kByte{0, 255};
+
+constexpr Range rangeOf(const settingtable::Range& r)
+{
+    return {r.min, r.max};
+}
 // The knob positions of the system settings page's sliders (352 pixels long).
 constexpr Range kKnob{0, 352};
 
 constexpr std::array<Rule, 11> kRules{{
-    {"mouse/reportRate", 0, {0, 3}, {0, 3}, false},
-    {"mouse/dpiCount", 0, {1, 8}, {1, 8}, false},
-    {"mouse/currentDpiCount", 0, {1, 8}, {1, 8}, false},
-    {"mouse/dpiValueArray", 8, {1, 65535}, {1, 65535}, false},
+    {"mouse/reportRate", 0, rangeOf(settingtable::kReportRate), rangeOf(settingtable::kReportRate),
+     false},
+    {"mouse/dpiCount", 0, rangeOf(settingtable::kDpiStages), rangeOf(settingtable::kDpiStages),
+     false},
+    {"mouse/currentDpiCount", 0, rangeOf(settingtable::kDpiStages),
+     rangeOf(settingtable::kDpiStages), false},
+    {"mouse/dpiValueArray", settingtable::kDpiStages.max, rangeOf(settingtable::kDpiValue),
+     rangeOf(settingtable::kDpiValue), false},
     // effect, speed step, brightness step
-    {"mouse/lightValue", 3, {0, 10}, {0, 4}, false},
-    {"mouse/colorValue", 24, kByte, kByte, false},
+    {"mouse/lightValue", 3, rangeOf(settingtable::kEffect), rangeOf(settingtable::kLightBrightness),
+     false},
+    {"mouse/colorValue", 24, rangeOf(settingtable::kColour), rangeOf(settingtable::kColour), false},
     {"mouse/mouseRate", 0, kKnob, kKnob, false},
     {"mouse/doubleRate", 0, kKnob, kKnob, false},
     // lines per notch, 1000 for a screen

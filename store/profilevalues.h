@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/settingtable.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -37,7 +39,7 @@ bool fits(const Rule& rule, const QVariant& value);
 // Key-matrix entries in scene form: four integers, cut to a byte when sent. The left click is a
 // mouse-button entry (type 0) whose code is 0xF0.
 inline constexpr int kMatrixEntries = 16;
-inline constexpr int kLeftButton = 0xF0;
+inline constexpr int kLeftButton = settingtable::kLeftClick;
 QString matrixKey(int button);
 QString fwMatrixKey(int button);
 bool isLeftClick(const QVariant& sceneEntry);

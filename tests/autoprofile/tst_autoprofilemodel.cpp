@@ -35,6 +35,14 @@ void TestAutoProfileModel::shownProfiles_data()
         << QVariantList{QStringLiteral("x"), QString(), QStringLiteral("A1"), QStringLiteral("B1"),
                         QStringLiteral("full-width\uff11")}
         << QList<int>{1} << QStringList{QStringLiteral("A")};
+    // The screen's list shows six profiles in slots 0 to 5; the rules offer the same ones.
+    QTest::newRow("slots beyond the six the screen shows, a seventh entry")
+        << QVariantList{QStringLiteral("S0"), QStringLiteral("Six6"), QStringLiteral("Nine9"),
+                        QStringLiteral("A1"), QStringLiteral("B2"),   QStringLiteral("C3"),
+                        QStringLiteral("D4"), QStringLiteral("E5"),   QStringLiteral("F0")}
+        << QList<int>{0, 1, 2, 3, 4, 5}
+        << QStringList{QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("B"),
+                       QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")};
 }
 
 void TestAutoProfileModel::shownProfiles()

@@ -184,7 +184,7 @@ void TestDesktopCommands::stateFollowsWhoeverChangesIt()
     // Told once the sequence has ended, not at each of its steps.
     QCOMPARE(told, 1);
     told = 0;
-    f.eval(QStringLiteral("profileList.profileDataModel0.setProperty(1, 'textValue', 'Long')"));
+    QVERIFY(f.eval(QStringLiteral("Session.rename(1, 'Long')")).toBool());
     QTRY_COMPARE(told, 1);
     QCOMPARE(control->state().profiles.at(1).name, QStringLiteral("Long"));
 
@@ -222,8 +222,7 @@ void TestDesktopCommands::backupAndRestoreFromTheMenu()
     // Changes: a switch, a rate, a name.
     QVERIFY(control.switchProfile(1));
     QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("reportRateList")), 2));
-    f.eval(QStringLiteral("profileList.profileDataModel0.setProperty(1, 'textValue', 'Long');"
-                          "profileList.writeNameList()"));
+    QVERIFY(f.eval(QStringLiteral("Session.rename(1, 'Long')")).toBool());
     f.sync();
     QVERIFY(f.modules.snapshot() != before);
 

@@ -209,8 +209,7 @@ void TestMainMenu::restoreShowsTheChangesFirst()
     // Changes: another profile in use, its rate, and its name.
     QVERIFY(control.switchProfile(1));
     QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("reportRateList")), 2));
-    f.eval(QStringLiteral("profileList.profileDataModel0.setProperty(1, 'textValue', 'Long');"
-                          "profileList.writeNameList()"));
+    QVERIFY(f.eval(QStringLiteral("Session.rename(1, 'Long')")).toBool());
     f.sync();
     const auto changed = f.modules.snapshot();
     QVERIFY(changed != before);

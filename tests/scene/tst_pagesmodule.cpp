@@ -94,6 +94,38 @@ void TestPagesModule::fromScript_data()
     row("MacroRules.nameRefusal(['Burst', 'M'], 'M', 'N') === MacroRules.NameAccepted", true);
     row("MacroRules.repeatOf('') + ' ' + MacroRules.repeatOf('0') + ' ' + MacroRules.repeatOf('7')",
         QStringLiteral("1 1 7"));
+
+    // The table of settings as sliders and lists bind to it.
+    row("[SettingTable.lightBrightness.from, SettingTable.lightBrightness.to, "
+        "SettingTable.lightBrightness.stepSize, SettingTable.lightBrightness.defaultValue].join()",
+        QStringLiteral("0,4,1,4"));
+    row("SettingTable.lightSpeed.defaultValue", 0);
+    row("SettingTable.hue.to === PageMath.hueEnd", true);
+    row("SettingTable.gunPeriod.from + '-' + SettingTable.gunPeriod.to === "
+        "PageMath.gunPeriodMin + '-' + PageMath.gunPeriodMax",
+        true);
+    row("SettingTable.effectNames(false).join()", QStringLiteral("Static,Breath,Neon,OFF"));
+    row("SettingTable.effectNames(true).length === SettingTable.effectCount", true);
+    row("SettingTable.effectRow(5).join()", QStringLiteral("true,true,0,4"));
+    row("SettingTable.effectRow(-1).join() + ' ' + SettingTable.effectRow(11).join()",
+        QStringLiteral("false,false,-1,-1 false,false,-1,-1"));
+    row("[0, 1, 2, 3, 4, 9, 10, 11].map(e => SettingTable.effectHasColours(e)).join()",
+        QStringLiteral("true,true,false,false,true,true,true,false"));
+    row("SettingTable.keyRate.from + ' ' + SettingTable.keyRate.to + ' ' + "
+        "SettingTable.keyRate.defaultValue",
+        QStringLiteral("4 80 10"));
+    row("SettingTable.clickCodes.map(c => KeyTable.keycodeTostr(c, KeyTable.builtInNames)).join()",
+        QStringLiteral("MS-L,MS-M,MS-R"));
+    row("SettingTable.leftClick", 0xF0);
+    row("SettingTable.macroDelay.to + ' ' + SettingTable.macroTimes.to + ' ' + "
+        "SettingTable.macroDigits",
+        QStringLiteral("65535 65535 5"));
+
+    // A page on its own has a session of its own, without a store: an empty list until init.
+    row("Session.profileNo + ' ' + Session.profiles.count + ' ' + Session.maxEntries",
+        QStringLiteral("-1 0 6"));
+    row("Session.init('Standard', 0), Session.profiles.get(0).textValue + Session.activePosition",
+        QStringLiteral("Standard0"));
 }
 
 void TestPagesModule::fromScript()

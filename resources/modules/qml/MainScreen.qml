@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Meridax.Pages
 import "common"
 import "basic"
 import "state"
@@ -29,7 +30,7 @@ Item {
     readonly property var mouseState: ({
         ready: screenMain.scene.isPownOn,
         profile: profileList.profileNo,
-        profiles: d.listedProfiles(profileList.profileDataModel0.count),
+        profiles: profileList.profileDataModel0.entries,
         dpiStage: dpiSettingMain.currentDPI + 1,
         dpiStages: dpiSettingMain.currentDpiCount,
         rateIndex: reportRate.currentIndex
@@ -50,16 +51,6 @@ Item {
 
     QtObject {
         id: d
-
-        // The profiles as [{ slot, name }] in the list's order; count only makes the binding
-        // follow the list.
-        function listedProfiles(count: int): var {
-            const list = profileList.profileDataModel0;
-            const out = [];
-            for (let i = 0; i < count; ++i)
-                out.push({ slot: list.get(i).profileNo, name: String(list.get(i).textValue) });
-            return out;
-        }
 
         // Stored texts are strings; booleans are "true" / "false".
         function toBool(value, fallback) {
@@ -257,17 +248,8 @@ Item {
             d.loadTexts(scene.language);
 
             reportRate.init(false);
-            profileList.init(sceneTexts.profile[ProfileText.Standard]);
-
-            // A stored number that names no entry falls back to the first entry, so that no
-            // edit lands in a profile file the list does not show.
-            const stored = parseInt(bridge.getGlobalData(SettingKeys.profileNo), 10);
-            let position = isNaN(stored) ? -1 : profileList.positionOf(stored);
-            if (position < 0)
-                position = 0;
-            const number = profileList.numberAt(position);
-            profileList.profileNo = number >= 0 ? number : 0;
-            profileList.select(position);
+            Session.init(sceneTexts.profile[ProfileText.Standard],
+                         bridge.getGlobalData(SettingKeys.profileNo));
             upItem.profileBtn.closeMenu();
             bridge.setCurrentProfile(profileList.profileNo);
 
@@ -300,9 +282,7 @@ Item {
         if (screenMain.keyAssigmentMain)
             screenMain.keyAssigmentMain.init();
         lightControlMain.nameEffects();
-        profileList.profileDataModel0.setProperty(0, "textValue",
-                                                  String(sceneTexts.profile[ProfileText.Standard]));
-        profileList.writeNameList();
+        Session.setStandardName(String(sceneTexts.profile[ProfileText.Standard]));
     }
 
     function setCurrentDPI(dpiValue) {
@@ -325,13 +305,13 @@ Item {
     function changeProfile(position: int): bool {
         // Positions shift when an entry before the last is deleted; the slot is the entry's
         // number, so each entry keeps its own file.
-        const number = profileList.numberAt(position);
+        const number = Session.numberAt(position);
         if (number < 0 || number === profileList.profileNo)
             return false;
         // A field still being edited belongs to the profile being left.
         d.commitTypedField();
         screenMain.scene.controlUIEnable(false);
-        profileList.profileNo = number;
+        Session.profileNo = number;
         Native.bridge.setGlobalData(SettingKeys.profileNo, number);
         Native.bridge.setCurrentProfile(number);
         d.resendProfile();
@@ -343,7 +323,7 @@ Item {
     // Choosing the profile in that slot on the title bar's list, from outside (main.qml): the list
     // shows it and the switch runs. True when it switched.
     function switchProfile(number: int): bool {
-        const position = profileList.positionOf(number);
+        const position = Session.positionOf(number);
         if (position < 0 || number === profileList.profileNo)
             return false;
         upItem.profileBtn.currentSelect = position;
@@ -446,8 +426,11 @@ Item {
     }
     ProfileList {
         id: profileList
+    }
+    Connections {
+        target: Session
         // The file of the profile in use was replaced: it is shown and sent as a switch does.
-        onActiveReplaced: {
+        function onActiveReplaced() {
             screenMain.scene.controlUIEnable(false);
             d.resendProfile();
             screenMain.scene.controlUIEnable(true);

@@ -39,8 +39,8 @@ DialogFrame {
     property bool isComboInput: false
     // Fire key shown in its box; "" shows "Click Input".
     property string fireText: ""
-    // Rate as shown: "10ms" until the slider moves, then "<n>MS".
-    property string rateText: "10ms"
+    // Rate as shown: "<default>ms" until the slider moves, then "<n>MS".
+    property string rateText: SettingTable.keyRate.defaultValue + "ms"
     // The combination being captured: non-modifier keys taken (−1 idle), mask, keys, names.
     property int comboCount: -1
     property int comboMask: 0
@@ -384,13 +384,14 @@ DialogFrame {
                 textValue: dialog.rateText
                 onBtnClick: dialog.closeOthers(rateSlider)
                 onValueChange: (index) => {
-                    const n = Math.max(4, Math.min(80, Math.round(index) + 1));
+                    const n = Math.max(SettingTable.keyRate.from,
+                                       Math.min(SettingTable.keyRate.to, Math.round(index) + 1));
                     dialog.rateText = n + "MS";
                     if (dialog.keyCode0 === 0x01)
                         dialog.keyCode2 = d.rate();
                 }
-                // The knob starts at the rate shown, 10 ms.
-                Component.onCompleted: sliderControl.setValue(9)
+                // The knob starts at the rate shown.
+                Component.onCompleted: sliderControl.setValue(SettingTable.keyRate.defaultValue - 1)
             }
             FieldLabel { y: 200; text: d.text(KeyAssignmentText.Times) }
             Rectangle {
@@ -405,8 +406,8 @@ DialogFrame {
                     objectName: "timesInput"
                     label: d.text(KeyAssignmentText.Times)
                     anchors.centerIn: parent
-                    maxValue: 255
-                    minValue: 0
+                    maxValue: SettingTable.keyTimes.to
+                    minValue: SettingTable.keyTimes.from
                     // Endness is ticked exactly while Times is 0, however Times changed.
                     onTextValueChanged: {
                         const value = d.times();

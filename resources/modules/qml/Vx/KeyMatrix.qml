@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Meridax.Pages
 import "../common"
 import "../state"
 
@@ -123,7 +124,7 @@ Rectangle {
             let leftKey = -1;
             for (let n = 0; n < count; ++n) {
                 const key = get(n);
-                if (key.keyCode0 === 0x00 && key.keyCode2 === 0xF0) {
+                if (key.keyCode0 === 0x00 && key.keyCode2 === SettingTable.leftClick) {
                     ++lefts;
                     leftKey = n;
                 }

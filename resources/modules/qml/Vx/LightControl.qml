@@ -28,11 +28,10 @@ Rectangle {
     signal mainFocusRequested()
 
     readonly property int effect: effectList.currentSelect
-    readonly property bool speedShown: d.rowsOf(effect)[0]
-    readonly property bool brightnessShown: d.rowsOf(effect)[1]
-    // The colour section takes input only for these effects.
-    readonly property bool colorEnabled: effect === 0 || effect === 1 || effect === 4 || effect === 9
-                                         || effect === 10
+    readonly property bool speedShown: SettingTable.effectRow(effect)[0]
+    readonly property bool brightnessShown: SettingTable.effectRow(effect)[1]
+    // The colour section takes input only for some effects.
+    readonly property bool colorEnabled: SettingTable.effectHasColours(effect)
 
     width: 232
     height: d.headHeight + (speedShown ? d.rowHeight : 0) + (brightnessShown ? d.rowHeight : 0)
@@ -47,28 +46,6 @@ Rectangle {
         readonly property int rowGap: 8
         readonly property int colorHeight: 136
         readonly property int blockCount: 8
-        readonly property int maxStep: 4
-
-        // By effect: speed row shown, brightness row shown, and the speed and brightness steps a
-        // choice of the effect sets (-1 leaves the step).
-        readonly property var effectRows: [
-            [false, true, -1, 4],   // Static
-            [true, false, 0, -1],   // Breath
-            [true, false, 0, -1],   // Neon
-            [false, false, -1, 0],  // OFF
-            [false, true, -1, 4],   // Twinkling
-            [true, true, 0, 4],     // Wave
-            [false, false, 0, 4],   // Gliding
-            [false, true, -1, 4],   // Finger Moving
-            [true, true, 0, 4],     // Vertical Flipping
-            [true, true, 0, 4],     // YO-YO
-            [true, true, 0, 4]      // Spotlight
-        ]
-
-        function rowsOf(effect) {
-            return effect >= 0 && effect < d.effectRows.length ? d.effectRows[effect]
-                                                             : [false, false, -1, -1];
-        }
 
         function hex2(n) {
             return (n < 16 ? "0" : "") + n.toString(16);
@@ -111,8 +88,9 @@ Rectangle {
         }
 
         function updateBoxes() {
-            speedRow.box.textValue = 25 * speedRow.slider.segmentValue + "%";
-            brightnessRow.box.textValue = 25 * brightnessRow.slider.segmentValue + "%";
+            speedRow.box.textValue = SettingTable.lightStepPercent * speedRow.slider.segmentValue + "%";
+            brightnessRow.box.textValue = SettingTable.lightStepPercent
+                                          * brightnessRow.slider.segmentValue + "%";
         }
 
         function setSteps(speed, brightness) {
@@ -131,8 +109,11 @@ Rectangle {
                 effectList.currentSelect = effect;
             const speed = StoredValue.integer(stored[1]);
             const brightness = StoredValue.integer(stored[2]);
-            d.setSteps(StoredValue.inRange(speed, 0, d.maxStep) ? speed : -1,
-                     StoredValue.inRange(brightness, 0, d.maxStep) ? brightness : -1);
+            const speeds = SettingTable.lightSpeed;
+            const brightnesses = SettingTable.lightBrightness;
+            d.setSteps(StoredValue.inRange(speed, speeds.from, speeds.to) ? speed : -1,
+                     StoredValue.inRange(brightness, brightnesses.from, brightnesses.to) ? brightness
+                                                                                       : -1);
         }
 
         // The stored colours; a colour that is absent or not three numbers 0 … 255 keeps its value.
@@ -142,7 +123,8 @@ Rectangle {
             for (let i = 0; i < d.blockCount; ++i) {
                 const rgb = [StoredValue.integer(stored[3 * i]), StoredValue.integer(stored[3 * i + 1]),
                              StoredValue.integer(stored[3 * i + 2])];
-                if (rgb.every((v) => StoredValue.inRange(v, 0, 255)))
+                if (rgb.every((v) => StoredValue.inRange(v, SettingTable.colour.from,
+                                                         SettingTable.colour.to)))
                     c.splice(3 * i, 3, rgb[0], rgb[1], rgb[2]);
             }
             lightPage.colors = c;
@@ -150,7 +132,7 @@ Rectangle {
 
         function fieldValue(field) {
             const n = StoredValue.integer(field.textValue);
-            return StoredValue.inRange(n, 0, 255) ? n : 0;
+            return StoredValue.inRange(n, SettingTable.colour.from, SettingTable.colour.to) ? n : 0;
         }
 
         // A finished R, G or B entry colours the selected block.
@@ -174,8 +156,12 @@ Rectangle {
         }
     }
 
-    // Until a profile says otherwise: full brightness.
-    Component.onCompleted: d.setSteps(0, d.maxStep)
+    // Until a profile says otherwise: the single-colour effects, the default steps.
+    Component.onCompleted: {
+        for (const name of SettingTable.effectNames(false))
+            effects.append({ textValue: name });
+        d.setSteps(SettingTable.lightSpeed.defaultValue, SettingTable.lightBrightness.defaultValue);
+    }
 
     // The effects in the language of the texts.
     function nameEffects() {
@@ -189,7 +175,7 @@ Rectangle {
         nameEffects();
         // The multicolour effects join the list once, at the first initUI.
         if (lightPage.isColorful && !isSendData && !isRecovery && !lightPage.isPownOn
-                && effects.count === 4) {
+                && effects.count === SettingTable.singleColourEffects) {
             for (let i = LightText.Twinkling; i <= LightText.Spotlight; ++i)
                 effects.append({ textValue: lightControlLang[i] });
         }
@@ -412,9 +398,9 @@ Rectangle {
             property bool moved: false
             // What a screen reader reads: the marker's position on the bar.
             readonly property int value: lightPage.markerPositions[lightPage.selectedBlock]
-            readonly property int minimumValue: 0
-            readonly property int maximumValue: PageMath.hueEnd
-            readonly property int stepSize: 1
+            readonly property int minimumValue: SettingTable.hue.from
+            readonly property int maximumValue: SettingTable.hue.to
+            readonly property int stepSize: SettingTable.hue.stepSize
 
             function barX(mouseX) {
                 return mouseX + x - hueBar.x;
@@ -524,15 +510,11 @@ Rectangle {
         currentSelect: 0
         mdItems: ListModel {
             id: effects
-            ListElement { textValue: "Static" }
-            ListElement { textValue: "Breath" }
-            ListElement { textValue: "Neon" }
-            ListElement { textValue: "OFF" }
         }
         Accessible.name: lightPage.lightControlLang[LightText.Title]
         onBtnClick: lightPage.mainFocusRequested()
         onValueChange: (index) => {
-            const rows = d.rowsOf(index);
+            const rows = SettingTable.effectRow(index);
             d.setSteps(rows[2], rows[3]);
             lightPage.isSave = true;
         }
@@ -563,7 +545,7 @@ Rectangle {
             y: 14
             width: 96
             isScale: true
-            segment: 4
+            segment: SettingTable.lightBrightness.to - SettingTable.lightBrightness.from
             Accessible.name: stepRow.label
             unitValue: stepSlider.percent
             unitMinimum: 0
@@ -613,7 +595,7 @@ Rectangle {
                 id: field
                 objectName: "field"
                 label: colorField.label
-                maxValue: 255
+                maxValue: SettingTable.colour.to
                 textValue: "255"
                 onInputSignal: colorField.entryStarted()
                 onEndInputSignal: colorField.entryFinished()

@@ -109,7 +109,8 @@ DialogFrame {
 
     // A key event while the insert-key dialog is open: keys only, no mouse buttons.
     function detectInput(isDown: bool, usbCode: int) {
-        if (!isInsertting || usbCode >= 0xF0)
+        // Mouse buttons have the codes from the left button's on.
+        if (!isInsertting || usbCode >= SettingTable.leftClick)
             return;
         const name = editor.keyNames.keycodeTostr(usbCode);
         if (name === "")
@@ -173,7 +174,9 @@ DialogFrame {
                 actionModel.append({ type: type, info: record.substring(2) });
         }
         const repeat = parseInt(stored[stored.length - 1], 10);
-        timesInput.textValue = isNaN(repeat) ? "0" : String(Math.max(0, Math.min(65535, repeat)));
+        const times = SettingTable.macroTimes;
+        timesInput.textValue = isNaN(repeat) ? "0" : String(Math.max(times.from,
+                                                                     Math.min(times.to, repeat)));
         actionList.positionViewAtBeginning();
     }
 
@@ -361,8 +364,8 @@ DialogFrame {
             d.insertCode = -1;
             isInsertting = true;
         } else {
-            // Left, middle, right: codes 0xF0, 0xF2, 0xF1.
-            const name = editor.keyNames.keycodeTostr([0xF0, 0xF2, 0xF1][cmd - 3]);
+            // Left, middle, right.
+            const name = editor.keyNames.keycodeTostr(SettingTable.clickCodes[cmd - 3]);
             d.insertAt(MacroRules.mouseKeyInsertion(actionModel.count, currentAction),
                        [{ type: 3, info: name }, { type: 4, info: name }]);
             autoSave();
@@ -405,7 +408,8 @@ DialogFrame {
             return;
         const value = parseInt(delayEditor.text, 10);
         if (!isNaN(value))
-            actionModel.setProperty(position, "info", String(Math.max(0, Math.min(65535, value))));
+            actionModel.setProperty(position, "info", String(Math.max(
+                SettingTable.macroDelay.from, Math.min(SettingTable.macroDelay.to, value))));
         autoSave();
     }
 
@@ -806,10 +810,10 @@ DialogFrame {
             width: 120
             height: 27
             visible: editor.editDelay >= 0
-            maximumLength: 5
+            maximumLength: SettingTable.macroDigits
             validator: IntValidator {
-                bottom: 0
-                top: 65535
+                bottom: SettingTable.macroDelay.from
+                top: SettingTable.macroDelay.to
             }
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
@@ -859,15 +863,15 @@ DialogFrame {
                 objectName: "macroTimes"
                 label: editor.macroEditorLang[MacroText.Times]
                 anchors.centerIn: parent
-                minValue: 0
-                maxValue: 65535
+                minValue: SettingTable.macroTimes.from
+                maxValue: SettingTable.macroTimes.to
                 textValue: "1"
                 // A macro runs at least once: an empty or zero Times is 1.
                 onEndInputSignal: {
                     timesInput.textValue = String(MacroRules.repeatOf(timesInput.textValue));
                     editor.autoSave();
                 }
-                Component.onCompleted: txtInput.maximumLength = 5
+                Component.onCompleted: txtInput.maximumLength = SettingTable.macroDigits
             }
         }
         CheckBox {

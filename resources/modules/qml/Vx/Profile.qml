@@ -1,12 +1,13 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Meridax.Pages
 import "../common"
 import "../state"
 
 // The profile page: the user's profiles by name, with New, Import, rename, delete and export. The
-// list and its operations are the screen's (ProfileList); the page shows them, keeps its own
-// selection and the name being edited, and asks the list to change.
+// list and its operations are the session's (Session); the page shows them, keeps its own
+// selection and the name being edited, and asks the session to change them.
 DialogFrame {
     id: page
 
@@ -15,7 +16,7 @@ DialogFrame {
     // The name of the button that opens the rules of the automatic profiles.
     property string autoProfilesText: "Automatic profiles"
 
-    readonly property ListModel profileDataModel0: profiles.profileDataModel0
+    readonly property var profileDataModel0: profiles.profileDataModel0
     readonly property int profileNo: profiles.profileNo
     // Row whose name is being edited, −1 for none.
     property int editIndex: -1
@@ -51,7 +52,7 @@ DialogFrame {
             text: page.autoProfilesText
             onClicked: {
                 page.endEdit();
-                page.autoProfilesRequested(page.profiles.numberAt(list.currentIndex));
+                page.autoProfilesRequested(Session.numberAt(list.currentIndex));
             }
         }
     ]
@@ -65,7 +66,7 @@ DialogFrame {
     onListViewFocus: endEdit()
 
     Connections {
-        target: page.profiles
+        target: Session
         function onSelected(position) {
             list.currentIndex = position;
         }
@@ -77,20 +78,20 @@ DialogFrame {
 
     function newProfile() {
         endEdit();
-        profiles.newProfile();
+        Session.newProfile();
     }
 
     function importProfile() {
         endEdit();
-        profiles.importProfile(list.currentIndex);
+        Session.importProfile(list.currentIndex);
     }
 
     function profileMenuCmd(cmd: int) {
         contextMenu.close();
         if (cmd === 0)
-            profiles.remove(list.currentIndex);
+            Session.remove(list.currentIndex);
         else if (cmd === 1)
-            profiles.exportActive();
+            Session.exportActive();
         else if (cmd === 2)
             importProfile();
     }
@@ -112,11 +113,11 @@ DialogFrame {
         const keyed = nameEditor.activeFocus;
         editIndex = -1;
         nameEditor.focus = false;
-        const why = profiles.renameRefusal(position, text);
+        const why = Session.renameRefusal(position, text);
         if (why >= 0)
             refused(String(profileLang[why]));
         else if (why === -1)
-            profiles.rename(position, text);
+            Session.rename(position, text);
         if (keyed) {
             list.currentIndex = position;
             list.forceActiveFocus(Qt.OtherFocusReason);

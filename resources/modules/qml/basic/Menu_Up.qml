@@ -9,7 +9,7 @@ Item {
     id: root
 
     // The profiles (textValue per entry) and the position of the active one.
-    required property ListModel profiles
+    required property var profiles
     required property int activePosition
 
     signal btnClicked(int btnIndex)

@@ -74,12 +74,11 @@ QtObject {
             setRow(index, "gunName", String(data[0]));
         if (data.length > 1 && String(data[1]).trim() !== "")
             setRow(index, "gunKey", String(data[1]));
-        const numbers = [["gunPeriod", 2, PageMath.gunPeriodMin, PageMath.gunPeriodMax],
-                         ["gunX", 3, 0, PageMath.gunOffsetMax],
-                         ["gunY", 4, 0, PageMath.gunOffsetMax], ["gunTimes", 5, 0, 255]];
-        for (const [role, entry, low, high] of numbers) {
+        const numbers = [["gunPeriod", 2, SettingTable.gunPeriod], ["gunX", 3, SettingTable.gunOffset],
+                         ["gunY", 4, SettingTable.gunOffset], ["gunTimes", 5, SettingTable.gunTimes]];
+        for (const [role, entry, range] of numbers) {
             const n = StoredValue.integer(data[entry]);
-            if (StoredValue.inRange(n, low, high))
+            if (StoredValue.inRange(n, range.from, range.to))
                 setRow(index, role, String(n));
         }
     }

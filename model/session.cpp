@@ -1,0 +1,190 @@
+#include "model/session.h"
+
+#include "buttons/macroediting.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// The slot a stored text names: its leading whole number, as the setting was always read; −1
+// for none.
+int storedSlotOf(const QVariant& stored)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d{1,9})"));
+    const QRegularExpressionMatch m = leading.match(stored.toString());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+Session::Session(Seams seams, QObject* parent)
+    : QObject(parent), seams_(std::move(seams)), profiles_(this)
+{
+    connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::activePositionChanged);
+}
+
+void Session::setProfileNo(int slot)
+{
+    if (slot == profileNo_)
+        return;
+    profileNo_ = slot;
+    profiles_.setInUse(slot);
+    emit profileNoChanged();
+    emit activePositionChanged();
+}
+
+int Session::activePosition() const
+{
+    return positionOf(profileNo_);
+}
+
+void Session::init(const QString& standardName, const QVariant& storedSlot)
+{
+    ProfileNames read = readProfileNames(seams_.readNames ? seams_.readNames() : QStringList());
+    // Without the standard entry, New would hand out slot 0 and reset the file of the profile in
+    // use.
+    if (read.entries.isEmpty())
+        read.entries.append({0, QString()});
+    read.entries[0].name = standardName;
+    profiles_.reset(read.entries);
+
+    int position = positionOf(storedSlotOf(storedSlot));
+    if (position < 0)
+        position = 0;
+    setProfileNo(numberAt(position));
+    select(position);
+    if (!read.leftOut)
+        writeNameList();
+}
+
+void Session::setStandardName(const QString& name)
+{
+    profiles_.rename(0, name);
+    writeNameList();
+}
+
+void Session::writeNameList()
+{
+    if (seams_.writeNames)
+        seams_.writeNames(profileNameEntries(profiles_.rows()));
+}
+
+int Session::numberAt(int position) const
+{
+    if (position < 0 || position >= profiles_.count())
+        return -1;
+    return profiles_.rows()[position].slot;
+}
+
+int Session::positionOf(int slot) const
+{
+    const QList<ProfileName>& rows = profiles_.rows();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows[i].slot == slot)
+            return int(i);
+    return -1;
+}
+
+bool Session::hasName(const QString& name) const
+{
+    const QList<ProfileName>& rows = profiles_.rows();
+    return std::any_of(rows.cbegin(), rows.cend(),
+                       [&name](const ProfileName& p) { return p.name == name; });
+}
+
+void Session::select(int position)
+{
+    selectedPosition_ = position;
+    emit selected(position);
+}
+
+QString Session::freeName() const
+{
+    int i = 0;
+    while (i < 12 && hasName(QStringLiteral("profile_") + QString::number(i)))
+        ++i;
+    return QStringLiteral("profile_") + QString::number(i);
+}
+
+int Session::freeNumber() const
+{
+    int n = 0;
+    while (n < maxEntries() && positionOf(n) >= 0)
+        ++n;
+    return n;
+}
+
+bool Session::addEntry(const QString& name, int slot)
+{
+    if (profiles_.count() >= maxEntries())
+        return false;
+    profiles_.append({slot, name});
+    if (slot == profileNo_)
+        profiles_.setInUse(slot);
+    select(profiles_.count() - 1);
+    writeNameList();
+    return true;
+}
+
+bool Session::newProfile()
+{
+    const int slot = freeNumber();
+    if (!addEntry(freeName(), slot))
+        return false;
+    if (seams_.resetProfile)
+        seams_.resetProfile(slot);
+    return true;
+}
+
+bool Session::importProfile(int position)
+{
+    const bool full = profiles_.count() >= maxEntries();
+    const int slot = full ? numberAt(position) : freeNumber();
+    if (slot < 0 || !seams_.importProfile || !seams_.importProfile(slot))
+        return false;
+    if (!full)
+        addEntry(freeName(), slot);
+    else if (slot == profileNo_)
+        emit activeReplaced();
+    return true;
+}
+
+bool Session::remove(int position)
+{
+    if (position <= 0 || position >= profiles_.count() || numberAt(position) == profileNo_)
+        return false;
+    profiles_.remove(position);
+    select(std::min(position, profiles_.count() - 1));
+    writeNameList();
+    return true;
+}
+
+int Session::renameRefusal(int position, const QString& text) const
+{
+    if (position < 0 || position >= profiles_.count() || profiles_.rows()[position].name == text)
+        return Unchanged;
+    if (text.trimmed().isEmpty())
+        return NameEmpty;
+    if (!MacroEditing::isValidName(text))
+        return NameNotAFileName;
+    if (hasName(text))
+        return NameTaken;
+    return Accepted;
+}
+
+bool Session::rename(int position, const QString& text)
+{
+    if (renameRefusal(position, text) != Accepted)
+        return false;
+    profiles_.rename(position, text);
+    writeNameList();
+    return true;
+}
+
+void Session::exportActive()
+{
+    if (seams_.exportProfile)
+        seams_.exportProfile(profileNo_);
+}
