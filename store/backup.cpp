@@ -506,9 +506,9 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
         if (file.refusal == IniFiles::UserFile::Refusal::Missing && !QFileInfo(path).isSymLink())
             continue;
         if (file.refusal != IniFiles::UserFile::Refusal::None) {
-            out.refusal = Refusal{Refusal::CannotKeepCurrent,
-                                  QStringLiteral("%1: %2").arg(
-                                      f.name, IniFiles::userFileReason(file, kMaxFileSize))};
+            out.refusal = Refusal{
+                Refusal::CannotKeepCurrent,
+                QStringLiteral("%1: %2").arg(f.name, IniFiles::userFileReason(file, kMaxFileSize))};
             return out;
         }
         if (file.bytes != f.bytes)
@@ -525,8 +525,9 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
     if (!originals.isEmpty()) {
         QJsonArray raw;
         for (const File& f : originals)
-            raw.append(QJsonObject{{QStringLiteral("name"), f.name},
-                                   {QStringLiteral("base64"), QString::fromLatin1(f.bytes.toBase64())}});
+            raw.append(
+                QJsonObject{{QStringLiteral("name"), f.name},
+                            {QStringLiteral("base64"), QString::fromLatin1(f.bytes.toBase64())}});
         keptState.insert(QStringLiteral("originals"), raw);
     }
     QString why;
@@ -598,14 +599,13 @@ bool Restorer::apply(const Contents& contents, QString* failed)
 
     const QString global = modulesPath(modulesDir_, QLatin1String(SettingsStore::kGlobalFile));
     const QSettings now(global, QSettings::IniFormat);
-    const bool same =
-        std::all_of(contents.keys.begin(), contents.keys.end(),
-                    [&](const Key& k) {
-                        return now.value(k.key).isValid() &&
-                               keyText(now.value(k.key)) == keyText(k.value);
-                    }) &&
-        !(hasKey(contents.keys, LanguageChoice::kKey) &&
-          now.contains(QLatin1String(LanguageChoice::kFromSystemKey)));
+    const bool same = std::all_of(contents.keys.begin(), contents.keys.end(),
+                                  [&](const Key& k) {
+                                      return now.value(k.key).isValid() &&
+                                             keyText(now.value(k.key)) == keyText(k.value);
+                                  }) &&
+                      !(hasKey(contents.keys, LanguageChoice::kKey) &&
+                        now.contains(QLatin1String(LanguageChoice::kFromSystemKey)));
     if (!same) {
         // Each time a path of its own, so that Qt's cache of settings files never serves an
         // earlier copy.

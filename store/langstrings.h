@@ -3,11 +3,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
-#include <QVariant>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QSettings;
 
