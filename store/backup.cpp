@@ -505,6 +505,10 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
         IniFiles::UserFile file = IniFiles::readUserFile(path, kMaxFileSize);
         if (file.refusal == IniFiles::UserFile::Refusal::Missing && !QFileInfo(path).isSymLink())
             continue;
+        // A folder holds no bytes to keep; it cannot be replaced either, and that refusal comes
+        // with the state put back.
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+            continue;
         if (file.refusal != IniFiles::UserFile::Refusal::None) {
             out.refusal = Refusal{
                 Refusal::CannotKeepCurrent,
