@@ -275,6 +275,15 @@ std::optional<QDBusMessage> MouseService::noMouse(const QDBusMessage& message,
                                     QStringLiteral("no mouse is connected"));
 }
 
+QDBusMessage MouseService::failed(const QDBusMessage& message) const
+{
+    qCWarning(lcService).noquote() << message.member() << "cut short";
+    return message.createErrorReply(
+        QString::fromLatin1(busnames::kErrorFailed),
+        QStringLiteral("cut short before the mouse had all of it; the profile in use is sent "
+                       "whole at the next start or connection"));
+}
+
 QDBusMessage MouseService::refused(const QDBusMessage& message, const QString& reason) const
 {
     qCInfo(lcService).noquote() << message.member() << "refused:" << reason;
@@ -291,6 +300,8 @@ void MouseService::switchProfile(int slot, const QDBusMessage& message)
             return refused(m, *why);
         if (s.profile != slot)
             control_.switchProfile(slot);
+        if (control_.cutShort())
+            return failed(m);
         return m.createReply();
     });
 }
@@ -306,6 +317,8 @@ void MouseService::stepProfile(int step, const QDBusMessage& message)
             return refused(m, QStringLiteral("there is no profile"));
         if (s.profile != slot)
             control_.switchProfile(slot);
+        if (control_.cutShort())
+            return failed(m);
         return m.createReply(control_.state().profile);
     });
 }
@@ -349,9 +362,14 @@ void MouseService::backup(const QDBusMessage& message)
 void MouseService::restore(const QByteArray& data, bool dryRun, const QDBusMessage& message)
 {
     answerWhenIdle(message, [this, data, dryRun](const QDBusMessage& m) {
+        // Without a mouse the files are all there is to restore; the mouse gets the profile at
+        // the next connection.
+        const bool connected = control_.state().connected;
         const MouseControl::RestoreDone done = control_.restore(data, dryRun);
         if (done.refusal)
             return refused(m, *done.refusal);
+        if (!dryRun && connected && control_.cutShort())
+            return failed(m);
         return m.createReply({QVariant::fromValue(done.changes), done.kept});
     });
 }

@@ -128,6 +128,7 @@ private:
     // The reply for a request that needs a connected mouse; nothing when one is.
     std::optional<QDBusMessage> noMouse(const QDBusMessage& message, const MouseState& s) const;
     QDBusMessage refused(const QDBusMessage& message, const QString& reason) const;
+    QDBusMessage failed(const QDBusMessage& message) const;
     QVariantMap values() const;
     // Whether the caller of message is still on the bus to take the answer.
     bool callerIsThere(const QDBusMessage& message) const;

@@ -2,9 +2,16 @@
 
 #include "widget.h"
 
+#include "autoprofiles.h"
 #include "service/requests.h"
-#include "store/backup.h"
 
+#include "autoprofile/autoprofilemodel.h"
+#include "shell/logging.h"
+#include "store/backup.h"
+#include "store/langstrings.h"
+#include "store/sendmarker.h"
+
+#include <QEvent>
 #include <QJSValue>
 #include <QMetaProperty>
 #include <QPointer>
@@ -24,8 +31,10 @@ int intOf(const QVariantMap& map, const char* key, int fallback)
 
 } // namespace
 
-ScreenControl::ScreenControl(Widget& window, QObject* parent) : QObject(parent), window_(window)
+ScreenControl::ScreenControl(Widget& window, QObject* parent)
+    : QObject(parent), window_(window), dataDir_(window.model().dataDir())
 {
+    window_.view()->installEventFilter(this);
     connect(&window_.hid(), &Hid_Thread::statusChanged, this, &ScreenControl::statusChanged);
     // A restore from the screen's menu: the scene's handler has returned before the pages follow.
     connect(window_.view(), &myQQuickView::restored, this, &ScreenControl::followRestore,
@@ -69,6 +78,7 @@ void ScreenControl::stateMayHaveChanged()
                 if (!self)
                     return;
                 self->changePending_ = false;
+                self->sendWholeIfMarked();
                 if (self->onChange_)
                     self->onChange_();
             });
@@ -133,20 +143,57 @@ void ScreenControl::setReportRate(int rateIndex)
 void ScreenControl::statusChanged()
 {
     stateMayHaveChanged();
-    // The device check queues initUI after this; the reload comes first and reads the files,
-    // unless the screen has never been set up, which initUI then does from the restored files.
-    if (reloadPending_ && window_.hid().status().state == DeviceStatus::State::Connected) {
-        reloadPending_ = false;
-        window_.view()->sceneRoot().reloadAfterRestore();
+}
+
+void ScreenControl::sendWholeIfMarked()
+{
+    const bool connected = state().connected;
+    const bool edge = connected && !wasConnected_;
+    wasConnected_ = connected;
+    if (!edge || !SendMarker::isSet(dataDir_) || window_.hid().transport().isShutDown())
+        return;
+    qCInfo(lcShell).noquote() << "The mouse may not hold the profile in use whole ("
+                              << SendMarker::what(dataDir_) << "cut short): sending it whole";
+    window_.view()->sceneRoot().reloadAfterRestoreNow();
+}
+
+bool ScreenControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_.view() && event->type() == QEvent::EnabledChange &&
+        !window_.hid().transport().isShutDown()) {
+        if (!window_.view()->isEnabled()) {
+            if (state().connected)
+                SendMarker::set(dataDir_, QStringLiteral("sequence"));
+        } else if (window_.hid().status().state == DeviceStatus::State::Connected &&
+                   state().connected) {
+            SendMarker::clear(dataDir_);
+        }
     }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ScreenControl::cutShort() const
+{
+    return window_.hid().transport().isShutDown() ||
+           window_.hid().status().state != DeviceStatus::State::Connected;
+}
+
+void ScreenControl::takeRestoredSettings()
+{
+    if (AutoProfiles* autoProfiles = window_.autoProfiles())
+        autoProfiles->model().reload();
+    myQQuickView* view = window_.view();
+    const QString language = view->language();
+    if (!language.isEmpty() && window_.model().langStrings().isShipped(language))
+        view->switchLanguage(language);
 }
 
 void ScreenControl::followRestore()
 {
-    if (!state().connected) {
-        reloadPending_ = true;
+    takeRestoredSettings();
+    // Not connected: the send mark the restore set has the profile sent at the next connection.
+    if (!state().connected)
         return;
-    }
     QPointer<ScreenControl> self(this);
     whenIdle([self] {
         if (self)
@@ -183,12 +230,11 @@ MouseControl::RestoreDone ScreenControl::restore(const QByteArray& data, bool dr
             return {outcome.refusal->text(), {}, {}};
         changes = outcome.changes;
         kept = outcome.kept;
+        takeRestoredSettings();
         // Runs between commands already (the service's requests do): the answer goes once the
-        // mouse has the profile.
+        // mouse has the profile. Not connected: the send mark has it sent at the next connection.
         if (state().connected)
             window_.view()->sceneRoot().reloadAfterRestoreNow();
-        else
-            reloadPending_ = true;
     }
     RestoreDone done;
     for (const Backup::Change& c : changes)

@@ -3,6 +3,7 @@
 #include "store/inifiles.h"
 #include "store/langstrings.h"
 #include "store/logging.h"
+#include "store/sendmarker.h"
 #include "store/settingsstore.h"
 
 #include <QCoreApplication>
@@ -549,6 +550,11 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
         keptFolderDir.remove(all.takeFirst());
     step(QStringLiteral("kept"));
 
+    // The mouse gets the restored profile only after the files: until it has it whole, the next
+    // start or connection sends it.
+    const bool markedBefore = SendMarker::isSet(dataDir_);
+    SendMarker::set(dataDir_, QStringLiteral("restore"));
+
     // The journal names what the files are to become; from here on a restore cut short is carried
     // to its end at the next start.
     const QJsonObject journal{
@@ -558,6 +564,8 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
     };
     if (!writeWhole(journalPath(dataDir_), QJsonDocument(journal).toJson(QJsonDocument::Compact),
                     &why)) {
+        if (!markedBefore)
+            SendMarker::clear(dataDir_);
         out.refusal = Refusal{Refusal::CannotKeepCurrent, why};
         return out;
     }
@@ -569,8 +577,11 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
         // finishes the restore.
         QString ignored;
         current.files.append(originals);
-        if (apply(current, &ignored))
+        if (apply(current, &ignored)) {
             QFile::remove(journalPath(dataDir_));
+            if (!markedBefore)
+                SendMarker::clear(dataDir_);
+        }
         out.refusal = Refusal{Refusal::CannotReplace, failed};
         return out;
     }
