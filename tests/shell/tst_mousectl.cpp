@@ -97,6 +97,12 @@ QStringList wireOf(const QStringList& lines)
     return lines.filter(QRegularExpression(QStringLiteral("^mouse.wire: ")));
 }
 
+// What the mouse was sent, from the lines given: its feature and output reports.
+QStringList writesOf(const QStringList& lines)
+{
+    return lines.filter(QRegularExpression(QStringLiteral("^mouse.wire: (feature|out)> ")));
+}
+
 } // namespace
 
 class TestMouseCtl : public QObject {
@@ -119,6 +125,8 @@ private slots:
     void backupChangeRestore();
     void restoreCutShortIsFinishedAtStart();
     void killedDuringRestore();
+    void cutShortSequencesAreSentWholeNext_data();
+    void cutShortSequencesAreSentWholeNext();
 
     void cleanupTestCase() { shared_.reset(); }
 
@@ -568,6 +576,91 @@ void TestMouseCtl::killedDuringRestore()
                                 .arg(differences(saved, after), differences(changed, after))));
         p.stop();
     }
+}
+
+// SIGTERM (a logout) after a chosen number of blocks of a restore or a profile switch: the bus
+// answers a failure, not "done", and the next start sends the profile in use whole, as the
+// sequence would have.
+void TestMouseCtl::cutShortSequencesAreSentWholeNext_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<int>("blocks"); // sent before the program is told to end
+    QTest::newRow("restore, after 1") << QStringLiteral("restore") << 1;
+    QTest::newRow("restore, after 6") << QStringLiteral("restore") << 6;
+    QTest::newRow("switch, after 1") << QStringLiteral("switch") << 1;
+    QTest::newRow("switch, after 4") << QStringLiteral("switch") << 4;
+}
+
+void TestMouseCtl::cutShortSequencesAreSentWholeNext()
+{
+    QFETCH(QString, sequence);
+    QFETCH(int, blocks);
+    const bool restore = sequence == QLatin1String("restore");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("b.json"));
+    // The program in the state before the sequence; the request that runs it.
+    const auto prepare = [&](Program& p) {
+        if (!start(p, {QStringLiteral("Standard0"), QStringLiteral("Sniper1")}))
+            return QStringList();
+        if (!restore)
+            return QStringList{QStringLiteral("profile"), QStringLiteral("set"),
+                               QStringLiteral("1")};
+        ctl({QStringLiteral("backup"), file, QStringLiteral("--force")});
+        ctl({QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("1")});
+        ctl({QStringLiteral("rate"), QStringLiteral("250")});
+        return QStringList{QStringLiteral("restore"), file};
+    };
+
+    // What the sequence sends when it runs whole.
+    QStringList whole;
+    {
+        Program reference(xvfb_.display());
+        const QStringList request = prepare(reference);
+        QVERIFY(!request.isEmpty());
+        const qsizetype from = reference.lines().size();
+        QCOMPARE(ctl(request).status, 0);
+        whole = writesOf(reference.lines().mid(from));
+        QVERIFY(whole.size() > blocks);
+        QVERIFY(!QFileInfo::exists(reference.dataFile(QStringLiteral("profile-send-pending"))));
+    }
+
+    Program p(xvfb_.display());
+    const QStringList request = prepare(p);
+    QVERIFY(!request.isEmpty());
+    const qsizetype from = p.lines().size();
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+    tool.setProcessEnvironment(env);
+    tool.start(exe("meridax-mousectl"), request);
+    QVERIFY(tool.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return writesOf(p.lines().mid(from)).size() >= blocks; }, 30000));
+    ::kill(pid_t(p.process().processId()), SIGTERM);
+    QVERIFY(p.process().waitForFinished(20000));
+    QVERIFY(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 40000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY2(err.contains(QLatin1String("cut short before the mouse had all of it")) ||
+                 err.contains(QLatin1String("the program ended before it answered")),
+             qPrintable(err));
+    const QStringList sent = writesOf(p.lines().mid(from));
+    QVERIFY2(sent.size() < whole.size(), qPrintable(sent.join(u'\n')));
+    QVERIFY(QFileInfo::exists(p.dataFile(QStringLiteral("profile-send-pending"))));
+
+    // The next start sends it whole, then the mark goes.
+    const qsizetype restart = p.lines().size();
+    QVERIFY(p.start());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(p.dataFile(QStringLiteral("profile-send-pending"))),
+                             40000);
+    const QStringList again = writesOf(p.lines().mid(restart));
+    QStringList missing;
+    for (const QString& line : whole) {
+        if (!again.contains(line))
+            missing << line;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    QVERIFY(wireOf(p.lines().mid(restart)).filter(QStringLiteral("error")).isEmpty());
+    p.stop();
 }
 
 QTEST_GUILESS_MAIN(TestMouseCtl)
