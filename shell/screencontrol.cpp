@@ -35,6 +35,12 @@ ScreenControl::ScreenControl(Widget& window, QObject* parent)
     : QObject(parent), window_(window), dataDir_(window.model().dataDir())
 {
     window_.view()->installEventFilter(this);
+    // A switch chosen by the scene (list, tray, automatic profiles, the bus) marks before its
+    // first block, also while the window is still disabled by an earlier period.
+    connect(window_.view(), &myQQuickView::profileChosen, this, [this] {
+        if (state().connected && !window_.hid().transport().isShutDown())
+            SendMarker::set(dataDir_, QStringLiteral("switch"));
+    });
     connect(&window_.hid(), &Hid_Thread::statusChanged, this, &ScreenControl::statusChanged);
     // A restore from the screen's menu: the scene's handler has returned before the pages follow.
     connect(window_.view(), &myQQuickView::restored, this, &ScreenControl::followRestore,

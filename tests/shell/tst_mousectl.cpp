@@ -7,6 +7,7 @@
 #include "tests/support/privatebus.h"
 
 #include "store/backup.h"
+#include "store/inifiles.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 using namespace programprocess;
 
@@ -125,6 +128,8 @@ private slots:
     void backupChangeRestore();
     void restoreCutShortIsFinishedAtStart();
     void killedDuringRestore();
+    void backupPaths_data();
+    void backupPaths();
     void cutShortSequencesAreSentWholeNext_data();
     void cutShortSequencesAreSentWholeNext();
 
@@ -407,6 +412,24 @@ void TestMouseCtl::badBackupsChangeNothing_data()
     QTest::newRow("an invalid settings text")
         << garbled << false
         << QStringLiteral("the backup holds a settings text that cannot be read: setting/p1.bin");
+    // Values the program would ignore are refused with the backup.
+    for (const char* value : {"99", "-5", "two"}) {
+        QByteArray number = good;
+        number.replace("\"mouse/profileNo\": \"0\"",
+                       QByteArray("\"mouse/profileNo\": \"") + value + '"');
+        QTest::newRow(qPrintable(QStringLiteral("profile number %1").arg(QLatin1String(value))))
+            << number << false
+            << QStringLiteral("the backup holds a value that is not allowed for mouse/profileNo");
+    }
+    QByteArray path = good;
+    path.replace("\"mouse/profileNo\": \"0\"", "\"common/language\": \"../../x\"");
+    QTest::newRow("a language that is a path")
+        << path << false
+        << QStringLiteral("the backup holds a value that is not allowed for common/language");
+    // A FIFO is refused at once, with a word, instead of waiting for a writer.
+    QTest::newRow("a FIFO") << QByteArray("<fifo>") << false
+                            << QStringLiteral("the file cannot be read: %1: it is not a regular "
+                                              "file");
 }
 
 void TestMouseCtl::badBackupsChangeNothing()
@@ -421,13 +444,18 @@ void TestMouseCtl::badBackupsChangeNothing()
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.json"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    if (huge)
-        QVERIFY(f.resize(qint64(1) << 30)); // sparse
-    else
-        f.write(file);
-    f.close();
+    if (file == "<fifo>") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        reason = reason.arg(path);
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (huge)
+            QVERIFY(f.resize(qint64(1) << 30)); // sparse
+        else
+            f.write(file);
+        f.close();
+    }
 
     const QString modules = p.file(QString());
     const auto before = filesOf(modules);
@@ -484,7 +512,11 @@ void TestMouseCtl::backupChangeRestore()
     QCOMPARE(restored.status, 0);
     QVERIFY2(restored.out.contains(QLatin1String("The state before the restore is kept in ")),
              qPrintable(restored.out));
-    QCOMPARE(filesOf(modules), before);
+    // The restored language is a choice now: the mark that it followed the session is gone, and
+    // nothing else differs.
+    auto expected = before;
+    expected[QStringLiteral("setting/apConfig.bin")].replace("languageFromSystem=true\n", "");
+    QCOMPARE(filesOf(modules), expected);
     QCOMPARE(programStatus(), statusBefore);
     // The pages re-sent the profile in use: its rate among the rest.
     QVERIFY(wireOf(p.lines().mid(from))
@@ -576,6 +608,91 @@ void TestMouseCtl::killedDuringRestore()
                                 .arg(differences(saved, after), differences(changed, after))));
         p.stop();
     }
+}
+
+// Where backup writes, through the real tool: only a new file or a backup of the program's own
+// (--force: another regular file), never the program's settings or a FIFO; names as bytes, the
+// path written printed; the file restores (or previews) from the same bytes.
+void TestMouseCtl::backupPaths_data()
+{
+    QTest::addColumn<QString>("at");    // what is there before
+    QTest::addColumn<QString>("extra"); // more arguments
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // on standard output (0) or standard error (3)
+    QTest::newRow("a name that is not UTF-8")
+        << QStringLiteral("latin1") << QString() << 0
+        << QStringLiteral("files backed up into %1/x\\xff.json");
+    QTest::newRow("the program's profile file")
+        << QStringLiteral("profile") << QStringLiteral("--force") << 3
+        << QStringLiteral("it is inside the program's own folder");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("--force") << 3
+                            << QStringLiteral("it is not a regular file");
+    QTest::newRow("another file") << QStringLiteral("other") << QString() << 3
+                                  << QStringLiteral("--force writes over it");
+    QTest::newRow("another file, forced") << QStringLiteral("other") << QStringLiteral("--force")
+                                          << 0 << QStringLiteral("files backed up into %1/b.json");
+}
+
+void TestMouseCtl::backupPaths()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, extra);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    Program& p = shared();
+    QTemporaryDir dir;
+    QByteArray target = QFile::encodeName(dir.path()) + "/b.json";
+    if (at == QLatin1String("latin1")) {
+        target = QFile::encodeName(dir.path()) + "/x\xff.json";
+    } else if (at == QLatin1String("profile")) {
+        target = QFile::encodeName(p.file(QStringLiteral("setting/p2.bin")));
+    } else if (at == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(target.constData(), 0600), 0);
+    } else if (at == QLatin1String("other")) {
+        QFile f(QFile::decodeName(target));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("notes\n");
+    }
+    struct stat before {};
+    const bool existed = ::lstat(target.constData(), &before) == 0;
+    const QByteArray was = existed && S_ISREG(before.st_mode)
+                               ? IniFiles::readUserFile(target, 1 << 20).bytes
+                               : QByteArray();
+    const auto files = filesOf(p.file(QString()));
+
+    // Through a shell, so that the name reaches the tool as the bytes it is.
+    const auto run = [&](const QByteArray& line) {
+        QProcess sh;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+        env.insert(QStringLiteral("TARGET"), QString::fromLatin1(target.toHex()));
+        env.insert(QStringLiteral("TOOL"), exe("meridax-mousectl"));
+        sh.setProcessEnvironment(env);
+        sh.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromLatin1(line)});
+        if (!QTest::qWaitFor([&] { return sh.state() == QProcess::NotRunning; }, 60000))
+            return Ran{};
+        return Ran{sh.exitCode(), QString::fromUtf8(sh.readAllStandardOutput()),
+                   QString::fromUtf8(sh.readAllStandardError())};
+    };
+    const QByteArray name = "\"$(printf \"$(echo \"$TARGET\" | sed 's/../\\\\x&/g')\")\"";
+    const Ran r = run("exec \"$TOOL\" backup " + name + ' ' + extra.toLatin1());
+    QCOMPARE(r.status, status);
+    if (status == 0) {
+        QVERIFY2(r.out.contains(said.arg(dir.path())), qPrintable(r.out));
+        QVERIFY(!Backup::parse(IniFiles::readUserFile(target, 16 << 20).bytes).refusal);
+        // The same bytes name it for a restore.
+        const Ran back = run("exec \"$TOOL\" restore " + name + " --dry-run");
+        QCOMPARE(back.status, 0);
+        QVERIFY2(back.out.contains(QLatin1String("keep  setting/p1.bin")), qPrintable(back.out));
+    } else {
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        struct stat after {};
+        QCOMPARE(::lstat(target.constData(), &after) == 0, existed);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (S_ISREG(after.st_mode))
+            QCOMPARE(IniFiles::readUserFile(target, 1 << 20).bytes, was);
+    }
+    QCOMPARE(filesOf(p.file(QString())), files);
 }
 
 // SIGTERM (a logout) after a chosen number of blocks of a restore or a profile switch: the bus
