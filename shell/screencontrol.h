@@ -60,11 +60,18 @@ private:
     // Called once the state may have changed: a connection that is ready while the mark says the
     // mouse may not hold the profile in use whole gets it sent whole.
     void sendWholeIfMarked();
+    // The pages read the files again and the profile in use goes to the mouse whole.
+    void sendWhole();
 
     Widget& window_;
     std::function<void()> onChange_;
     QMetaObject::Connection sceneWatch_;
     bool changePending_ = false;
+    bool reloadPending_ = false; // a restore while no mouse was there
+    bool reloadQueued_ = false;  // its reload is queued for the connection now made
     bool wasConnected_ = false;
+    // A sequence that set the send mark runs: the window's next enabling ends it.
+    bool sequenceMarked_ = false;
     QString dataDir_;
+    QString languageInForce_; // the language the window speaks
 };
