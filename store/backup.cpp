@@ -126,14 +126,12 @@ QString modulesPath(const QString& modulesDir, const QString& name)
     return modulesDir + u'/' + name;
 }
 
-// The bytes of a file of the modules folder as they are now. exists: there is something at path;
-// readable: it could be read whole (a regular file within the backup's bounds).
-QByteArray fileBytes(const QString& path, bool* exists, bool* readable = nullptr)
+// The bytes of a file of the modules folder as they are now (none for what is no regular file
+// within the backup's bounds). exists: there is something at path.
+QByteArray fileBytes(const QString& path, bool* exists)
 {
     IniFiles::UserFile file = IniFiles::readUserFile(path, kMaxFileSize);
     *exists = file.refusal != IniFiles::UserFile::Refusal::Missing;
-    if (readable)
-        *readable = file.refusal == IniFiles::UserFile::Refusal::None;
     return std::move(file.bytes);
 }
 

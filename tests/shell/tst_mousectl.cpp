@@ -6,8 +6,13 @@
 #include "tests/platform/xvfb.h"
 #include "tests/support/privatebus.h"
 
+#include "service/busnames.h"
 #include "store/backup.h"
 #include "store/inifiles.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -128,6 +133,7 @@ private slots:
     void backupChangeRestore();
     void restoreCutShortIsFinishedAtStart();
     void killedDuringRestore();
+    void restoredRulesAndLanguageAreInForce();
     void backupPaths_data();
     void backupPaths();
     void cutShortSequencesAreSentWholeNext_data();
@@ -608,6 +614,49 @@ void TestMouseCtl::killedDuringRestore()
                                 .arg(differences(saved, after), differences(changed, after))));
         p.stop();
     }
+}
+
+// After a restore every restored file is in force at once: the automatic-profile rules (the next
+// AutoProfile change keeps the restored ids) and the language (the window speaks it now).
+void TestMouseCtl::restoredRulesAndLanguageAreInForce()
+{
+    Program p(xvfb_.display());
+    QVERIFY(start(p));
+    const QString rulesPath = p.file(QStringLiteral("setting/autoProfile.bin"));
+    Backup::Contents contents = Backup::collect(p.file(QString())).contents;
+    contents.files.removeIf(
+        [](const Backup::File& f) { return f.name == QLatin1String("setting/autoProfile.bin"); });
+    contents.files.append({QStringLiteral("setting/autoProfile.bin"),
+                           "[autoProfile]\nenabled=true\nfallback=-1\n\n[apps]\n1=restoredgame\n"});
+    contents.keys.removeIf(
+        [](const Backup::Key& k) { return k.key == QLatin1String("common/language"); });
+    contents.keys.append({QStringLiteral("common/language"), QStringLiteral("German")});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rules.json"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(Backup::toJson(contents));
+    }
+    QVERIFY(!programStatus().value(QLatin1String("autoProfile")).toBool());
+    const qsizetype from = p.lines().size();
+    const Ran r = ctl({QStringLiteral("restore"), file});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(programStatus().value(QLatin1String("autoProfile")).toBool(), true);
+    QTRY_VERIFY(
+        p.lines().mid(from).contains(QStringLiteral("mouse.scene: reloadLanguage(German) direct")));
+
+    // A change of the switch writes the restored rules with it, not the old ones.
+    QDBusConnection bus = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("rules"));
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        QLatin1String(busnames::kService), QLatin1String(busnames::kPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << QLatin1String(busnames::kInterface) << QStringLiteral("AutoProfile")
+        << QVariant::fromValue(QDBusVariant(false));
+    QCOMPARE(bus.call(set, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(IniFiles::readUserFile(rulesPath, 1 << 20).bytes.contains("enabled=false"));
+    QVERIFY(IniFiles::readUserFile(rulesPath, 1 << 20).bytes.contains("restoredgame"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("rules"));
 }
 
 // Where backup writes, through the real tool: only a new file or a backup of the program's own
