@@ -627,7 +627,7 @@ void TestMouseCtl::restoredRulesAndLanguageAreInForce()
     contents.files.removeIf(
         [](const Backup::File& f) { return f.name == QLatin1String("setting/autoProfile.bin"); });
     contents.files.append({QStringLiteral("setting/autoProfile.bin"),
-                           "[autoProfile]\nenabled=true\nfallback=-1\n\n[apps]\n1=restoredgame\n"});
+                           "[autoProfile]\nenabled=true\nfallback=-1\n\n[apps]\n0=restoredgame\n"});
     contents.keys.removeIf(
         [](const Backup::Key& k) { return k.key == QLatin1String("common/language"); });
     contents.keys.append({QStringLiteral("common/language"), QStringLiteral("German")});
