@@ -806,9 +806,9 @@ void TestMouseCtl::cutShortSequencesAreSentWholeNext()
     QVERIFY(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 40000));
     const QString err = QString::fromUtf8(tool.readAllStandardError());
     QCOMPARE(tool.exitCode(), 1);
-    QVERIFY2(err.contains(QLatin1String("cut short before the mouse had all of it")) ||
-                 err.contains(QLatin1String("the program ended before it answered")),
-             qPrintable(err));
+    // The bus answered com.meridax.Mouse1.Error.Failed, which the tool says as it is.
+    QCOMPARE(err, QStringLiteral("meridax-mousectl: cut short before the mouse had all of it; the "
+                                 "profile in use is sent whole at the next start or connection\n"));
     const QStringList sent = writesOf(p.lines().mid(from));
     QVERIFY2(sent.size() < whole.size(), qPrintable(sent.join(u'\n')));
     QVERIFY(QFileInfo::exists(p.dataFile(QStringLiteral("profile-send-pending"))));
