@@ -61,6 +61,16 @@ void AutoProfileModel::edit(const AutoProfileRules& rules)
     emit rulesChanged(rules_);
 }
 
+void AutoProfileModel::reload()
+{
+    const AutoProfileRules read = file_.load();
+    if (read == rules_)
+        return;
+    rules_ = read;
+    emit changed();
+    emit rulesChanged(rules_);
+}
+
 void AutoProfileModel::setEnabled(bool on)
 {
     AutoProfileRules r = rules_;

@@ -73,6 +73,8 @@ public:
 
     // The profile list changed: lists of deleted profiles go (a rename keeps them).
     void profilesChanged();
+    // The rules file was replaced (a restore): its rules are the ones in force from now on.
+    void reload();
 
 signals:
     void changed();

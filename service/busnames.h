@@ -14,6 +14,15 @@ inline constexpr char kErrorNoMouse[] = "com.meridax.Mouse1.Error.NoMouse";
 // A value that does not exist or is not offered; the message says why.
 inline constexpr char kErrorRefused[] = "com.meridax.Mouse1.Error.Refused";
 
+// Too many requests are waiting already; the caller may try again later.
+inline constexpr char kErrorBusy[] = "com.meridax.Mouse1.Error.Busy";
+// A request or a sequence of the screen was cut short (the program ending): the mouse may not
+// have all of it.
+inline constexpr char kErrorFailed[] = "com.meridax.Mouse1.Error.Failed";
+
+// The requests that may wait for their turn at once; more are answered Busy at once.
+inline constexpr int kMaxWaitingRequests = 8;
+
 // How long a caller waits for an answer: a command waits its turn behind the transfer under way.
 inline constexpr int kCallTimeoutMs = 30000;
 

@@ -58,6 +58,10 @@ public:
         QString kept; // the backup of the state before
     };
     virtual RestoreDone restore(const QByteArray& data, bool dryRun) = 0;
+
+    // Whether the sequence a request just ran was cut short (the program is ending, the mouse
+    // went): the mouse may not have all of it, and the request is answered as failed.
+    virtual bool cutShort() const { return false; }
 };
 
 // Whether the profile follows the focused application (the program: its rules file; tests may keep

@@ -4,7 +4,9 @@
 #include "service/logging.h"
 #include "service/requests.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <string_view>
@@ -66,7 +68,7 @@ void MouseAdaptor::WindowActivated(const QString& resourceClass, const QString& 
 
 bool MouseAdaptor::autoProfile() const
 {
-    return service_->autoProfile().isEnabled();
+    return service_->autoProfileShown();
 }
 
 void MouseAdaptor::setAutoProfile(bool on)
@@ -117,10 +119,16 @@ MouseService::MouseService(MouseControl& control, AutoProfileSwitch& autoProfile
 {
     registerBusTypes();
     new MouseAdaptor(this);
+    autoProfileQuiet_.setSingleShot(true);
+    autoProfileQuiet_.setInterval(kAutoProfileQuietMs);
+    connect(&autoProfileQuiet_, &QTimer::timeout, this, &MouseService::writeAutoProfile);
 }
 
 MouseService::~MouseService()
 {
+    // The last value of a burst is not lost when the program ends within it.
+    if (autoProfileToWrite_ && *autoProfileToWrite_ != autoProfile_.isEnabled())
+        autoProfile_.setEnabled(*autoProfileToWrite_);
     if (bus_) {
         bus_->unregisterService(QString::fromLatin1(busnames::kService));
         bus_->unregisterObject(QString::fromLatin1(busnames::kPath));
@@ -163,7 +171,7 @@ QVariantMap MouseService::values() const
         {QStringLiteral("DpiStage"), s.dpiStage},
         {QStringLiteral("DpiStages"), s.dpiStages},
         {QStringLiteral("ReportRate"), s.reportRate},
-        {QStringLiteral("AutoProfile"), autoProfile_.isEnabled()},
+        {QStringLiteral("AutoProfile"), autoProfileShown()},
     };
 }
 
@@ -185,22 +193,75 @@ void MouseService::refresh()
     bus_->send(signal);
 }
 
+bool MouseService::autoProfileShown() const
+{
+    return autoProfileToWrite_.value_or(autoProfile_.isEnabled());
+}
+
 void MouseService::setAutoProfile(bool on)
 {
-    autoProfile_.setEnabled(on);
+    // Each change is a synced write of the rules file: a burst of them is written as its first
+    // and its last.
+    if (autoProfileQuiet_.isActive()) {
+        autoProfileToWrite_ = on;
+        autoProfileQuiet_.start();
+    } else {
+        autoProfile_.setEnabled(on);
+        autoProfileQuiet_.start();
+    }
     refresh();
+}
+
+void MouseService::writeAutoProfile()
+{
+    if (!autoProfileToWrite_)
+        return;
+    const bool on = *autoProfileToWrite_;
+    autoProfileToWrite_.reset();
+    if (on != autoProfile_.isEnabled())
+        autoProfile_.setEnabled(on);
+    refresh();
+}
+
+bool MouseService::callerIsThere(const QDBusMessage& message) const
+{
+    if (!bus_ || message.service().isEmpty())
+        return true; // a peer connection: the caller is the other end
+    QDBusConnectionInterface* names = bus_->interface();
+    return !names || names->isServiceRegistered(message.service()).value();
 }
 
 void MouseService::answerWhenIdle(const QDBusMessage& message,
                                   std::function<QDBusMessage(const QDBusMessage&)> f)
 {
     message.setDelayedReply(true);
+    if (waiting_ >= busnames::kMaxWaitingRequests) {
+        qCInfo(lcService).noquote() << message.member() << "refused: too many requests waiting";
+        if (bus_)
+            bus_->send(message.createErrorReply(
+                QString::fromLatin1(busnames::kErrorBusy),
+                QStringLiteral("the program is busy with %1 earlier requests; try again later")
+                    .arg(waiting_)));
+        return;
+    }
+    ++waiting_;
+    QElapsedTimer waited;
+    waited.start();
     // The program may end before a request's turn comes: then it is never answered, and the
     // caller learns so from the bus.
     QPointer<MouseService> self(this);
-    control_.whenIdle([self, message, f = std::move(f)] {
-        if (!self || !self->bus_)
+    control_.whenIdle([self, message, waited, f = std::move(f)] {
+        if (!self)
             return;
+        --self->waiting_;
+        if (!self->bus_)
+            return;
+        // A caller that gave up does not get what it no longer waits for.
+        if (waited.hasExpired(self->patienceMs_) || !self->callerIsThere(message)) {
+            qCInfo(lcService).noquote()
+                << message.member() << "dropped: its caller stopped waiting before its turn";
+            return;
+        }
         self->bus_->send(f(message));
         self->refresh();
     });
@@ -213,6 +274,15 @@ std::optional<QDBusMessage> MouseService::noMouse(const QDBusMessage& message,
         return std::nullopt;
     return message.createErrorReply(QString::fromLatin1(busnames::kErrorNoMouse),
                                     QStringLiteral("no mouse is connected"));
+}
+
+QDBusMessage MouseService::failed(const QDBusMessage& message) const
+{
+    qCWarning(lcService).noquote() << message.member() << "cut short";
+    return message.createErrorReply(
+        QString::fromLatin1(busnames::kErrorFailed),
+        QStringLiteral("cut short before the mouse had all of it; the profile in use is sent "
+                       "whole at the next start or connection"));
 }
 
 QDBusMessage MouseService::refused(const QDBusMessage& message, const QString& reason) const
@@ -231,6 +301,8 @@ void MouseService::switchProfile(int slot, const QDBusMessage& message)
             return refused(m, *why);
         if (s.profile != slot)
             control_.switchProfile(slot);
+        if (control_.cutShort())
+            return failed(m);
         return m.createReply();
     });
 }
@@ -246,6 +318,8 @@ void MouseService::stepProfile(int step, const QDBusMessage& message)
             return refused(m, QStringLiteral("there is no profile"));
         if (s.profile != slot)
             control_.switchProfile(slot);
+        if (control_.cutShort())
+            return failed(m);
         return m.createReply(control_.state().profile);
     });
 }
@@ -289,9 +363,14 @@ void MouseService::backup(const QDBusMessage& message)
 void MouseService::restore(const QByteArray& data, bool dryRun, const QDBusMessage& message)
 {
     answerWhenIdle(message, [this, data, dryRun](const QDBusMessage& m) {
+        // Without a mouse the files are all there is to restore; the mouse gets the profile at
+        // the next connection.
+        const bool connected = control_.state().connected;
         const MouseControl::RestoreDone done = control_.restore(data, dryRun);
         if (done.refusal)
             return refused(m, *done.refusal);
+        if (!dryRun && connected && control_.cutShort())
+            return failed(m);
         return m.createReply({QVariant::fromValue(done.changes), done.kept});
     });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "service/busnames.h"
 #include "service/mousecontrol.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -70,6 +72,12 @@ private:
 // The program on the session bus: owns com.meridax.Mouse with the object /com/meridax/Mouse.
 // Requests run through the MouseControl, one at a time between device commands. refresh() is
 // called by whoever may have changed what the properties show; it tells the bus what did.
+//
+// At most busnames::kMaxWaitingRequests requests wait for their turn; more are answered Busy at
+// once. A request whose caller has left the bus, or whose caller stopped waiting
+// (busnames::kCallTimeoutMs) before its turn came, is dropped, not carried out. A burst of
+// AutoProfile changes writes the rules twice at most: the first at once, the last when the burst
+// is over.
 class MouseService : public QObject {
     Q_OBJECT
 public:
@@ -87,6 +95,14 @@ public:
     MouseControl& control() const { return control_; }
     AutoProfileSwitch& autoProfile() const { return autoProfile_; }
     void setAutoProfile(bool on);
+    // What AutoProfile shows: a value still to be written counts.
+    bool autoProfileShown() const;
+    // Requests waiting for their turn.
+    int waitingRequests() const { return waiting_; }
+    // How quiet AutoProfile must stay before the last value of a burst is written.
+    static constexpr int kAutoProfileQuietMs = 250;
+    // How long a caller waits for its answer (busnames::kCallTimeoutMs; tests shorten it).
+    void setCallerPatience(int ms) { patienceMs_ = ms; }
     // Where window activations go, with the caller's unique bus name, which the handler checks;
     // none: they are ignored.
     using WindowActivatedHandler =
@@ -117,10 +133,18 @@ private:
     // The reply for a request that needs a connected mouse; nothing when one is.
     std::optional<QDBusMessage> noMouse(const QDBusMessage& message, const MouseState& s) const;
     QDBusMessage refused(const QDBusMessage& message, const QString& reason) const;
+    QDBusMessage failed(const QDBusMessage& message) const;
     QVariantMap values() const;
+    // Whether the caller of message is still on the bus to take the answer.
+    bool callerIsThere(const QDBusMessage& message) const;
+    void writeAutoProfile();
 
     MouseControl& control_;
     AutoProfileSwitch& autoProfile_;
     std::optional<QDBusConnection> bus_;
     QVariantMap last_;
+    int waiting_ = 0;
+    int patienceMs_ = busnames::kCallTimeoutMs;
+    std::optional<bool> autoProfileToWrite_;
+    QTimer autoProfileQuiet_;
 };

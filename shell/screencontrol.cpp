@@ -2,13 +2,22 @@
 
 #include "widget.h"
 
+#include "autoprofiles.h"
 #include "service/requests.h"
+
+#include "autoprofile/autoprofilemodel.h"
+#include "shell/logging.h"
 #include "store/backup.h"
+#include "store/langstrings.h"
+#include "store/sendmarker.h"
+
+#include <QEvent>
 
 #include <QJSValue>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
+#include <utility>
 
 namespace {
 
@@ -24,8 +33,21 @@ int intOf(const QVariantMap& map, const char* key, int fallback)
 
 } // namespace
 
-ScreenControl::ScreenControl(Widget& window, QObject* parent) : QObject(parent), window_(window)
+ScreenControl::ScreenControl(Widget& window, QObject* parent)
+    : QObject(parent), window_(window), dataDir_(window.model().dataDir())
 {
+    window_.view()->installEventFilter(this);
+    languageInForce_ = window_.view()->language();
+    connect(window_.view(), &myQQuickView::languageSwitched, this,
+            [this](const QString& code) { languageInForce_ = code; });
+    // A switch chosen by the scene (list, tray, automatic profiles, the bus) marks before its
+    // first block, also while the window is still disabled by an earlier period.
+    connect(window_.view(), &myQQuickView::profileChosen, this, [this] {
+        if (state().connected && !window_.hid().transport().isShutDown()) {
+            SendMarker::set(dataDir_, QStringLiteral("switch"));
+            sequenceMarked_ = true;
+        }
+    });
     connect(&window_.hid(), &Hid_Thread::statusChanged, this, &ScreenControl::statusChanged);
     // A restore from the screen's menu: the scene's handler has returned before the pages follow.
     connect(window_.view(), &myQQuickView::restored, this, &ScreenControl::followRestore,
@@ -69,6 +91,7 @@ void ScreenControl::stateMayHaveChanged()
                 if (!self)
                     return;
                 self->changePending_ = false;
+                self->sendWholeIfMarked();
                 if (self->onChange_)
                     self->onChange_();
             });
@@ -137,12 +160,72 @@ void ScreenControl::statusChanged()
     // unless the screen has never been set up, which initUI then does from the restored files.
     if (reloadPending_ && window_.hid().status().state == DeviceStatus::State::Connected) {
         reloadPending_ = false;
+        reloadQueued_ = true;
+        sequenceMarked_ = true;
         window_.view()->sceneRoot().reloadAfterRestore();
     }
 }
 
+void ScreenControl::sendWholeIfMarked()
+{
+    const bool connected = state().connected;
+    const bool edge = connected && !wasConnected_;
+    wasConnected_ = connected;
+    if (edge && std::exchange(reloadQueued_, false))
+        return; // the restore's own reload sends it
+    if (!edge || !SendMarker::isSet(dataDir_) || window_.hid().transport().isShutDown())
+        return;
+    qCInfo(lcShell).noquote() << "The mouse may not hold the profile in use whole ("
+                              << SendMarker::what(dataDir_) << "cut short): sending it whole";
+    sendWhole();
+}
+
+void ScreenControl::sendWhole()
+{
+    // The mark stays until the window is enabled again after this sequence.
+    sequenceMarked_ = true;
+    window_.view()->sceneRoot().reloadAfterRestoreNow();
+}
+
+bool ScreenControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_.view() && event->type() == QEvent::EnabledChange &&
+        !window_.hid().transport().isShutDown()) {
+        if (!window_.view()->isEnabled()) {
+            if (state().connected) {
+                SendMarker::set(dataDir_, QStringLiteral("sequence"));
+                sequenceMarked_ = true;
+            }
+        } else if (std::exchange(sequenceMarked_, false) &&
+                   window_.hid().status().state == DeviceStatus::State::Connected &&
+                   state().connected) {
+            // The sequence that was marked has ended with the mouse there: it has it all.
+            SendMarker::clear(dataDir_);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ScreenControl::cutShort() const
+{
+    return window_.hid().transport().isShutDown() ||
+           window_.hid().status().state != DeviceStatus::State::Connected;
+}
+
+void ScreenControl::takeRestoredSettings()
+{
+    if (AutoProfiles* autoProfiles = window_.autoProfiles())
+        autoProfiles->model().reload();
+    myQQuickView* view = window_.view();
+    const QString language = view->language();
+    if (language != languageInForce_ && window_.model().langStrings().isShipped(language))
+        view->switchLanguage(language);
+}
+
 void ScreenControl::followRestore()
 {
+    takeRestoredSettings();
+    // Not connected: the profile goes at the next connection.
     if (!state().connected) {
         reloadPending_ = true;
         return;
@@ -150,7 +233,7 @@ void ScreenControl::followRestore()
     QPointer<ScreenControl> self(this);
     whenIdle([self] {
         if (self)
-            self->window_.view()->sceneRoot().reloadAfterRestoreNow();
+            self->sendWhole();
     });
 }
 
@@ -183,10 +266,11 @@ MouseControl::RestoreDone ScreenControl::restore(const QByteArray& data, bool dr
             return {outcome.refusal->text(), {}, {}};
         changes = outcome.changes;
         kept = outcome.kept;
+        takeRestoredSettings();
         // Runs between commands already (the service's requests do): the answer goes once the
-        // mouse has the profile.
+        // mouse has the profile. Not connected: it goes at the next connection.
         if (state().connected)
-            window_.view()->sceneRoot().reloadAfterRestoreNow();
+            sendWhole();
         else
             reloadPending_ = true;
     }

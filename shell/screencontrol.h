@@ -15,6 +15,11 @@ class Widget;
 // restore, reloadAfterRestore. They and the root property mouseState are named here and nowhere
 // else on the native side.
 //
+// A sequence of the screen that sends blocks (the window disabled until it ends) while a mouse is
+// in use sets the send mark (store/sendmarker.h) when it starts and removes it when it has ended
+// with the mouse still there; a mark found when a connection is ready (at start, or a mouse
+// plugged in) has the profile in use sent whole, as after a restore.
+//
 // The state is the scene's (mouseState) and the device link's: a mouse counts as connected once
 // the device check found it and the screen has been set up for it. Any change of either is
 // announced through the change handler, once the command under way has ended, several changes in
@@ -35,6 +40,10 @@ public:
     void setReportRate(int rateIndex) override;
     BackupMade backup() override;
     RestoreDone restore(const QByteArray& data, bool dryRun) override;
+    bool cutShort() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void stateMayHaveChanged();
@@ -46,10 +55,23 @@ private slots:
 private:
     void watchScene();
     QVariantMap sceneState() const;
+    // After a restore: the restored rules and language are in force at once.
+    void takeRestoredSettings();
+    // Called once the state may have changed: a connection that is ready while the mark says the
+    // mouse may not hold the profile in use whole gets it sent whole.
+    void sendWholeIfMarked();
+    // The pages read the files again and the profile in use goes to the mouse whole.
+    void sendWhole();
 
     Widget& window_;
     std::function<void()> onChange_;
     QMetaObject::Connection sceneWatch_;
     bool changePending_ = false;
-    bool reloadPending_ = false;
+    bool reloadPending_ = false; // a restore while no mouse was there
+    bool reloadQueued_ = false;  // its reload is queued for the connection now made
+    bool wasConnected_ = false;
+    // A sequence that set the send mark runs: the window's next enabling ends it.
+    bool sequenceMarked_ = false;
+    QString dataDir_;
+    QString languageInForce_; // the language the window speaks
 };

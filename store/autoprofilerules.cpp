@@ -37,12 +37,20 @@ bool readIds(const QVariant& value, QStringList& ids)
         raw = QStringList{value.toString()};
     else if (value.isValid())
         return false;
+    // Tens of thousands of ids are read in one pass: the ids seen are looked up, not searched.
+    QSet<QString> seen;
+    seen.reserve(ids.size() + raw.size());
+    for (const QString& id : std::as_const(ids))
+        seen.insert(id.toCaseFolded());
     for (const QString& r : raw) {
         const QString id = normalisedApplicationId(r);
         if (id.isEmpty())
             return false;
-        if (!ids.contains(id, Qt::CaseInsensitive))
+        const QString folded = id.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
             ids << id;
+        }
     }
     return true;
 }
@@ -155,19 +163,19 @@ bool AutoProfileRulesFile::parse(const QString& iniPath, AutoProfileRules& rules
 AutoProfileRules AutoProfileRulesFile::load()
 {
     AutoProfileRules rules;
-    QFile file(path_);
-    if (!file.exists()) {
+    // Opened without blocking and bounded: a FIFO or /dev/zero at this path must not hold the
+    // start.
+    const IniFiles::UserFile file = IniFiles::readUserFile(path_, kMaxBytes);
+    if (file.refusal == IniFiles::UserFile::Refusal::Missing) {
         state_ = State::Missing;
         return rules;
     }
     QString why;
-    QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly))
-        why = QStringLiteral("cannot be read (%1)").arg(file.errorString());
-    else if (file.size() > kMaxBytes)
+    const QByteArray& bytes = file.bytes;
+    if (file.refusal == IniFiles::UserFile::Refusal::TooLarge)
         why = QStringLiteral("larger than %1 bytes").arg(kMaxBytes);
-    else
-        bytes = file.readAll();
+    else if (file.refusal != IniFiles::UserFile::Refusal::None)
+        why = QStringLiteral("cannot be read (%1)").arg(IniFiles::userFileReason(file, kMaxBytes));
 
     if (why.isEmpty()) {
         QStringDecoder utf8(QStringDecoder::Utf8);

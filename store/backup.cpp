@@ -1,7 +1,9 @@
 #include "store/backup.h"
 
 #include "store/inifiles.h"
+#include "store/langstrings.h"
 #include "store/logging.h"
+#include "store/sendmarker.h"
 #include "store/settingsstore.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringDecoder>
@@ -71,23 +74,16 @@ Parsed refuse(Refusal::Code code, const QString& detail = {})
     return {{}, Refusal{code, detail}};
 }
 
+// Every file a backup or a restore reads goes through the one reader that never blocks: a FIFO, a
+// device or a folder at a settings path is refused at once, and nothing larger than limit is read.
 std::optional<QByteArray> readSmallFile(const QString& path, qint64 limit, QString* why)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *why = f.errorString();
+    IniFiles::UserFile file = IniFiles::readUserFile(path, limit);
+    if (file.refusal != IniFiles::UserFile::Refusal::None) {
+        *why = IniFiles::userFileReason(file, limit);
         return std::nullopt;
     }
-    if (f.size() > limit) {
-        *why = QStringLiteral("larger than %1 bytes").arg(limit);
-        return std::nullopt;
-    }
-    const QByteArray bytes = f.read(limit + 1);
-    if (f.error() != QFileDevice::NoError || bytes.size() > limit) {
-        *why = f.errorString();
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(file.bytes);
 }
 
 QString keyText(const QVariant& value)
@@ -130,11 +126,42 @@ QString modulesPath(const QString& modulesDir, const QString& name)
     return modulesDir + u'/' + name;
 }
 
+// The bytes of a file of the modules folder as they are now (none for what is no regular file
+// within the backup's bounds). exists: there is something at path.
 QByteArray fileBytes(const QString& path, bool* exists)
 {
-    QFile f(path);
-    *exists = f.open(QIODevice::ReadOnly);
-    return *exists ? f.readAll() : QByteArray();
+    IniFiles::UserFile file = IniFiles::readUserFile(path, kMaxFileSize);
+    *exists = file.refusal != IniFiles::UserFile::Refusal::Missing;
+    return std::move(file.bytes);
+}
+
+bool hasKey(const QList<Key>& keys, const char* key)
+{
+    return std::any_of(keys.begin(), keys.end(),
+                       [key](const Key& k) { return k.key == QLatin1String(key); });
+}
+
+// A value of the global file as its readers take it; false for one they would ignore or refuse.
+bool isUsableValue(const QString& key, const QVariant& value)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,6}$"));
+    static const QRegularExpression languageName(QStringLiteral("^[A-Za-z]{1,64}$"));
+    if (key == QLatin1String(LanguageChoice::kKey))
+        return value.typeId() == QMetaType::QString &&
+               languageName.match(value.toString()).hasMatch();
+    if (key == QLatin1String("mouse/profileNo")) {
+        if (value.typeId() != QMetaType::QString || !number.match(value.toString()).hasMatch())
+            return false;
+        return SettingsStore::isValidSlot(value.toString().toInt());
+    }
+    if (key == QLatin1String("mouse/selectGun")) {
+        const QStringList items = value.toStringList();
+        return value.typeId() == QMetaType::QStringList && items.size() >= 3 &&
+               std::all_of(items.begin(), items.end(), [](const QString& item) {
+                   return number.match(item.trimmed()).hasMatch();
+               });
+    }
+    return false;
 }
 
 // The global file with the keys of contents, written to path (a copy of the global file).
@@ -149,6 +176,9 @@ bool writeGlobalWithKeys(const QString& global, const QList<Key>& keys, const QS
         QSettings settings(path, QSettings::IniFormat);
         for (const Key& k : keys)
             settings.setValue(k.key, k.value);
+        // A restored language is a choice: it no longer follows the session's.
+        if (hasKey(keys, LanguageChoice::kKey))
+            settings.remove(QLatin1String(LanguageChoice::kFromSystemKey));
         settings.sync();
         if (settings.status() != QSettings::NoError)
             return false;
@@ -351,7 +381,7 @@ Parsed parse(const QByteArray& json)
         // A settings file holds one line per key: no line breaks, nothing unbounded.
         const QString shown = keyText(value);
         if (shown.size() > kMaxValueLength || shown.contains(u'\n') || shown.contains(u'\r') ||
-            shown.contains(QChar(0)))
+            shown.contains(QChar(0)) || !isUsableValue(it.key(), value))
             return refuse(Refusal::ValueNotAllowed, it.key());
         out.contents.keys.append({it.key(), value});
     }
@@ -360,17 +390,17 @@ Parsed parse(const QByteArray& json)
 
 Parsed parseFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.exists() && info.isFile() && info.size() > kMaxFileSize)
+    return parseFile(QFile::encodeName(path));
+}
+
+Parsed parseFile(const QByteArray& nativePath)
+{
+    const IniFiles::UserFile file = IniFiles::readUserFile(nativePath, kMaxFileSize);
+    if (file.refusal == IniFiles::UserFile::Refusal::TooLarge)
         return refuse(Refusal::TooLarge, QString::number(kMaxFileSize / (1024 * 1024)));
-    QString why;
-    const std::optional<QByteArray> bytes = readSmallFile(path, kMaxFileSize, &why);
-    if (!bytes) {
-        if (info.exists() && info.isFile() && QFileInfo(path).size() > kMaxFileSize)
-            return refuse(Refusal::TooLarge, QString::number(kMaxFileSize / (1024 * 1024)));
-        return refuse(Refusal::CannotRead, why);
-    }
-    return parse(*bytes);
+    if (file.refusal != IniFiles::UserFile::Refusal::None)
+        return refuse(Refusal::CannotRead, IniFiles::userFileReason(file, kMaxFileSize));
+    return parse(file.bytes);
 }
 
 // ---- Preview ------------------------------------------------------------------------------------
@@ -450,8 +480,43 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
         store_->syncAll();
     out.changes = preview(backup, modulesDir_);
 
-    // The state as it is, kept first: nothing is replaced unless it could be written.
-    const Contents current = collect(modulesDir_).contents;
+    // A language the install does not ship would be taken for English at every start.
+    const QString i18n = modulesPath(modulesDir_, QStringLiteral("i18n"));
+    for (const Key& k : backup.keys) {
+        if (k.key == QLatin1String(LanguageChoice::kKey) && QFileInfo(i18n).isDir() &&
+            !QFileInfo(i18n + u'/' + k.value.toString() + QStringLiteral(".ini")).isFile()) {
+            out.refusal = Refusal{Refusal::ValueNotAllowed, k.key};
+            return out;
+        }
+    }
+
+    // The state as it is, kept first: nothing is replaced unless it could be written. A file the
+    // backup replaces that a backup cannot hold as text (not UTF-8, too large, beyond the count)
+    // is kept byte for byte among the originals; one that cannot even be read refuses the restore.
+    Contents current = collect(modulesDir_).contents;
+    QList<File> originals;
+    for (const File& f : backup.files) {
+        const bool held = std::any_of(current.files.begin(), current.files.end(),
+                                      [&](const File& c) { return c.name == f.name; });
+        if (held)
+            continue;
+        const QString path = modulesPath(modulesDir_, f.name);
+        IniFiles::UserFile file = IniFiles::readUserFile(path, kMaxFileSize);
+        if (file.refusal == IniFiles::UserFile::Refusal::Missing && !QFileInfo(path).isSymLink())
+            continue;
+        // A folder holds no bytes to keep; it cannot be replaced either, and that refusal comes
+        // with the state put back.
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+            continue;
+        if (file.refusal != IniFiles::UserFile::Refusal::None) {
+            out.refusal = Refusal{
+                Refusal::CannotKeepCurrent,
+                QStringLiteral("%1: %2").arg(f.name, IniFiles::userFileReason(file, kMaxFileSize))};
+            return out;
+        }
+        if (file.bytes != f.bytes)
+            originals.append({f.name, std::move(file.bytes)});
+    }
     const QString keptDir = keptFolder(dataDir_);
     const QString stamp =
         keptDir + u'/' + QLatin1String(kKeptPrefix) +
@@ -459,8 +524,17 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
     QString kept = stamp + QStringLiteral(".json");
     for (int n = 2; QFileInfo::exists(kept); ++n)
         kept = stamp + QStringLiteral("-%1.json").arg(n);
+    QJsonObject keptState = QJsonDocument::fromJson(toJson(current)).object();
+    if (!originals.isEmpty()) {
+        QJsonArray raw;
+        for (const File& f : originals)
+            raw.append(
+                QJsonObject{{QStringLiteral("name"), f.name},
+                            {QStringLiteral("base64"), QString::fromLatin1(f.bytes.toBase64())}});
+        keptState.insert(QStringLiteral("originals"), raw);
+    }
     QString why;
-    if (!writeWhole(kept, toJson(current), &why)) {
+    if (!writeWhole(kept, QJsonDocument(keptState).toJson(QJsonDocument::Indented), &why)) {
         out.refusal = Refusal{Refusal::CannotKeepCurrent, why};
         return out;
     }
@@ -474,6 +548,11 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
         keptFolderDir.remove(all.takeFirst());
     step(QStringLiteral("kept"));
 
+    // The mouse gets the restored profile only after the files: until it has it whole, the next
+    // start or connection sends it.
+    const bool markedBefore = SendMarker::isSet(dataDir_);
+    SendMarker::set(dataDir_, QStringLiteral("restore"));
+
     // The journal names what the files are to become; from here on a restore cut short is carried
     // to its end at the next start.
     const QJsonObject journal{
@@ -483,6 +562,8 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
     };
     if (!writeWhole(journalPath(dataDir_), QJsonDocument(journal).toJson(QJsonDocument::Compact),
                     &why)) {
+        if (!markedBefore)
+            SendMarker::clear(dataDir_);
         out.refusal = Refusal{Refusal::CannotKeepCurrent, why};
         return out;
     }
@@ -493,8 +574,12 @@ Restorer::Outcome Restorer::restore(const Contents& backup)
         // Back to the state before. If even that fails, the journal stays and the next start
         // finishes the restore.
         QString ignored;
-        if (apply(current, &ignored))
+        current.files.append(originals);
+        if (apply(current, &ignored)) {
             QFile::remove(journalPath(dataDir_));
+            if (!markedBefore)
+                SendMarker::clear(dataDir_);
+        }
         out.refusal = Refusal{Refusal::CannotReplace, failed};
         return out;
     }
@@ -527,9 +612,13 @@ bool Restorer::apply(const Contents& contents, QString* failed)
 
     const QString global = modulesPath(modulesDir_, QLatin1String(SettingsStore::kGlobalFile));
     const QSettings now(global, QSettings::IniFormat);
-    const bool same = std::all_of(contents.keys.begin(), contents.keys.end(), [&](const Key& k) {
-        return now.value(k.key).isValid() && keyText(now.value(k.key)) == keyText(k.value);
-    });
+    const bool same = std::all_of(contents.keys.begin(), contents.keys.end(),
+                                  [&](const Key& k) {
+                                      return now.value(k.key).isValid() &&
+                                             keyText(now.value(k.key)) == keyText(k.value);
+                                  }) &&
+                      !(hasKey(contents.keys, LanguageChoice::kKey) &&
+                        now.contains(QLatin1String(LanguageChoice::kFromSystemKey)));
     if (!same) {
         // Each time a path of its own, so that Qt's cache of settings files never serves an
         // earlier copy.

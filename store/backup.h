@@ -106,7 +106,10 @@ struct Parsed {
 };
 Parsed parse(const QByteArray& json);
 // The same for a file, whose size is checked before a byte of it is read.
+// Opened without blocking: a FIFO, a device or a folder is refused at once.
 Parsed parseFile(const QString& path);
+// The same for a path in the system's bytes, which need not be UTF-8.
+Parsed parseFile(const QByteArray& nativePath);
 
 // True for a name a backup may hold: a profile file, the name lists, the gun file, the automatic
 // profile rules, or a macro file "macro/<plain name>.bin".
@@ -130,7 +133,9 @@ QList<Change> preview(const Contents& backup, const QString& modulesDir);
 // Restores a backup into a modules folder, keeping what it replaces.
 //
 // Before anything is replaced, the state as it is is written as a backup into dataDir/backups
-// (the last five are kept) and the backup to restore into a journal, dataDir/restore-journal.json.
+// (the last five are kept; a file the restore replaces that is no settings text a backup holds is
+// kept in it byte for byte, under "originals" in base64, and a restore that cannot keep one is
+// refused) and the backup to restore into a journal, dataDir/restore-journal.json.
 // Then the files are replaced one by one, each atomically, and the global file gets the user's
 // keys; the journal goes last. A restore cut short (the program killed, the power gone) leaves the
 // journal, and resumeInterrupted() at the next start carries it to its end: the files are then all

@@ -166,8 +166,28 @@ private:
 
 UserFile readUserFile(const QString& path, qint64 maxBytes)
 {
+    return readUserFile(QFile::encodeName(path), maxBytes);
+}
+
+QString userFileReason(const UserFile& file, qint64 maxBytes)
+{
+    switch (file.refusal) {
+    case UserFile::Refusal::None:
+        return {};
+    case UserFile::Refusal::NotARegularFile:
+        return QStringLiteral("it is not a regular file");
+    case UserFile::Refusal::TooLarge:
+        return QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+    case UserFile::Refusal::Missing:
+    case UserFile::Refusal::Unreadable:
+        break;
+    }
+    return file.reason;
+}
+
+UserFile readUserFile(const QByteArray& native, qint64 maxBytes)
+{
     UserFile out;
-    const QByteArray native = QFile::encodeName(path);
     // O_NONBLOCK: opening a FIFO waits for a writer otherwise; it makes no difference to a regular
     // file, which is all that is read here.
     const Fd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

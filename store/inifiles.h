@@ -57,6 +57,11 @@ struct UserFile {
     QString reason; // the system's words where it gave some
 };
 UserFile readUserFile(const QString& path, qint64 maxBytes);
+// The same for a path given as the system's bytes (a command line's argument that need not be
+// UTF-8).
+UserFile readUserFile(const QByteArray& nativePath, qint64 maxBytes);
+// The system's words for a refusal of readUserFile ("it is not a regular file", …).
+QString userFileReason(const UserFile& file, qint64 maxBytes);
 
 // Writes bytes as the file target so that target is either its old self (or absent) or the
 // complete new one: a temporary file beside it, synced, then renamed into place. With

@@ -38,24 +38,18 @@ QStringList LangStrings::getLangStrings(const QString& typeStr, const QString& l
     if (!IniFiles::isPlainFileName(langCode))
         return {};
     const QString file = path(langCode);
-    const QFileInfo info(file);
-    if (info.size() > MaxFileBytes) {
-        warnOnce(QStringLiteral("Language file %1 is %2 bytes, more than %3: not read")
-                     .arg(file)
-                     .arg(info.size())
-                     .arg(MaxFileBytes));
+    const QMap<QString, QVariant>* settings = values(file);
+    if (!settings)
         return {};
-    }
-    const QSettings settings(file, QSettings::IniFormat);
     const QString group = typeStr + u'/';
     bool ok = false;
     int total =
-        IniFiles::text(settings.value(group + QStringLiteral("total"))).trimmed().toInt(&ok);
+        IniFiles::text(settings->value(group + QStringLiteral("total"))).trimmed().toInt(&ok);
     total = ok ? std::clamp(total, 0, MaxTexts) : 0;
     QStringList texts;
     texts.reserve(total);
     for (int i = 0; i < total; ++i) {
-        QString text = IniFiles::text(settings.value(group + QString::number(i)));
+        QString text = IniFiles::text(settings->value(group + QString::number(i)));
         // Bytes that are no UTF-8 arrive as replacement characters: the text is garbled.
         if (text.contains(QChar::ReplacementCharacter)) {
             warnOnce(QStringLiteral("Language file %1: text %2%3 is not UTF-8: not used")
@@ -73,6 +67,35 @@ QStringList LangStrings::getLangStrings(const QString& typeStr, const QString& l
         texts.append(text);
     }
     return texts;
+}
+
+const QMap<QString, QVariant>* LangStrings::values(const QString& file) const
+{
+    const QFileInfo info(file);
+    if (last_.file == file && info.isFile() && info.size() == last_.size &&
+        info.lastModified() == last_.time)
+        return &last_.values;
+    last_ = {};
+    const IniFiles::UserFile read = IniFiles::readUserFile(file, MaxFileBytes);
+    if (read.refusal == IniFiles::UserFile::Refusal::Missing)
+        return nullptr;
+    if (read.refusal == IniFiles::UserFile::Refusal::TooLarge) {
+        warnOnce(QStringLiteral("Language file %1 is %2 bytes, more than %3: not read")
+                     .arg(file)
+                     .arg(QFileInfo(file).size())
+                     .arg(MaxFileBytes));
+        return nullptr;
+    }
+    if (read.refusal != IniFiles::UserFile::Refusal::None) {
+        warnOnce(QStringLiteral("Language file %1 is not read: %2")
+                     .arg(file, IniFiles::userFileReason(read, MaxFileBytes)));
+        return nullptr;
+    }
+    std::optional<IniFiles::ParsedSettings> parsed = IniFiles::parseSettings(read.bytes);
+    if (!parsed)
+        return nullptr;
+    last_ = {file, read.bytes.size(), info.lastModified(), std::move(parsed->values)};
+    return &last_.values;
 }
 
 QStringList LangStrings::withFallback(const QStringList& texts, const QStringList& english)

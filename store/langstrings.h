@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QSettings;
 
@@ -17,7 +20,9 @@ struct LanguageEntry {
 };
 
 // The texts of one page group from a language file "i18n/<code>.ini" (UTF-8). A group holds
-// "total" and the keys 0 … total − 1; the file is opened for each call and never written.
+// "total" and the keys 0 … total − 1; the file is never written. It is opened without blocking and
+// read only when it is a regular file (a FIFO or a device at its path is refused at once); the
+// last file read is kept parsed while its size and time stay the same.
 class LangStrings {
 public:
     // Beyond any real group; keeps a garbled "total" from building a huge list.
@@ -56,8 +61,18 @@ private:
     // Warns once per file and reason, so that loading a dozen groups does not repeat it.
     void warnOnce(const QString& what) const;
 
+    // The keys of a language file; nothing when it cannot be read without harm.
+    const QMap<QString, QVariant>* values(const QString& file) const;
+
     QString dir_;
     mutable QSet<QString> warned_;
+    struct Parsed {
+        QString file;
+        qint64 size = -1;
+        QDateTime time;
+        QMap<QString, QVariant> values;
+    };
+    mutable Parsed last_;
 };
 
 // Which language the program speaks. The global key common/language holds it; while the user has

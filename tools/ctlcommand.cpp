@@ -1,6 +1,7 @@
 #include "ctlcommand.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -13,6 +14,14 @@ std::optional<int> integer(const QString& text)
     bool ok = false;
     const int n = text.toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// A whole number written in decimal, whatever its size: "99999999999" is a value to refuse, not a
+// usage error.
+bool isWholeNumber(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
+    return form.match(text).hasMatch();
 }
 
 Parsed error(const QString& what)
@@ -42,7 +51,8 @@ QString usage()
         "  profile next | prev       switch to the next or the previous profile\n"
         "  dpi stage N               make stage N the one the mouse uses\n"
         "  rate 125|250|500|1000     set the report rate in Hz\n"
-        "  backup FILE               back up everything you made into FILE\n"
+        "  backup FILE [--force]     back up everything you made into FILE (a new file, or a\n"
+        "                            backup of this program; --force: any regular file)\n"
         "  restore FILE [--dry-run]  restore a backup, or only show what it would change\n"
         "Options:\n"
         "  --json                    print for scripts\n"
@@ -56,24 +66,30 @@ Parsed parse(const QStringList& arguments)
 {
     Command c;
     QStringList words;
+    QList<int> at; // the index of each word among the arguments
     bool optionsEnd = false;
     bool help = false;
     bool version = false;
-    for (const QString& a : arguments) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
         if (optionsEnd || !a.startsWith(u'-') || a == QLatin1String("-")) {
             words << a;
+            at << i;
         } else if (a == QLatin1String("--")) {
             optionsEnd = true;
         } else if (a == QLatin1String("--json")) {
             c.json = true;
         } else if (a == QLatin1String("--dry-run")) {
             c.dryRun = true;
+        } else if (a == QLatin1String("--force")) {
+            c.force = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             help = true;
         } else if (a == QLatin1String("--version")) {
             version = true;
-        } else if (integer(a)) {
+        } else if (isWholeNumber(a)) {
             words << a; // a negative number is a value, refused or not later
+            at << i;
         } else {
             return error(QStringLiteral("unknown option %1").arg(a));
         }
@@ -87,6 +103,7 @@ Parsed parse(const QStringList& arguments)
 
     using K = Command::Kind;
     const QString verb = words.takeFirst();
+    at.removeFirst();
     const auto expect = [&](qsizetype n) { return words.size() == n; };
     if (verb == QLatin1String("status") && expect(0)) {
         c.kind = K::Status;
@@ -106,29 +123,61 @@ Parsed parse(const QStringList& arguments)
             return error(QStringLiteral("profile takes list, set SLOT|NAME, next or prev"));
         }
     } else if (verb == QLatin1String("dpi")) {
-        if (!(words.size() == 2 && words.first() == QLatin1String("stage") && integer(words[1])))
+        if (!(words.size() == 2 && words.first() == QLatin1String("stage") &&
+              isWholeNumber(words[1])))
             return error(QStringLiteral("dpi takes stage N, N a number"));
         c.kind = K::DpiStage;
         c.number = integer(words[1]);
+        if (!c.number)
+            c.text = words[1]; // too large for any stage: refused with the stages in use
     } else if (verb == QLatin1String("rate")) {
         QString value = words.value(0);
         if (value.endsWith(QLatin1String("hz"), Qt::CaseInsensitive))
             value.chop(2);
-        if (!(expect(1) && integer(value)))
+        if (!(expect(1) && isWholeNumber(value)))
             return error(QStringLiteral("rate takes a number of Hz: 125, 250, 500 or 1000"));
         c.kind = K::Rate;
         c.number = integer(value);
+        if (!c.number)
+            c.text = value;
     } else if ((verb == QLatin1String("backup") || verb == QLatin1String("restore")) && expect(1) &&
                !words.first().isEmpty()) {
         c.kind = verb == QLatin1String("backup") ? K::Backup : K::Restore;
         c.text = words.first();
+        c.fileArgument = at.first();
     } else {
         return error(QStringLiteral("unknown command or arguments: %1")
                          .arg((QStringList{verb} + words).join(u' ')));
     }
     if (c.dryRun && c.kind != K::Restore)
         return error(QStringLiteral("--dry-run goes with restore only"));
+    if (c.force && c.kind != K::Backup)
+        return error(QStringLiteral("--force goes with backup only"));
     return {c, {}};
+}
+
+QString shown(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QLatin1String("\\\\");
+        else if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (u == u'\t')
+            out += QLatin1String("\\t");
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u == 0x1B)
+            out += QLatin1String("\\e");
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 std::optional<int> resolveProfile(const BusProfiles& profiles, const QString& text)
@@ -183,7 +232,7 @@ QString statusText(const QVariantMap& properties, const BusProfiles& profiles)
         {QStringLiteral("Family"), properties.value(QStringLiteral("Family")).toString()},
         {QStringLiteral("Profile"),
          connected && profile >= 0
-             ? QStringLiteral("%1  %2").arg(profile).arg(nameOf(profiles, profile))
+             ? QStringLiteral("%1  %2").arg(profile).arg(shown(nameOf(profiles, profile)))
              : none},
         {QStringLiteral("DPI stage"),
          connected && stage > 0 ? QStringLiteral("%1 of %2").arg(stage).arg(number("DpiStages"))
@@ -220,7 +269,7 @@ QString profilesText(const BusProfiles& profiles, int inUse)
     for (const BusProfile& p : profiles)
         rows.append({(p.slot == inUse ? QStringLiteral("* ") : QStringLiteral("  ")) +
                          QString::number(p.slot),
-                     p.name});
+                     shown(p.name)});
     return aligned(rows);
 }
 
@@ -236,7 +285,7 @@ QJsonValue profilesJson(const BusProfiles& profiles, int inUse)
 
 QString profileText(const BusProfiles& profiles, int slot)
 {
-    return aligned({{QString::number(slot), nameOf(profiles, slot)}});
+    return aligned({{QString::number(slot), shown(nameOf(profiles, slot))}});
 }
 
 QJsonObject profileJson(const BusProfiles& profiles, int slot)

@@ -38,8 +38,10 @@ struct Command {
     Kind kind = Kind::Help;
     bool json = false;
     bool dryRun = false;
+    bool force = false; // backup: write over a regular file that is no backup of this program
     std::optional<int> number; // the stage, the rate, or the profile given as a number
-    QString text;              // the profile as given, or the file
+    QString text;              // the profile as given, the file, or a number too large for int
+    int fileArgument = -1;     // backup, restore: the index of the file among the arguments
 };
 
 // Either the command or what is wrong with the line.
@@ -50,6 +52,10 @@ struct Parsed {
 Parsed parse(const QStringList& arguments); // without the program's name
 
 QString usage();
+
+// A text from the program (a profile name) as a terminal shows it safely: control characters
+// escaped (\n, \t, \e, \xNN), a backslash doubled.
+QString shown(const QString& text);
 
 // The profile meant by text: the listed slot when it is a number that names one, else the listed
 // profile of that name (exactly, or ignoring case when only one matches). Nothing when none is.

@@ -1,10 +1,12 @@
 // meridax-mousectl: the running program from a terminal, a script or a desktop hotkey, over its
 // session-bus interface (com.meridax.Mouse1). See ctlcommand.h for the commands and exit statuses.
+#include "backupfile.h"
 #include "ctlcommand.h"
 
 #include "service/busnames.h"
 #include "service/bustypes.h"
 #include "store/backup.h"
+#include "store/inifiles.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -16,7 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -99,7 +101,38 @@ private:
     int status_ = ctl::kDone;
 };
 
-int run(const ctl::Command& c, Program& program)
+// The program's own data folder (its kept backups and restore journal), never a backup's target.
+QByteArray programDataFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.isEmpty() ? QByteArray()
+                          : QFile::encodeName(base + QStringLiteral("/meridax-mouse"));
+}
+
+// A stage or rate too large to be a number of the interface: refused as the program refuses one
+// out of range.
+int refuseTooLarge(const ctl::Command& c, Program& program)
+{
+    if (c.kind == ctl::Command::Kind::Rate)
+        return fail(ctl::kRefused,
+                    QStringLiteral("%1 Hz is not offered: the rates are 125, 250, 500, 1000 Hz")
+                        .arg(c.text));
+    const auto p = program.properties();
+    if (!p)
+        return program.status();
+    if (!p->value(QStringLiteral("Connected")).toBool())
+        return fail(ctl::kNotRunning, QStringLiteral("no mouse is connected"));
+    const int stages = p->value(QStringLiteral("DpiStages")).toInt();
+    return fail(
+        ctl::kRefused,
+        stages == 1
+            ? QStringLiteral("stage %1 is not in use: the mouse uses stage 1 only").arg(c.text)
+            : QStringLiteral("stage %1 is not in use: the mouse uses stages 1 to %2")
+                  .arg(c.text)
+                  .arg(stages));
+}
+
+int run(const ctl::Command& c, const QByteArray& file, Program& program)
 {
     using K = ctl::Command::Kind;
     switch (c.kind) {
@@ -152,9 +185,13 @@ int run(const ctl::Command& c, Program& program)
         return ctl::kDone;
     }
     case K::DpiStage:
+        if (!c.number)
+            return refuseTooLarge(c, program);
         return program.call(QStringLiteral("SetDpiStage"), {*c.number}) ? ctl::kDone
                                                                         : program.status();
     case K::Rate:
+        if (!c.number)
+            return refuseTooLarge(c, program);
         return program.call(QStringLiteral("SetReportRate"), {*c.number}) ? ctl::kDone
                                                                           : program.status();
     case K::Backup: {
@@ -163,38 +200,43 @@ int run(const ctl::Command& c, Program& program)
             return program.status();
         const QByteArray data = reply->arguments().value(0).toByteArray();
         const QStringList leftOut = reply->arguments().value(1).toStringList();
-        QSaveFile out(c.text);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-            return fail(ctl::kRefused,
-                        Backup::Refusal{Backup::Refusal::CannotWrite,
-                                        QStringLiteral("%1: %2").arg(c.text, out.errorString())}
-                            .text());
+        const ctl::BackupTarget written =
+            ctl::writeBackupFile(file, data, c.force, programDataFolder());
+        if (!written.refusal.isEmpty())
+            return fail(ctl::kRefused, written.refusal);
         const qsizetype files =
             QJsonDocument::fromJson(data).object().value(QStringLiteral("files")).toArray().size();
         if (c.json) {
             printJson(
-                QJsonObject{{QStringLiteral("file"), QFileInfo(c.text).absoluteFilePath()},
+                QJsonObject{{QStringLiteral("file"), QString::fromLocal8Bit(written.path)},
                             {QStringLiteral("files"), qint64(files)},
                             {QStringLiteral("leftOut"), QJsonArray::fromStringList(leftOut)}});
         } else {
-            print(QStringLiteral("%1 files backed up into %2\n").arg(files).arg(c.text));
+            print(QStringLiteral("%1 files backed up into %2\n")
+                      .arg(files)
+                      .arg(ctl::shownPath(written.path)));
             for (const QString& l : leftOut)
                 print(QStringLiteral("left out: %1\n").arg(l));
         }
         return ctl::kDone;
     }
     case K::Restore: {
-        // Read here, so that the program opens no path of ours; too large a file is not even read.
-        if (QFileInfo(c.text).size() > Backup::kMaxFileSize)
+        // Read here, so that the program opens no path of ours: opened without blocking, a FIFO
+        // or a device is refused at once, and too large a file is not even read.
+        const IniFiles::UserFile in = IniFiles::readUserFile(file, Backup::kMaxFileSize);
+        if (in.refusal == IniFiles::UserFile::Refusal::TooLarge)
             return fail(ctl::kRefused,
                         Backup::Refusal{Backup::Refusal::TooLarge,
                                         QString::number(Backup::kMaxFileSize / (1024 * 1024))}
                             .text());
-        QFile in(c.text);
-        if (!in.open(QIODevice::ReadOnly))
+        if (in.refusal != IniFiles::UserFile::Refusal::None)
             return fail(ctl::kRefused,
-                        Backup::Refusal{Backup::Refusal::CannotRead, in.errorString()}.text());
-        const QByteArray data = in.read(Backup::kMaxFileSize + 1);
+                        Backup::Refusal{Backup::Refusal::CannotRead,
+                                        QStringLiteral("%1: %2").arg(
+                                            ctl::shownPath(file),
+                                            IniFiles::userFileReason(in, Backup::kMaxFileSize))}
+                            .text());
+        const QByteArray& data = in.bytes;
         const auto reply = program.call(QStringLiteral("Restore"), {data, c.dryRun});
         if (!reply)
             return program.status();
@@ -246,5 +288,9 @@ int main(int argc, char* argv[])
     if (!names || !names->isServiceRegistered(QLatin1String(busnames::kService)).value())
         return fail(ctl::kNotRunning, QStringLiteral("the program is not running"));
     Program program(bus);
-    return run(c, program);
+    // The file as the system's bytes: a name that is not UTF-8 is the file it names.
+    const QByteArray file = c.fileArgument >= 0 && c.fileArgument + 1 < argc
+                                ? QByteArray(argv[c.fileArgument + 1])
+                                : QByteArray();
+    return run(c, file, program);
 }

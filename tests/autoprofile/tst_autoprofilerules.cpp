@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -45,6 +47,9 @@ private slots:
     void handWritten();
     void garbled_data();
     void garbled();
+    void notARegularFile_data();
+    void notARegularFile();
+    void manyIds();
     void missingFile();
     void matching_data();
     void matching();
@@ -166,6 +171,65 @@ void TestAutoProfileRules::garbled()
     QCOMPARE(file.load(), AutoProfileRules{});
     QCOMPARE(file.state(), AutoProfileRulesFile::State::Garbled);
     QCOMPARE(readAll(path), text);
+}
+
+// What is no regular file at the rules' path (a FIFO, a link to /dev/zero or to a FIFO, a folder)
+// is read as no rules at once, logged and left alone: nothing blocks, nothing is read without end.
+void TestAutoProfileRules::notARegularFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo");
+    QTest::newRow("a link to a FIFO") << QStringLiteral("fifolink");
+    QTest::newRow("a link to /dev/zero") << QStringLiteral("zero");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+void TestAutoProfileRules::notARegularFile()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("autoProfile.bin"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    if (what == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (what == QLatin1String("fifolink")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, path));
+    } else if (what == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QVERIFY(QDir().mkdir(path));
+    }
+    const QFileInfo before(path);
+    AutoProfileRulesFile file(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("garbled")));
+    QCOMPARE(file.load(), AutoProfileRules{});
+    QCOMPARE(file.state(), AutoProfileRulesFile::State::Garbled);
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QVERIFY(!after.isFile() || after.isSymLink());
+}
+
+// Tens of thousands of ids are read whole, duplicates (ignoring case) once, in their order.
+void TestAutoProfileRules::manyIds()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("autoProfile.bin"));
+    QByteArray text("[apps]\n1=");
+    QStringList expected;
+    for (int i = 0; i < 43000; ++i) {
+        const QByteArray id = "a" + QByteArray::number(i, 36); // within the file's bound
+        text += (i ? "," : "") + id;
+        expected << QString::fromLatin1(id);
+    }
+    text += ",A0,a16\n";
+    QVERIFY(writeAll(path, text));
+    AutoProfileRulesFile file(path);
+    const AutoProfileRules rules = file.load();
+    QCOMPARE(file.state(), AutoProfileRulesFile::State::Read);
+    QCOMPARE(rules.apps[1], expected);
+    QCOMPARE(rules.slotOf({QStringLiteral("A%1").arg(42999, 0, 36)}), 1);
 }
 
 void TestAutoProfileRules::missingFile()

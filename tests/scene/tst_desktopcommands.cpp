@@ -245,7 +245,11 @@ void TestDesktopCommands::backupAndRestoreFromTheMenu()
     // use again, and the whole profile goes out.
     QTRY_COMPARE(f.steps(), QStringList{QStringLiteral("8b")} + resendSteps553Gun());
     f.sync();
-    QCOMPARE(f.modules.snapshot(), before);
+    // The restored language is a choice now, no longer the session's; nothing else differs.
+    auto expected = before;
+    expected[QStringLiteral("modules/setting/apConfig.bin")].replace("languageFromSystem=true\n",
+                                                                     "");
+    QCOMPARE(f.modules.snapshot(), expected);
     QCOMPARE(f.item(QStringLiteral("reportRateList"))->property("textValue").toString(),
              QStringLiteral("1000Hz"));
     QCOMPARE(f.item(QStringLiteral("profileList"))->property("textValue").toString(),

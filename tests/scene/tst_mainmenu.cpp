@@ -268,7 +268,11 @@ void TestMainMenu::restoreShowsTheChangesFirst()
     // The pages and the mouse follow the restored files.
     QTRY_COMPARE(f.steps(), QStringList{QStringLiteral("8b")} + resendSteps553Gun());
     f.sync();
-    QCOMPARE(f.modules.snapshot(), before);
+    // The restored language is a choice now, no longer the session's; nothing else differs.
+    auto expected = before;
+    expected[QStringLiteral("modules/setting/apConfig.bin")].replace("languageFromSystem=true\n",
+                                                                     "");
+    QCOMPARE(f.modules.snapshot(), expected);
     QCOMPARE(f.model().store().currentProfile(), 0);
     QCOMPARE(textOf(f, QStringLiteral("profileList")), QStringLiteral("Standard"));
     QVERIFY(f.view()->isEnabled());

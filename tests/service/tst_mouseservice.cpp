@@ -6,6 +6,7 @@
 #include "tests/support/privatebus.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
@@ -90,6 +91,17 @@ public:
     }
 };
 
+// The rules file's switch, counting its writes.
+class CountingAutoProfile : public MemoryAutoProfile {
+public:
+    int writes = 0;
+    void setEnabled(bool on) override
+    {
+        ++writes;
+        MemoryAutoProfile::setEnabled(on);
+    }
+};
+
 class ChangeRecorder : public QObject {
     Q_OBJECT
 public:
@@ -127,7 +139,7 @@ private slots:
         server_ = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("server"));
         client_ = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("client"));
         control_ = std::make_unique<FakeControl>();
-        autoProfile_ = std::make_unique<MemoryAutoProfile>();
+        autoProfile_ = std::make_unique<CountingAutoProfile>();
         service_ = std::make_unique<MouseService>(*control_, *autoProfile_);
         QVERIFY(service_->registerOn(server_));
         recorder_ = std::make_unique<ChangeRecorder>();
@@ -154,6 +166,10 @@ private slots:
     void windowActivationsReachTheirHandler();
     void backupAndRestore();
     void withoutTheName();
+    void theWaitingRequestsAreBounded();
+    void aRequestWhoseCallerStoppedWaitingIsDropped_data();
+    void aRequestWhoseCallerStoppedWaitingIsDropped();
+    void aBurstOfAutoProfileChangesIsWrittenOnce();
 
 private:
     // A method call from the client, answered while the test's event loop runs the server.
@@ -176,7 +192,7 @@ private:
     QDBusConnection server_{QString()};
     QDBusConnection client_{QString()};
     std::unique_ptr<FakeControl> control_;
-    std::unique_ptr<MemoryAutoProfile> autoProfile_;
+    std::unique_ptr<CountingAutoProfile> autoProfile_;
     std::unique_ptr<MouseService> service_;
     std::unique_ptr<ChangeRecorder> recorder_;
 };
@@ -441,6 +457,115 @@ void TestMouseService::withoutTheName()
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
     // The first is still there.
     QCOMPARE(all().value(QStringLiteral("Profile")).toInt(), 0);
+}
+
+// More requests than may wait: the surplus is answered Busy at once, and never carried out.
+void TestMouseService::theWaitingRequestsAreBounded()
+{
+    control_->busy = true;
+    QList<QDBusPendingCall> calls;
+    const int n = busnames::kMaxWaitingRequests + 3;
+    for (int i = 0; i < n; ++i) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                        QStringLiteral("SetDpiStage"));
+        m << 1 + i % 4;
+        calls << client_.asyncCall(m, 5000);
+    }
+    QTRY_COMPARE(int(control_->waiting.size()), busnames::kMaxWaitingRequests);
+    for (int i = busnames::kMaxWaitingRequests; i < n; ++i) {
+        QTRY_VERIFY(calls[i].isFinished());
+        QCOMPARE(calls[i].error().name(), QLatin1String(busnames::kErrorBusy));
+    }
+    for (int i = 0; i < busnames::kMaxWaitingRequests; ++i)
+        QVERIFY(!calls[i].isFinished());
+    control_->endTransfer();
+    for (int i = 0; i < busnames::kMaxWaitingRequests; ++i) {
+        QTRY_VERIFY(calls[i].isFinished());
+        QVERIFY(!calls[i].isError());
+    }
+    QCOMPARE(control_->calls.size(), busnames::kMaxWaitingRequests);
+    QCOMPARE(service_->waitingRequests(), 0);
+    // Room again once they ran.
+    QCOMPARE(call(kInterface, QStringLiteral("SetDpiStage"), {2}).type(),
+             QDBusMessage::ReplyMessage);
+}
+
+// A request whose caller left the bus, or stopped waiting, before its turn is not carried out
+// when its turn comes; one whose caller waits is.
+void TestMouseService::aRequestWhoseCallerStoppedWaitingIsDropped_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::addColumn<QStringList>("carriedOut");
+    QTest::newRow("still waiting") << QStringLiteral("waits") << names({"stage 3"});
+    QTest::newRow("left the bus") << QStringLiteral("left") << QStringList();
+    QTest::newRow("its answer time passed") << QStringLiteral("late") << QStringList();
+}
+
+void TestMouseService::aRequestWhoseCallerStoppedWaitingIsDropped()
+{
+    QFETCH(QString, caller);
+    QFETCH(QStringList, carriedOut);
+    control_->busy = true;
+    if (caller == QLatin1String("late"))
+        service_->setCallerPatience(50);
+    std::optional<QDBusConnection> leaving =
+        QDBusConnection::connectToBus(bus_.address(), QStringLiteral("leaving"));
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("SetDpiStage"));
+    m << 3;
+    const QString unique = leaving->baseService();
+    std::optional<QDBusPendingCall> pending = leaving->asyncCall(m, 5000);
+    QTRY_COMPARE(control_->waiting.size(), size_t(1));
+    if (caller == QLatin1String("left")) {
+        pending.reset();
+        leaving.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("leaving"));
+        // The bus has forgotten the caller's name.
+        QTRY_VERIFY(!client_.interface()->isServiceRegistered(unique).value());
+        QTest::qWait(100);
+    } else if (caller == QLatin1String("late")) {
+        QTest::qWait(200);
+    }
+    control_->endTransfer();
+    QTest::qWait(100);
+    QCOMPARE(control_->calls, carriedOut);
+    QCOMPARE(control_->s.dpiStage, carriedOut.isEmpty() ? 2 : 3);
+    if (caller == QLatin1String("waits")) {
+        QTRY_VERIFY(pending->isFinished());
+        QVERIFY(!pending->isError());
+    }
+    pending.reset();
+    leaving.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("leaving"));
+}
+
+// 2,000 AutoProfile changes in a row write the rules file twice at most (the first and the last);
+// the property and the file end with the last value.
+void TestMouseService::aBurstOfAutoProfileChangesIsWrittenOnce()
+{
+    QList<QDBusPendingCall> calls;
+    for (int i = 0; i < 2000; ++i) {
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Set"));
+        m << kInterface << QStringLiteral("AutoProfile")
+          << QVariant::fromValue(QDBusVariant(i % 2 == 0));
+        calls << client_.asyncCall(m, 20000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(calls.last().isFinished(), 20000);
+    // The last value was false (i = 1999).
+    QCOMPARE(all().value(QStringLiteral("AutoProfile")).toBool(), false);
+    QTRY_VERIFY(!autoProfile_->isEnabled() && autoProfile_->writes > 0);
+    QTest::qWait(2 * MouseService::kAutoProfileQuietMs);
+    QVERIFY2(autoProfile_->writes <= 2, qPrintable(QString::number(autoProfile_->writes)));
+    QCOMPARE(autoProfile_->isEnabled(), false);
+
+    // A single change after the burst is written at once.
+    QCOMPARE(
+        call(kProperties, QStringLiteral("Set"),
+             {kInterface, QStringLiteral("AutoProfile"), QVariant::fromValue(QDBusVariant(true))})
+            .type(),
+        QDBusMessage::ReplyMessage);
+    QVERIFY(autoProfile_->isEnabled());
 }
 
 QTEST_GUILESS_MAIN(TestMouseService)

@@ -6,7 +6,13 @@
 #include "tests/platform/xvfb.h"
 #include "tests/support/privatebus.h"
 
+#include "service/busnames.h"
 #include "store/backup.h"
+#include "store/inifiles.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -16,6 +22,8 @@
 #include <QTest>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 using namespace programprocess;
 
@@ -97,6 +105,12 @@ QStringList wireOf(const QStringList& lines)
     return lines.filter(QRegularExpression(QStringLiteral("^mouse.wire: ")));
 }
 
+// What the mouse was sent, from the lines given: its feature and output reports.
+QStringList writesOf(const QStringList& lines)
+{
+    return lines.filter(QRegularExpression(QStringLiteral("^mouse.wire: (feature|out)> ")));
+}
+
 } // namespace
 
 class TestMouseCtl : public QObject {
@@ -119,6 +133,11 @@ private slots:
     void backupChangeRestore();
     void restoreCutShortIsFinishedAtStart();
     void killedDuringRestore();
+    void restoredRulesAndLanguageAreInForce();
+    void backupPaths_data();
+    void backupPaths();
+    void cutShortSequencesAreSentWholeNext_data();
+    void cutShortSequencesAreSentWholeNext();
 
     void cleanupTestCase() { shared_.reset(); }
 
@@ -399,6 +418,24 @@ void TestMouseCtl::badBackupsChangeNothing_data()
     QTest::newRow("an invalid settings text")
         << garbled << false
         << QStringLiteral("the backup holds a settings text that cannot be read: setting/p1.bin");
+    // Values the program would ignore are refused with the backup.
+    for (const char* value : {"99", "-5", "two"}) {
+        QByteArray number = good;
+        number.replace("\"mouse/profileNo\": \"0\"",
+                       QByteArray("\"mouse/profileNo\": \"") + value + '"');
+        QTest::newRow(qPrintable(QStringLiteral("profile number %1").arg(QLatin1String(value))))
+            << number << false
+            << QStringLiteral("the backup holds a value that is not allowed for mouse/profileNo");
+    }
+    QByteArray path = good;
+    path.replace("\"mouse/profileNo\": \"0\"", "\"common/language\": \"../../x\"");
+    QTest::newRow("a language that is a path")
+        << path << false
+        << QStringLiteral("the backup holds a value that is not allowed for common/language");
+    // A FIFO is refused at once, with a word, instead of waiting for a writer.
+    QTest::newRow("a FIFO") << QByteArray("<fifo>") << false
+                            << QStringLiteral("the file cannot be read: %1: it is not a regular "
+                                              "file");
 }
 
 void TestMouseCtl::badBackupsChangeNothing()
@@ -413,13 +450,18 @@ void TestMouseCtl::badBackupsChangeNothing()
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.json"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    if (huge)
-        QVERIFY(f.resize(qint64(1) << 30)); // sparse
-    else
-        f.write(file);
-    f.close();
+    if (file == "<fifo>") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        reason = reason.arg(path);
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (huge)
+            QVERIFY(f.resize(qint64(1) << 30)); // sparse
+        else
+            f.write(file);
+        f.close();
+    }
 
     const QString modules = p.file(QString());
     const auto before = filesOf(modules);
@@ -476,7 +518,11 @@ void TestMouseCtl::backupChangeRestore()
     QCOMPARE(restored.status, 0);
     QVERIFY2(restored.out.contains(QLatin1String("The state before the restore is kept in ")),
              qPrintable(restored.out));
-    QCOMPARE(filesOf(modules), before);
+    // The restored language is a choice now: the mark that it followed the session is gone, and
+    // nothing else differs.
+    auto expected = before;
+    expected[QStringLiteral("setting/apConfig.bin")].replace("languageFromSystem=true\n", "");
+    QCOMPARE(filesOf(modules), expected);
     QCOMPARE(programStatus(), statusBefore);
     // The pages re-sent the profile in use: its rate among the rest.
     QVERIFY(wireOf(p.lines().mid(from))
@@ -568,6 +614,219 @@ void TestMouseCtl::killedDuringRestore()
                                 .arg(differences(saved, after), differences(changed, after))));
         p.stop();
     }
+}
+
+// After a restore every restored file is in force at once: the automatic-profile rules (the next
+// AutoProfile change keeps the restored ids) and the language (the window speaks it now).
+void TestMouseCtl::restoredRulesAndLanguageAreInForce()
+{
+    Program p(xvfb_.display());
+    QVERIFY(start(p));
+    const QString rulesPath = p.file(QStringLiteral("setting/autoProfile.bin"));
+    Backup::Contents contents = Backup::collect(p.file(QString())).contents;
+    contents.files.removeIf(
+        [](const Backup::File& f) { return f.name == QLatin1String("setting/autoProfile.bin"); });
+    contents.files.append({QStringLiteral("setting/autoProfile.bin"),
+                           "[autoProfile]\nenabled=true\nfallback=-1\n\n[apps]\n0=restoredgame\n"});
+    contents.keys.removeIf(
+        [](const Backup::Key& k) { return k.key == QLatin1String("common/language"); });
+    contents.keys.append({QStringLiteral("common/language"), QStringLiteral("German")});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rules.json"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(Backup::toJson(contents));
+    }
+    QVERIFY(!programStatus().value(QLatin1String("autoProfile")).toBool());
+    const qsizetype from = p.lines().size();
+    const Ran r = ctl({QStringLiteral("restore"), file});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(programStatus().value(QLatin1String("autoProfile")).toBool(), true);
+    QTRY_VERIFY(
+        p.lines().mid(from).contains(QStringLiteral("mouse.scene: reloadLanguage(German) direct")));
+
+    // A change of the switch writes the restored rules with it, not the old ones.
+    QDBusConnection bus = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("rules"));
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        QLatin1String(busnames::kService), QLatin1String(busnames::kPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << QLatin1String(busnames::kInterface) << QStringLiteral("AutoProfile")
+        << QVariant::fromValue(QDBusVariant(false));
+    QCOMPARE(bus.call(set, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(IniFiles::readUserFile(rulesPath, 1 << 20).bytes.contains("enabled=false"));
+    QVERIFY(IniFiles::readUserFile(rulesPath, 1 << 20).bytes.contains("restoredgame"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("rules"));
+}
+
+// Where backup writes, through the real tool: only a new file or a backup of the program's own
+// (--force: another regular file), never the program's settings or a FIFO; names as bytes, the
+// path written printed; the file restores (or previews) from the same bytes.
+void TestMouseCtl::backupPaths_data()
+{
+    QTest::addColumn<QString>("at");    // what is there before
+    QTest::addColumn<QString>("extra"); // more arguments
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // on standard output (0) or standard error (3)
+    QTest::newRow("a name that is not UTF-8")
+        << QStringLiteral("latin1") << QString() << 0
+        << QStringLiteral("files backed up into %1/x\\xff.json");
+    QTest::newRow("the program's profile file")
+        << QStringLiteral("profile") << QStringLiteral("--force") << 3
+        << QStringLiteral("it is inside the program's own folder");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("--force") << 3
+                            << QStringLiteral("it is not a regular file");
+    QTest::newRow("another file") << QStringLiteral("other") << QString() << 3
+                                  << QStringLiteral("--force writes over it");
+    QTest::newRow("another file, forced") << QStringLiteral("other") << QStringLiteral("--force")
+                                          << 0 << QStringLiteral("files backed up into %1/b.json");
+}
+
+void TestMouseCtl::backupPaths()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, extra);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    Program& p = shared();
+    QTemporaryDir dir;
+    QByteArray target = QFile::encodeName(dir.path()) + "/b.json";
+    if (at == QLatin1String("latin1")) {
+        target = QFile::encodeName(dir.path()) + "/x\xff.json";
+    } else if (at == QLatin1String("profile")) {
+        target = QFile::encodeName(p.file(QStringLiteral("setting/p2.bin")));
+    } else if (at == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(target.constData(), 0600), 0);
+    } else if (at == QLatin1String("other")) {
+        QFile f(QFile::decodeName(target));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("notes\n");
+    }
+    struct stat before {};
+    const bool existed = ::lstat(target.constData(), &before) == 0;
+    const QByteArray was = existed && S_ISREG(before.st_mode)
+                               ? IniFiles::readUserFile(target, 1 << 20).bytes
+                               : QByteArray();
+    const auto files = filesOf(p.file(QString()));
+
+    // Through a shell, so that the name reaches the tool as the bytes it is.
+    const auto run = [&](const QByteArray& line) {
+        QProcess sh;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+        env.insert(QStringLiteral("TARGET"), QString::fromLatin1(target.toHex()));
+        env.insert(QStringLiteral("TOOL"), exe("meridax-mousectl"));
+        sh.setProcessEnvironment(env);
+        sh.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromLatin1(line)});
+        if (!QTest::qWaitFor([&] { return sh.state() == QProcess::NotRunning; }, 60000))
+            return Ran{};
+        return Ran{sh.exitCode(), QString::fromUtf8(sh.readAllStandardOutput()),
+                   QString::fromUtf8(sh.readAllStandardError())};
+    };
+    const QByteArray name = "\"$(printf \"$(echo \"$TARGET\" | sed 's/../\\\\x&/g')\")\"";
+    const Ran r = run("exec \"$TOOL\" backup " + name + ' ' + extra.toLatin1());
+    QCOMPARE(r.status, status);
+    if (status == 0) {
+        QVERIFY2(r.out.contains(said.arg(dir.path())), qPrintable(r.out));
+        QVERIFY(!Backup::parse(IniFiles::readUserFile(target, 16 << 20).bytes).refusal);
+        // The same bytes name it for a restore.
+        const Ran back = run("exec \"$TOOL\" restore " + name + " --dry-run");
+        QCOMPARE(back.status, 0);
+        QVERIFY2(back.out.contains(QLatin1String("keep  setting/p1.bin")), qPrintable(back.out));
+    } else {
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        struct stat after {};
+        QCOMPARE(::lstat(target.constData(), &after) == 0, existed);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (S_ISREG(after.st_mode))
+            QCOMPARE(IniFiles::readUserFile(target, 1 << 20).bytes, was);
+    }
+    QCOMPARE(filesOf(p.file(QString())), files);
+}
+
+// SIGTERM (a logout) after a chosen number of blocks of a restore or a profile switch: the bus
+// answers a failure, not "done", and the next start sends the profile in use whole, as the
+// sequence would have.
+void TestMouseCtl::cutShortSequencesAreSentWholeNext_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<int>("blocks"); // sent before the program is told to end
+    QTest::newRow("restore, after 1") << QStringLiteral("restore") << 1;
+    QTest::newRow("restore, after 6") << QStringLiteral("restore") << 6;
+    QTest::newRow("switch, after 1") << QStringLiteral("switch") << 1;
+    QTest::newRow("switch, after 4") << QStringLiteral("switch") << 4;
+}
+
+void TestMouseCtl::cutShortSequencesAreSentWholeNext()
+{
+    QFETCH(QString, sequence);
+    QFETCH(int, blocks);
+    const bool restore = sequence == QLatin1String("restore");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("b.json"));
+    // The program in the state before the sequence; the request that runs it.
+    const auto prepare = [&](Program& p) {
+        if (!start(p, {QStringLiteral("Standard0"), QStringLiteral("Sniper1")}))
+            return QStringList();
+        if (!restore)
+            return QStringList{QStringLiteral("profile"), QStringLiteral("set"),
+                               QStringLiteral("1")};
+        ctl({QStringLiteral("backup"), file, QStringLiteral("--force")});
+        ctl({QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("1")});
+        ctl({QStringLiteral("rate"), QStringLiteral("250")});
+        return QStringList{QStringLiteral("restore"), file};
+    };
+
+    // What the sequence sends when it runs whole.
+    QStringList whole;
+    {
+        Program reference(xvfb_.display());
+        const QStringList request = prepare(reference);
+        QVERIFY(!request.isEmpty());
+        const qsizetype from = reference.lines().size();
+        QCOMPARE(ctl(request).status, 0);
+        whole = writesOf(reference.lines().mid(from));
+        QVERIFY(whole.size() > blocks);
+        QVERIFY(!QFileInfo::exists(reference.dataFile(QStringLiteral("profile-send-pending"))));
+    }
+
+    Program p(xvfb_.display());
+    const QStringList request = prepare(p);
+    QVERIFY(!request.isEmpty());
+    const qsizetype from = p.lines().size();
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+    tool.setProcessEnvironment(env);
+    tool.start(exe("meridax-mousectl"), request);
+    QVERIFY(tool.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return writesOf(p.lines().mid(from)).size() >= blocks; }, 30000));
+    ::kill(pid_t(p.process().processId()), SIGTERM);
+    QVERIFY(p.process().waitForFinished(20000));
+    QVERIFY(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 40000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitCode(), 1);
+    // The bus answered com.meridax.Mouse1.Error.Failed, which the tool says as it is.
+    QCOMPARE(err, QStringLiteral("meridax-mousectl: cut short before the mouse had all of it; the "
+                                 "profile in use is sent whole at the next start or connection\n"));
+    const QStringList sent = writesOf(p.lines().mid(from));
+    QVERIFY2(sent.size() < whole.size(), qPrintable(sent.join(u'\n')));
+    QVERIFY(QFileInfo::exists(p.dataFile(QStringLiteral("profile-send-pending"))));
+
+    // The next start sends it whole, then the mark goes.
+    const qsizetype restart = p.lines().size();
+    QVERIFY(p.start());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(p.dataFile(QStringLiteral("profile-send-pending"))),
+                             40000);
+    const QStringList again = writesOf(p.lines().mid(restart));
+    QStringList missing;
+    for (const QString& line : whole) {
+        if (!again.contains(line))
+            missing << line;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    QVERIFY(wireOf(p.lines().mid(restart)).filter(QStringLiteral("error")).isEmpty());
+    p.stop();
 }
 
 QTEST_GUILESS_MAIN(TestMouseCtl)

@@ -4,6 +4,8 @@
 #include "tests/support/modulescopy.h"
 
 #include "store/backup.h"
+#include "store/inifiles.h"
+#include "store/langstrings.h"
 #include "store/settingsstore.h"
 
 #include <QJsonArray>
@@ -13,6 +15,9 @@
 #include <QtTest>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Backup;
 
@@ -102,6 +107,14 @@ private slots:
     void aJournalThatIsNotOursIsPutAside();
     void killedAtEveryStep();
     void killedAnywhere();
+    void acceptedValues();
+    void keepsEveryFileItReplaces_data();
+    void keepsEveryFileItReplaces();
+    void aRestoredLanguageIsAChoice_data();
+    void aRestoredLanguageIsAChoice();
+    void aLanguageNotShippedIsRefused();
+    void whatIsNoRegularFileNeverBlocks_data();
+    void whatIsNoRegularFileNeverBlocks();
 };
 
 void TestBackup::names_data()
@@ -291,6 +304,31 @@ void TestBackup::refusedBackups_data()
         << int(Refusal::ValueNotAllowed) << QString();
     QTest::newRow("a value that is a number") << withKey(QStringLiteral("mouse/profileNo"), 3)
                                               << int(Refusal::ValueNotAllowed) << QString();
+    // Values the program's readers would ignore or refuse: the backup is refused whole.
+    const QString notAllowedLanguage =
+        QStringLiteral("the backup holds a value that is not allowed for common/language");
+    QTest::newRow("a language that is a path")
+        << withKey(QStringLiteral("common/language"), QStringLiteral("../../x"))
+        << int(Refusal::ValueNotAllowed) << notAllowedLanguage;
+    QTest::newRow("an empty language") << withKey(QStringLiteral("common/language"), QString())
+                                       << int(Refusal::ValueNotAllowed) << notAllowedLanguage;
+    QTest::newRow("a language as a list")
+        << withKey(QStringLiteral("common/language"), QJsonArray{QStringLiteral("English")})
+        << int(Refusal::ValueNotAllowed) << notAllowedLanguage;
+    for (const char* number : {"99", "10", "-5", "two", "1.5", ""})
+        QTest::newRow(
+            qPrintable(QStringLiteral("profile number \"%1\"").arg(QLatin1String(number))))
+            << withKey(QStringLiteral("mouse/profileNo"), QLatin1String(number))
+            << int(Refusal::ValueNotAllowed)
+            << QStringLiteral("the backup holds a value that is not allowed for mouse/profileNo");
+    QTest::newRow("guns chosen that are no numbers")
+        << withKey(QStringLiteral("mouse/selectGun"),
+                   QJsonArray{QStringLiteral("0"), QStringLiteral("x"), QStringLiteral("2")})
+        << int(Refusal::ValueNotAllowed) << QString();
+    QTest::newRow("two guns chosen of three")
+        << withKey(QStringLiteral("mouse/selectGun"),
+                   QJsonArray{QStringLiteral("0"), QStringLiteral("1")})
+        << int(Refusal::ValueNotAllowed) << QString();
     QTest::newRow("files that are no list")
         << with("files", QStringLiteral("p1")) << int(Refusal::NotABackup) << QString();
     QTest::newRow("beyond 16 MiB")
@@ -668,6 +706,214 @@ void TestBackup::killedAnywhere()
         const auto after = userState(m.dir());
         QVERIFY2(after == stateA || after == stateB, qPrintable(QString::number(round)));
     }
+}
+
+// What the program itself writes is taken back.
+void TestBackup::acceptedValues()
+{
+    for (const auto& [key, value] : QList<QPair<QString, QJsonValue>>{
+             {QStringLiteral("common/language"), QStringLiteral("ChineseSimplified")},
+             {QStringLiteral("mouse/profileNo"), QStringLiteral("0")},
+             {QStringLiteral("mouse/profileNo"), QStringLiteral("9")},
+             {QStringLiteral("mouse/selectGun"),
+              QJsonArray{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}}}) {
+        const QJsonObject o{{QStringLiteral("format"), QLatin1String(kFormat)},
+                            {QStringLiteral("version"), 1},
+                            {QStringLiteral("files"), QJsonArray()},
+                            {QStringLiteral("settings"), QJsonObject{{key, value}}}};
+        const Parsed p = parse(json(o));
+        QVERIFY2(!p.refusal, qPrintable(key + u' ' + (p.refusal ? p.refusal->text() : QString())));
+    }
+}
+
+// A file the restore replaces is kept byte for byte before it goes, whatever it holds; one that
+// cannot be read as a file refuses the restore, and then nothing changes.
+void TestBackup::keepsEveryFileItReplaces_data()
+{
+    QTest::addColumn<QString>("what");    // what setting/p4.bin is before the restore
+    QTest::addColumn<QString>("refusal"); // empty: restored
+    QTest::newRow("a comment that is not UTF-8") << QStringLiteral("latin1") << QString();
+    QTest::newRow("larger than a backup's text") << QStringLiteral("large") << QString();
+    QTest::newRow("beyond the files a backup holds") << QStringLiteral("many") << QString();
+    QTest::newRow("a FIFO")
+        << QStringLiteral("fifo")
+        << QStringLiteral("the state before the restore could not be kept: setting/p4.bin: it is "
+                          "not a regular file");
+    QTest::newRow("a symbolic link to a FIFO")
+        << QStringLiteral("fifolink") << QStringLiteral("it is not a regular file");
+    QTest::newRow("a folder") << QStringLiteral("folder")
+                              << QStringLiteral("setting/p4.bin could not be replaced");
+}
+
+void TestBackup::keepsEveryFileItReplaces()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, refusal);
+    ModulesCopy m;
+    QTemporaryDir data;
+    const QString name = what == QLatin1String("many") ? QStringLiteral("macro/m9999.bin")
+                                                       : QStringLiteral("setting/p4.bin");
+    Contents backup;
+    backup.files.append({name, "[mouse]\nreportRate=2\n"});
+    QVERIFY(!parse(toJson(backup)).refusal);
+    QByteArray original;
+    const QString path = m.file(name);
+    QFile::remove(path);
+    if (what == QLatin1String("latin1")) {
+        original = m.read(QStringLiteral("setting/p1.bin")) + "; r\xe9glage\n";
+    } else if (what == QLatin1String("large")) {
+        original = "[mouse]\nreportRate=1\n" + QByteArray(2 * 1024 * 1024, ';') + "\n";
+    } else if (what == QLatin1String("many")) {
+        original = "[config]\ntotal=0\n";
+        for (int i = 0; i < kMaxFiles; ++i)
+            QVERIFY(m.write(QStringLiteral("macro/m%1.bin").arg(i, 4, 10, QLatin1Char('0')),
+                            "[config]\ntotal=0\n"));
+    } else if (what == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (what == QLatin1String("fifolink")) {
+        const QString fifo = data.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, path));
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    }
+    if (!original.isEmpty())
+        QVERIFY(m.write(name, original));
+    const auto before = m.snapshot();
+
+    const Restorer::Outcome out = Restorer(m.dir(), data.path()).restore(backup);
+    if (!refusal.isEmpty()) {
+        QVERIFY(out.refusal);
+        QCOMPARE(out.refusal->code, what == QLatin1String("folder") ? Refusal::CannotReplace
+                                                                    : Refusal::CannotKeepCurrent);
+        QVERIFY2(out.refusal->text().contains(refusal), qPrintable(out.refusal->text()));
+        QCOMPARE(m.snapshot(), before);
+        return;
+    }
+    QVERIFY2(!out.refusal, qPrintable(out.refusal ? out.refusal->text() : QString()));
+    QCOMPARE(m.read(name), QByteArray("[mouse]\nreportRate=2\n"));
+    // The kept state holds the original, byte for byte.
+    QFile kept(out.kept);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QJsonArray originals = object(kept.readAll()).value(QLatin1String("originals")).toArray();
+    QCOMPARE(originals.size(), 1);
+    QCOMPARE(originals.first()[QLatin1String("name")].toString(), name);
+    QCOMPARE(
+        QByteArray::fromBase64(originals.first()[QLatin1String("base64")].toString().toLatin1()),
+        original);
+
+    // A restore that fails on the way puts the original back, byte for byte.
+    QVERIFY(m.write(name, original));
+    const auto again = m.snapshot();
+    backup.files.append({QStringLiteral("macro/Zed.bin"), "[config]\ntotal=0\n"});
+    QVERIFY(QDir().mkpath(m.file(QStringLiteral("macro/Zed.bin"))));
+    const Restorer::Outcome failed = Restorer(m.dir(), data.path()).restore(backup);
+    QVERIFY(failed.refusal);
+    QCOMPARE(failed.refusal->code, Refusal::CannotReplace);
+    QCOMPARE(m.read(name), original);
+    QVERIFY(QDir().rmdir(m.file(QStringLiteral("macro/Zed.bin"))));
+    QCOMPARE(m.snapshot(), again);
+}
+
+// A restored language is the user's choice: the mark that it follows the session goes, so that the
+// next start keeps it.
+void TestBackup::aRestoredLanguageIsAChoice_data()
+{
+    QTest::addColumn<QString>("restored");
+    QTest::newRow("another language") << QStringLiteral("German");
+    QTest::newRow("the language in use") << QStringLiteral("English");
+}
+
+void TestBackup::aRestoredLanguageIsAChoice()
+{
+    QFETCH(QString, restored);
+    ModulesCopy m;
+    QTemporaryDir data;
+    const QString globalPath = m.file(QLatin1String(SettingsStore::kGlobalFile));
+    {
+        QSettings global(globalPath, QSettings::IniFormat);
+        global.setValue(QLatin1String(LanguageChoice::kKey), QStringLiteral("English"));
+        global.setValue(QLatin1String(LanguageChoice::kFromSystemKey), true);
+    }
+    Contents backup;
+    backup.keys.append({QLatin1String(LanguageChoice::kKey), restored});
+    QVERIFY(!Restorer(m.dir(), data.path()).restore(backup).refusal);
+
+    const QByteArray bytes = m.read(QLatin1String(SettingsStore::kGlobalFile));
+    const std::optional<IniFiles::ParsedSettings> now = IniFiles::parseSettings(bytes);
+    QVERIFY(now);
+    QCOMPARE(now->values.value(QLatin1String(LanguageChoice::kKey)).toString(), restored);
+    QVERIFY(!now->values.contains(QLatin1String(LanguageChoice::kFromSystemKey)));
+    // The next start under a French session keeps it.
+    QSettings global(globalPath, QSettings::IniFormat);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
+    const LanguageChoice::Start start =
+        LanguageChoice::atStart(global, env, LangStrings(m.dir()).codes());
+    QCOMPARE(start.language, restored);
+}
+
+void TestBackup::aLanguageNotShippedIsRefused()
+{
+    ModulesCopy m;
+    QTemporaryDir data;
+    const auto before = m.snapshot();
+    Contents backup;
+    backup.keys.append({QLatin1String(LanguageChoice::kKey), QStringLiteral("Klingon")});
+    const Restorer::Outcome out = Restorer(m.dir(), data.path()).restore(backup);
+    QVERIFY(out.refusal);
+    QCOMPARE(out.refusal->text(),
+             QStringLiteral("the backup holds a value that is not allowed for common/language"));
+    QCOMPARE(m.snapshot(), before);
+}
+
+// A FIFO (or a link to one) where a backup, a preview or a restore reads is refused at once:
+// nothing waits for a writer that never comes.
+void TestBackup::whatIsNoRegularFileNeverBlocks_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("the backup to restore") << QStringLiteral("input");
+    QTest::newRow("a macro linked to a FIFO, at backup") << QStringLiteral("backup");
+    QTest::newRow("a macro linked to a FIFO, in a preview") << QStringLiteral("preview");
+    QTest::newRow("a profile that is a FIFO, at backup") << QStringLiteral("profile");
+}
+
+void TestBackup::whatIsNoRegularFileNeverBlocks()
+{
+    QFETCH(QString, where);
+    ModulesCopy m;
+    QTemporaryDir data;
+    const QString fifo = data.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (where == QLatin1String("input")) {
+        const Parsed p = parseFile(fifo);
+        QVERIFY(p.refusal);
+        QCOMPARE(p.refusal->text(),
+                 QStringLiteral("the file cannot be read: it is not a regular file"));
+        return;
+    }
+    const QString name = where == QLatin1String("profile") ? QStringLiteral("setting/p3.bin")
+                                                           : QStringLiteral("macro/Fifo.bin");
+    QFile::remove(m.file(name));
+    QDir().mkpath(QFileInfo(m.file(name)).absolutePath());
+    if (where == QLatin1String("profile"))
+        QCOMPARE(::mkfifo(QFile::encodeName(m.file(name)).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(fifo, m.file(name)));
+    if (where == QLatin1String("preview")) {
+        Contents backup;
+        backup.files.append({name, "[config]\ntotal=0\n"});
+        const QList<Change> changes = preview(backup, m.dir());
+        QCOMPARE(changes.first().action, Change::Replace);
+        return;
+    }
+    const Collected c = collect(m.dir());
+    bool leftOut = false;
+    for (const LeftOut& l : c.leftOut)
+        leftOut |= l.name == name && l.reason == QLatin1String("it is not a regular file");
+    QVERIFY(leftOut || where == QLatin1String("backup")); // a link to a FIFO is not even listed
+    for (const File& f : c.contents.files)
+        QVERIFY(f.name != name);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

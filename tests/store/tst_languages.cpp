@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Collects the program's log lines as "category: message" while it lives.
@@ -96,6 +98,8 @@ private slots:
     void textsFallBackToEnglish();
     void oversizedInputIsBoundedAndLogged_data();
     void oversizedInputIsBoundedAndLogged();
+    void aFileThatIsNoRegularFileIsNotOpened_data();
+    void aFileThatIsNoRegularFileIsNotOpened();
     void languagesByTheirOwnNames();
     void everyLanguageHasATagThatLeadsBack();
     void directionIsTheOwnName_data();
@@ -443,6 +447,53 @@ void TestLanguages::oversizedInputIsBoundedAndLogged()
     } else {
         QCOMPARE(store.size(), 1);
         QVERIFY2(store.first().contains(logged), qPrintable(store.first()));
+    }
+}
+
+// A language file that is a FIFO (or a link to one, or to a device) is refused at once, logged
+// once; a link to a real language file is read as that file.
+void TestLanguages::aFileThatIsNoRegularFileIsNotOpened_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringList();
+    QTest::newRow("a link to a FIFO") << QStringLiteral("fifolink") << QStringList();
+    QTest::newRow("a link to /dev/zero") << QStringLiteral("zero") << QStringList();
+    QTest::newRow("a link to a language file")
+        << QStringLiteral("link") << QStringList{QStringLiteral("Deutsch")};
+}
+
+void TestLanguages::aFileThatIsNoRegularFileIsNotOpened()
+{
+    QFETCH(QString, what);
+    QFETCH(QStringList, texts);
+    ModulesCopy m;
+    QVERIFY(m.isValid());
+    const QString path = m.file(QStringLiteral("i18n/Odd.ini"));
+    const QString fifo = m.file(QStringLiteral("fifo"));
+    if (what == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (what == QLatin1String("fifolink")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, path));
+    } else if (what == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QVERIFY(QFile::link(m.file(QStringLiteral("i18n/German.ini")), path));
+    }
+    LogCapture log;
+    const LangStrings lang(m.dir());
+    QCOMPARE(lang.getLangStrings(QStringLiteral("language"), QStringLiteral("Odd")).mid(0, 1),
+             texts);
+    QCOMPARE(lang.getLangStrings(QStringLiteral("language"), QStringLiteral("Odd")).mid(0, 1),
+             texts);
+    const QStringList store = log.lines.filter(QStringLiteral("mouse.store: "));
+    if (texts.isEmpty()) {
+        QCOMPARE(store.size(), 1);
+        QVERIFY2(store.first().contains(QLatin1String("not a regular file")),
+                 qPrintable(store.first()));
+    } else {
+        QVERIFY2(store.isEmpty(), qPrintable(store.join(u'\n')));
     }
 }
 
