@@ -1,5 +1,7 @@
 #include "autostart.h"
 
+#include "store/inifiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,9 @@
 #include <algorithm>
 
 namespace {
+
+// A desktop entry is a few hundred bytes; anything far larger is not ours.
+constexpr qint64 kMaxEntryBytes = 64 * 1024;
 
 // The characters that make an Exec argument need quotes (freedesktop.org desktop entries).
 constexpr QStringView kReserved = u" \t\n\"'\\><~|&;$*?#`()";
@@ -101,8 +106,9 @@ QString Autostart::entryPath() const
 
 bool Autostart::isEnabled() const
 {
-    QFile file(entryPath());
-    return file.open(QIODevice::ReadOnly) && desktopEntryEnabled(file.readAll());
+    // The user's own folder: whatever stands there (a FIFO, a huge file) must not hold us up.
+    const IniFiles::UserFile file = IniFiles::readUserFile(entryPath(), kMaxEntryBytes);
+    return file.refusal == IniFiles::UserFile::Refusal::None && desktopEntryEnabled(file.bytes);
 }
 
 QByteArray Autostart::entry() const

@@ -2,13 +2,13 @@
 
 #include "kdeconfig.h"
 #include "logging.h"
+#include "store/inifiles.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QtDebug>
@@ -30,6 +30,8 @@ constexpr int kSettingsMouse = 0;
 
 // A bus that does not answer must not hold up the page for long.
 constexpr int kCallTimeoutMs = 2000;
+// KDE's own files are a few KiB; anything far larger is not one of them.
+constexpr qint64 kMaxConfigBytes = 1 << 20;
 
 using ChangedKeys = QHash<QString, QByteArrayList>;
 
@@ -88,14 +90,13 @@ bool KdePointerSettings::writeEntry(const QString& file, const QString& group, c
     if (configDir_.isEmpty() || !QDir().mkpath(configDir_))
         return false;
     const QString path = configDir_ + u'/' + file;
-    QByteArray text;
-    QFile current(path);
-    if (current.exists()) {
-        if (!current.open(QIODevice::ReadOnly))
-            return false;
-        text = current.readAll();
-        current.close();
-    }
+    // Read without blocking and within bounds: a FIFO or a huge file there is refused, not waited
+    // on.
+    const IniFiles::UserFile current = IniFiles::readUserFile(path, kMaxConfigBytes);
+    if (current.refusal != IniFiles::UserFile::Refusal::None &&
+        current.refusal != IniFiles::UserFile::Refusal::Missing)
+        return false;
+    const QByteArray& text = current.bytes;
     const std::optional<QByteArray> changed = kdeconfig::withEntry(text, group, key, value);
     if (!changed)
         return false;

@@ -1,11 +1,16 @@
 #include "lxqtpointersettings.h"
 
+#include "store/inifiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
 
 namespace {
+
+// LXQt's own files are a few KiB; anything far larger is not one of them.
+constexpr qint64 kMaxConfigBytes = 1 << 20;
 
 const QString kQtFile = QStringLiteral("lxqt.conf");
 
@@ -85,8 +90,14 @@ bool LxqtPointerSettings::writeEntries(const QString& file,
     if (configDir_.isEmpty() || !QDir().mkpath(configDir_))
         return false;
     const QString path = configDir_ + u'/' + file;
+    // QSettings would wait on a FIFO and read a file of any size: only a regular file of a sane
+    // size is opened.
+    const IniFiles::UserFile checked = IniFiles::readUserFile(path, kMaxConfigBytes);
+    if (checked.refusal != IniFiles::UserFile::Refusal::None &&
+        checked.refusal != IniFiles::UserFile::Refusal::Missing)
+        return false;
     // A file QSettings cannot parse would be replaced by what it understood of it.
-    if (QFileInfo::exists(path)) {
+    if (checked.refusal == IniFiles::UserFile::Refusal::None) {
         QSettings current(path, QSettings::IniFormat);
         if (current.status() != QSettings::NoError)
             return false;

@@ -1,10 +1,12 @@
 // The login start entry in $XDG_CONFIG_HOME/autostart.
 #include "platform/autostart.h"
+#include "tests/support/notafile.h"
 
 #include "tests/support/permissions.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,6 +45,8 @@ private slots:
     void execValue();
     void programReference();
     void failureLeavesTheEntry();
+    void notAFileIsNotWaitedOn_data() { notafile::addRows(); }
+    void notAFileIsNotWaitedOn();
 
 private:
     QTemporaryDir config_;
@@ -178,6 +182,17 @@ void TestAutostart::failureLeavesTheEntry()
     QVERIFY(!autostart.setEnabled(true));
     QVERIFY(autostart.isEnabled());
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// Whatever stands at the entry's place, asking whether the program starts at login never waits.
+void TestAutostart::notAFileIsNotWaitedOn()
+{
+    QFETCH(QString, kind);
+    const Autostart autostart(kId, QStringLiteral("Test"), {QStringLiteral("meridax-mouse")});
+    QVERIFY(QDir().mkpath(QFileInfo(autostart.entryPath()).path()));
+    QVERIFY(notafile::make(kind, autostart.entryPath()));
+    QVERIFY(!autostart.isEnabled());
+    QVERIFY(notafile::unchanged(kind, autostart.entryPath()));
 }
 
 QTEST_GUILESS_MAIN(TestAutostart)

@@ -5,6 +5,7 @@
 #include "platform/kdeconfig.h"
 #include "platform/kdepointersettings.h"
 #include "platform/pointersettings.h"
+#include "tests/support/notafile.h"
 #include "tests/support/privatebus.h"
 
 #include <QDBusArgument>
@@ -78,6 +79,8 @@ private slots:
     void speedOnX11GoesToKcminputrc();
     void speedOnWaylandGoesToKWinMice();
     void withoutBusTheFilesAreStillWritten();
+    void notAFileIsNeitherWaitedOnNorReplaced_data() { notafile::addRows(); }
+    void notAFileIsNeitherWaitedOnNorReplaced();
 
 private:
     bool connectBus();
@@ -369,6 +372,18 @@ void TestKdePointerSettings::withoutBusTheFilesAreStillWritten()
                               QStringLiteral("Mouse"),
                               QStringLiteral("XLbInptPointerAcceleration")),
              std::optional<QString>(QStringLiteral("-0.8")));
+}
+
+// A FIFO at kdeglobals would hold the program forever in an ordinary open; none of these is opened.
+void TestKdePointerSettings::notAFileIsNeitherWaitedOnNorReplaced()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kdeglobals"));
+    QVERIFY(notafile::make(kind, path));
+    KdePointerSettings settings(dir.path(), QDBusConnection(QString()));
+    QVERIFY(!settings.setDoubleClickTime(830));
+    QVERIFY(notafile::unchanged(kind, path));
 }
 
 QTEST_GUILESS_MAIN(TestKdePointerSettings)

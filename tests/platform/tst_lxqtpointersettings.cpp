@@ -2,6 +2,7 @@
 // watched the way LXQt's programs watch them; the mice are a stand-in list.
 #include "fakepointerdevices.h"
 #include "platform/lxqtpointersettings.h"
+#include "tests/support/notafile.h"
 
 #include <QFile>
 #include <QFileSystemWatcher>
@@ -42,6 +43,8 @@ private slots:
     void sessionFileName_data();
     void sessionFileName();
     void unreadableFileIsLeftAlone();
+    void notAFileIsNeitherWaitedOnNorReplaced_data() { notafile::addRows(); }
+    void notAFileIsNeitherWaitedOnNorReplaced();
 };
 
 void TestLxqtPointerSettings::deviceGroups_data()
@@ -242,6 +245,19 @@ void TestLxqtPointerSettings::unreadableFileIsLeftAlone()
     QVERIFY(!lxqt.setWheelScrollLines(7));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(readFile(path), QByteArray("[Qt]\nwheelScrollLines=3\n"));
+}
+
+// A FIFO at lxqt.conf would hold the program forever in an ordinary open; none of these is opened.
+void TestLxqtPointerSettings::notAFileIsNeitherWaitedOnNorReplaced()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("lxqt"))));
+    const QString path = home.filePath(QStringLiteral("lxqt/lxqt.conf"));
+    QVERIFY(notafile::make(kind, path));
+    LxqtPointerSettings lxqt(home.path(), QString(), std::make_unique<FakePointerDevices>());
+    QVERIFY(!lxqt.setWheelScrollLines(7));
+    QVERIFY(notafile::unchanged(kind, path));
 }
 
 QTEST_GUILESS_MAIN(TestLxqtPointerSettings)
