@@ -940,9 +940,11 @@ Item {
         id: languageMenu
         objectName: "languageMenu"
         entryName: "languageEntry"
-        x: helpMenu.x
+        x: helpMenu.x + helpMenu.width - width
         y: helpMenu.y
-        width: helpMenu.width
+        // Thirty languages do not fit one column under the title bar.
+        columns: texts.length > 20 ? 2 : 1
+        width: helpMenu.width * columns
         entryBorderColor: Theme.colorGray1
         texts: menuActions.languages.map(l => String(l.name))
         Accessible.name: sceneTexts.language[LanguageText.Language]

@@ -19,6 +19,10 @@ Rectangle {
     property int current: -1
     // The entry of the choice in use, −1 for none.
     property int marked: -1
+    // Columns side by side, filled top to bottom, for a list too long for the window; Left and
+    // Right then move between them.
+    property int columns: 1
+    readonly property int rows: Math.ceil(texts.length / Math.max(1, columns))
 
     // Marks an open menu for the focus traps of the dialogs under it.
     readonly property bool focusRegion: true
@@ -65,7 +69,7 @@ Rectangle {
         chosen(index);
     }
 
-    height: 24 * texts.length
+    height: 24 * rows
     color: Theme.colorGray0
     border.color: Theme.colorGray1
     visible: false
@@ -73,6 +77,16 @@ Rectangle {
     activeFocusOnTab: true
     Keys.onUpPressed: menu.current = menu.current <= 0 ? menu.texts.length - 1 : menu.current - 1
     Keys.onDownPressed: menu.current = (menu.current + 1) % Math.max(1, menu.texts.length)
+    Keys.onLeftPressed: (event) => {
+        event.accepted = menu.columns > 1;
+        if (event.accepted)
+            menu.current = Math.max(0, menu.current - menu.rows);
+    }
+    Keys.onRightPressed: (event) => {
+        event.accepted = menu.columns > 1;
+        if (event.accepted)
+            menu.current = Math.min(menu.texts.length - 1, menu.current + menu.rows);
+    }
     Keys.onReturnPressed: menu.chooseCurrent()
     Keys.onEnterPressed: menu.chooseCurrent()
     Keys.onSpacePressed: menu.chooseCurrent()
@@ -86,7 +100,10 @@ Rectangle {
     Accessible.role: Accessible.PopupMenu
     Accessible.name: ""
 
-    Column {
+    Grid {
+        columns: menu.columns
+        rows: menu.rows
+        flow: Grid.TopToBottom
         Repeater {
             model: menu.texts
             delegate: Rectangle {
@@ -95,7 +112,7 @@ Rectangle {
                 required property string modelData
                 readonly property string textValue: modelData
                 objectName: menu.entryName + index
-                width: menu.width
+                width: menu.width / menu.columns
                 height: 24
                 color: entryArea.containsMouse || menu.current === index ? Theme.colorOrange
                                                                         : "transparent"
