@@ -126,6 +126,13 @@ void TestMainMenu::languageSwitchesAtOnce()
     choose(f, QStringLiteral("helpEntry"), Language, true);
     // The list is laid out with the next frame, as the user sees it.
     QTRY_COMPARE(f.item(QStringLiteral("languageEntry%1").arg(english))->y(), 24.0 * english);
+    // However many languages there are, every entry lies inside the window.
+    const QRectF window(0, 0, f.view()->width(), f.view()->height());
+    for (int i = 0; i < names.size(); ++i) {
+        const QQuickItem* entry = f.item(QStringLiteral("languageEntry%1").arg(i));
+        const QRectF at = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+        QVERIFY2(window.contains(at), qPrintable(names.at(i)));
+    }
     f.click(QStringLiteral("languageEntry%1").arg(english));
     QCOMPARE(f.view()->language(), QStringLiteral("English"));
     QCOMPARE(textOf(f, QStringLiteral("configButton"), "text"), QStringLiteral("Config"));
