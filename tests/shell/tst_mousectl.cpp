@@ -755,6 +755,8 @@ void TestMouseCtl::cutShortSequencesAreSentWholeNext_data()
     QTest::newRow("restore, after 6") << QStringLiteral("restore") << 6;
     QTest::newRow("switch, after 1") << QStringLiteral("switch") << 1;
     QTest::newRow("switch, after 4") << QStringLiteral("switch") << 4;
+    QTest::newRow("reset, after 1") << QStringLiteral("reset") << 1;
+    QTest::newRow("reset, after 5") << QStringLiteral("reset") << 5;
 }
 
 void TestMouseCtl::cutShortSequencesAreSentWholeNext()
@@ -762,12 +764,27 @@ void TestMouseCtl::cutShortSequencesAreSentWholeNext()
     QFETCH(QString, sequence);
     QFETCH(int, blocks);
     const bool restore = sequence == QLatin1String("restore");
+    // The factory reset has no request on the bus: it is the window's Reset, then OK.
+    const bool reset = sequence == QLatin1String("reset");
+    const auto pressReset = [&](Program& p, qsizetype from) {
+        // Input waits while the start-up busy period lasts: press until the mouse hears of it.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            click(888, 620);
+            QTest::qWait(600);
+            click(665, 350);
+            if (QTest::qWaitFor([&] { return !writesOf(p.lines().mid(from)).isEmpty(); }, 3000))
+                return true;
+        }
+        return false;
+    };
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("b.json"));
     // The program in the state before the sequence; the request that runs it.
     const auto prepare = [&](Program& p) {
         if (!start(p, {QStringLiteral("Standard0"), QStringLiteral("Sniper1")}))
             return QStringList();
+        if (reset)
+            return QStringList{QStringLiteral("reset")};
         if (!restore)
             return QStringList{QStringLiteral("profile"), QStringLiteral("set"),
                                QStringLiteral("1")};
@@ -784,7 +801,14 @@ void TestMouseCtl::cutShortSequencesAreSentWholeNext()
         const QStringList request = prepare(reference);
         QVERIFY(!request.isEmpty());
         const qsizetype from = reference.lines().size();
-        QCOMPARE(ctl(request).status, 0);
+        if (reset) {
+            QVERIFY(pressReset(reference, from));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !QFileInfo::exists(reference.dataFile(QStringLiteral("profile-send-pending"))),
+                40000);
+        } else {
+            QCOMPARE(ctl(request).status, 0);
+        }
         whole = writesOf(reference.lines().mid(from));
         QVERIFY(whole.size() > blocks);
         QVERIFY(!QFileInfo::exists(reference.dataFile(QStringLiteral("profile-send-pending"))));
@@ -798,17 +822,24 @@ void TestMouseCtl::cutShortSequencesAreSentWholeNext()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
     tool.setProcessEnvironment(env);
-    tool.start(exe("meridax-mousectl"), request);
-    QVERIFY(tool.waitForStarted());
+    if (reset) {
+        QVERIFY(pressReset(p, from));
+    } else {
+        tool.start(exe("meridax-mousectl"), request);
+        QVERIFY(tool.waitForStarted());
+    }
     QVERIFY(QTest::qWaitFor([&] { return writesOf(p.lines().mid(from)).size() >= blocks; }, 30000));
     ::kill(pid_t(p.process().processId()), SIGTERM);
     QVERIFY(p.process().waitForFinished(20000));
-    QVERIFY(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 40000));
-    const QString err = QString::fromUtf8(tool.readAllStandardError());
-    QCOMPARE(tool.exitCode(), 1);
-    // The bus answered com.meridax.Mouse1.Error.Failed, which the tool says as it is.
-    QCOMPARE(err, QStringLiteral("meridax-mousectl: cut short before the mouse had all of it; the "
-                                 "profile in use is sent whole at the next start or connection\n"));
+    if (!reset) {
+        QVERIFY(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 40000));
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 1);
+        // The bus answered com.meridax.Mouse1.Error.Failed, which the tool says as it is.
+        QCOMPARE(err,
+                 QStringLiteral("meridax-mousectl: cut short before the mouse had all of it; the "
+                                "profile in use is sent whole at the next start or connection\n"));
+    }
     const QStringList sent = writesOf(p.lines().mid(from));
     QVERIFY2(sent.size() < whole.size(), qPrintable(sent.join(u'\n')));
     QVERIFY(QFileInfo::exists(p.dataFile(QStringLiteral("profile-send-pending"))));
