@@ -852,6 +852,11 @@ void TestMouseCtl::cutShortSequencesAreSentWholeNext()
     const QStringList again = writesOf(p.lines().mid(restart));
     QStringList missing;
     for (const QString& line : whole) {
+        // A reset ends with what belongs to no profile: the factory guns of the three slots (04H)
+        // and stage 2 in use (0BH). The mouse keeps its own there; the profile is what is resent.
+        if (reset && (line.contains(QLatin1String("feature> 00 04 ")) ||
+                      line.contains(QLatin1String("feature> 00 0b "))))
+            continue;
         if (!again.contains(line))
             missing << line;
     }

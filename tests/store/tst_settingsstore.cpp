@@ -61,7 +61,8 @@ private:
 enum class WriteBlock { ReadOnly, FullDisk, FileSizeLimit };
 
 // A small disk of this process's own: a tmpfs in a mount namespace nobody else sees, gone with
-// the process. Only root may make one; empty when it could not be made.
+// the process, with room for a copy of the shipped data. Only root may make one; empty when it
+// could not be made.
 QString makeSmallDisk()
 {
     if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
@@ -69,7 +70,7 @@ QString makeSmallDisk()
         return {};
     const QString dir = QDir::tempPath() + QStringLiteral("/meridax-small-disk-%1").arg(::getpid());
     if (!QDir().mkpath(dir) ||
-        ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=512k") != 0)
+        ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=2m") != 0)
         return {};
     return dir;
 }
