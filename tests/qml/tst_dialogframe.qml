@@ -190,6 +190,14 @@ Harness {
             return screen;
         }
 
+        function focusIsIn(item) {
+            for (let f = root.Window.activeFocusItem; f; f = f.parent) {
+                if (f === item)
+                    return true;
+            }
+            return false;
+        }
+
         function focusName() {
             const item = root.Window.activeFocusItem;
             return item ? item.objectName : "";
@@ -285,7 +293,8 @@ Harness {
             tryCompare(findChild(list, "slideAnimation"), "running", false);
             keyClick(Qt.Key_Tab);
             keyClick(Qt.Key_Tab);
-            compare(focusName(), "list");
+            // The row walked to holds the focus, for a screen reader to read.
+            verify(focusIsIn(list));
             keyClick(Qt.Key_Escape);
             verify(!list.isDrop);
             compare(screen.log, []);

@@ -36,7 +36,8 @@ Harness {
             notice.show("The name is taken");
             verify(notice.visible);
             compare(notice.text, "The name is taken");
-            compare(notice.Accessible.role, Accessible.AlertMessage);
+            // A notification, which a screen reader speaks without the focus moving to it.
+            compare(notice.Accessible.role, Accessible.Notification);
             compare(notice.Accessible.name, "The name is taken");
             tryCompare(notice, "visible", false, 10000);
         }
