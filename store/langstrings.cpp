@@ -3,6 +3,7 @@
 #include "store/inifiles.h"
 #include "store/logging.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -134,9 +135,13 @@ QList<LanguageEntry> LangStrings::languages() const
             getLangStrings(QString::fromLatin1(kLanguageGroup), code).value(0).trimmed();
         list.append({code, name.isEmpty() ? code : name});
     }
-    std::stable_sort(list.begin(), list.end(), [](const LanguageEntry& a, const LanguageEntry& b) {
-        return a.name < b.name;
-    });
+    // In alphabetical order whatever the session's language, so that "Čeština" stands beside
+    // "Dansk" and each script keeps to its own block.
+    const QCollator collator{QLocale(QLocale::English)};
+    std::stable_sort(list.begin(), list.end(),
+                     [&collator](const LanguageEntry& a, const LanguageEntry& b) {
+                         return collator.compare(a.name, b.name) < 0;
+                     });
     return list;
 }
 

@@ -8,6 +8,7 @@
 #include "store/langstrings.h"
 
 #include <QAction>
+#include <QCollator>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenu>
@@ -418,8 +419,12 @@ void TestLanguage::switchingChangesEveryTextAndSendsNothing()
     const LangStrings files(QStringLiteral(MOUSE_DATA_DIR));
     for (const QString& code : files.codes())
         expected << files.getLangStrings(QStringLiteral("language"), code).value(0);
-    std::sort(expected.begin(), expected.end());
+    const QCollator collator{QLocale(QLocale::English)};
+    std::sort(expected.begin(), expected.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     QCOMPARE(expected.size(), 30);
+    // Alphabetical, not by code point: Czech among the Latin names.
+    QVERIFY(names.indexOf(QStringLiteral("Čeština")) < names.indexOf(QStringLiteral("Dansk")));
     QCOMPARE(names, expected);
     for (const char* name : {"Deutsch", "English", "日本語", "العربية", "עברית"})
         QVERIFY2(names.contains(QString::fromUtf8(name)), name);
