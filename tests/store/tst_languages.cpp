@@ -1,6 +1,7 @@
 // Which language the program speaks: the session's locale at a first start, the user's choice
 // afterwards; and what a language file may hand over (bounded, garbled texts replaced by English).
 #include "tests/support/modulescopy.h"
+#include "tests/support/shippedlanguages.h"
 
 #include "store/langstrings.h"
 
@@ -42,40 +43,6 @@ QProcessEnvironment environment(const QStringList& assignments)
         env.insert(a.section(u'=', 0, 0), a.section(u'=', 1));
     return env;
 }
-
-// The languages the program ships.
-const QStringList Shipped{
-    QStringLiteral("Arabic"),
-    QStringLiteral("ChineseSimplified"),
-    QStringLiteral("ChineseTraditional"),
-    QStringLiteral("Czech"),
-    QStringLiteral("Danish"),
-    QStringLiteral("Dutch"),
-    QStringLiteral("English"),
-    QStringLiteral("Finnish"),
-    QStringLiteral("French"),
-    QStringLiteral("German"),
-    QStringLiteral("Greek"),
-    QStringLiteral("Hebrew"),
-    QStringLiteral("Hungarian"),
-    QStringLiteral("Indonesian"),
-    QStringLiteral("Italian"),
-    QStringLiteral("Japanese"),
-    QStringLiteral("Korean"),
-    QStringLiteral("NorwegianBokmal"),
-    QStringLiteral("Polish"),
-    QStringLiteral("PortugueseBrazil"),
-    QStringLiteral("PortuguesePortugal"),
-    QStringLiteral("Romanian"),
-    QStringLiteral("Russian"),
-    QStringLiteral("Slovak"),
-    QStringLiteral("Spanish"),
-    QStringLiteral("Swedish"),
-    QStringLiteral("Thai"),
-    QStringLiteral("Turkish"),
-    QStringLiteral("Ukrainian"),
-    QStringLiteral("Vietnamese"),
-};
 
 const QString LanguageKey = QString::fromLatin1(LanguageChoice::kKey);
 const QString FromSystemKey = QString::fromLatin1(LanguageChoice::kFromSystemKey);
@@ -187,40 +154,41 @@ void TestLanguages::fromEnvironment_data()
     QTest::addColumn<QStringList>("shipped");
     QTest::addColumn<QString>("language");
 
-    QTest::newRow("LANG") << QStringList{QStringLiteral("LANG=de_DE.UTF-8")} << Shipped
+    QTest::newRow("LANG") << QStringList{QStringLiteral("LANG=de_DE.UTF-8")} << kShippedLanguages
                           << QStringLiteral("German");
     QTest::newRow("LANGUAGE before the locale")
         << QStringList{QStringLiteral("LANGUAGE=fr:de"), QStringLiteral("LANG=de_DE.UTF-8")}
-        << Shipped << QStringLiteral("French");
+        << kShippedLanguages << QStringLiteral("French");
     QTest::newRow("LANGUAGE: the first shipped entry")
-        << QStringList{QStringLiteral("LANGUAGE=ga:de_AT:fr")} << Shipped
+        << QStringList{QStringLiteral("LANGUAGE=ga:de_AT:fr")} << kShippedLanguages
         << QStringLiteral("German");
-    QTest::newRow("LANGUAGE with empty entries")
-        << QStringList{QStringLiteral("LANGUAGE=::it::")} << Shipped << QStringLiteral("Italian");
+    QTest::newRow("LANGUAGE with empty entries") << QStringList{QStringLiteral("LANGUAGE=::it::")}
+                                                 << kShippedLanguages << QStringLiteral("Italian");
     QTest::newRow("LANGUAGE without a shipped entry: the locale")
         << QStringList{QStringLiteral("LANGUAGE=ga:eo"), QStringLiteral("LANG=ja_JP.UTF-8")}
-        << Shipped << QStringLiteral("Japanese");
+        << kShippedLanguages << QStringLiteral("Japanese");
     QTest::newRow("LC_ALL before LC_MESSAGES and LANG")
         << QStringList{QStringLiteral("LC_ALL=ru_RU.UTF-8"), QStringLiteral("LC_MESSAGES=pl_PL"),
                        QStringLiteral("LANG=de_DE")}
-        << Shipped << QStringLiteral("Russian");
+        << kShippedLanguages << QStringLiteral("Russian");
     QTest::newRow("LC_MESSAGES before LANG")
         << QStringList{QStringLiteral("LC_MESSAGES=pl_PL.UTF-8"), QStringLiteral("LANG=de_DE")}
-        << Shipped << QStringLiteral("Polish");
+        << kShippedLanguages << QStringLiteral("Polish");
     QTest::newRow("an empty LC_ALL is not set")
-        << QStringList{QStringLiteral("LC_ALL="), QStringLiteral("LANG=ko_KR.UTF-8")} << Shipped
-        << QStringLiteral("Korean");
+        << QStringList{QStringLiteral("LC_ALL="), QStringLiteral("LANG=ko_KR.UTF-8")}
+        << kShippedLanguages << QStringLiteral("Korean");
     // The locale of messages is the first variable set: LC_ALL=C asks for no translation.
     QTest::newRow("LC_ALL=C decides")
-        << QStringList{QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=de_DE.UTF-8")} << Shipped
-        << QString();
+        << QStringList{QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=de_DE.UTF-8")}
+        << kShippedLanguages << QString();
     QTest::newRow("a language without a file")
-        << QStringList{QStringLiteral("LANG=ga_IE.UTF-8")} << Shipped << QString();
-    QTest::newRow("Portugal's Portuguese") << QStringList{QStringLiteral("LANG=pt_PT.UTF-8")}
-                                           << Shipped << QStringLiteral("PortuguesePortugal");
-    QTest::newRow("an Arabic session")
-        << QStringList{QStringLiteral("LANG=ar_EG.UTF-8")} << Shipped << QStringLiteral("Arabic");
-    QTest::newRow("nothing set") << QStringList{} << Shipped << QString();
+        << QStringList{QStringLiteral("LANG=ga_IE.UTF-8")} << kShippedLanguages << QString();
+    QTest::newRow("Portugal's Portuguese")
+        << QStringList{QStringLiteral("LANG=pt_PT.UTF-8")} << kShippedLanguages
+        << QStringLiteral("PortuguesePortugal");
+    QTest::newRow("an Arabic session") << QStringList{QStringLiteral("LANG=ar_EG.UTF-8")}
+                                       << kShippedLanguages << QStringLiteral("Arabic");
+    QTest::newRow("nothing set") << QStringList{} << kShippedLanguages << QString();
     QTest::newRow("a language whose file is not there")
         << QStringList{QStringLiteral("LANG=de_DE.UTF-8")} << QStringList{QStringLiteral("English")}
         << QString();
@@ -306,7 +274,7 @@ void TestLanguages::atStart()
     LanguageChoice::Start start;
     {
         QSettings global(path, QSettings::IniFormat);
-        start = LanguageChoice::atStart(global, env, Shipped);
+        start = LanguageChoice::atStart(global, env, kShippedLanguages);
     }
     QCOMPARE(start.language, language);
     QCOMPARE(start.fromSystem, takenFromSystem);
@@ -348,7 +316,7 @@ void TestLanguages::choose()
     LogCapture log;
     {
         QSettings global(path, QSettings::IniFormat);
-        QCOMPARE(LanguageChoice::choose(global, code, Shipped), chosen);
+        QCOMPARE(LanguageChoice::choose(global, code, kShippedLanguages), chosen);
     }
     QCOMPARE(valueOnDisk(path, LanguageKey).toString(), chosen ? code : QStringLiteral("German"));
     // A choice is the user's: the next start keeps it whatever the session speaks.
@@ -533,16 +501,16 @@ void TestLanguages::everyLanguageHasATagThatLeadsBack()
 {
     QStringList files = LanguageChoice::files();
     files.sort();
-    QCOMPARE(files, Shipped);
+    QCOMPARE(files, kShippedLanguages);
     QStringList tags;
-    for (const QString& file : Shipped) {
+    for (const QString& file : kShippedLanguages) {
         const QString tag = LanguageChoice::localeTag(file);
         QVERIFY2(!tag.isEmpty(), qPrintable(file));
         QCOMPARE(LanguageChoice::fromLocale(tag + QStringLiteral(".UTF-8")), file);
         tags << tag;
     }
     tags.removeDuplicates();
-    QCOMPARE(tags.size(), Shipped.size());
+    QCOMPARE(tags.size(), kShippedLanguages.size());
     QCOMPARE(LanguageChoice::localeTag(QStringLiteral("Klingon")), QString());
 }
 

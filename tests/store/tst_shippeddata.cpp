@@ -1,5 +1,6 @@
 // Checks of the data shipped under data/modules: what the scene and the native side read from it.
 #include "tests/support/modulescopy.h"
+#include "tests/support/shippedlanguages.h"
 
 #include "store/langstrings.h"
 #include "store/namelists.h"
@@ -42,39 +43,6 @@ constexpr Group Groups[] = {
     {"autoProfile", 14},
 };
 
-// Every language file shipped, and no other.
-const QStringList Expected{
-    QStringLiteral("Arabic"),
-    QStringLiteral("ChineseSimplified"),
-    QStringLiteral("ChineseTraditional"),
-    QStringLiteral("Czech"),
-    QStringLiteral("Danish"),
-    QStringLiteral("Dutch"),
-    QStringLiteral("English"),
-    QStringLiteral("Finnish"),
-    QStringLiteral("French"),
-    QStringLiteral("German"),
-    QStringLiteral("Greek"),
-    QStringLiteral("Hebrew"),
-    QStringLiteral("Hungarian"),
-    QStringLiteral("Indonesian"),
-    QStringLiteral("Italian"),
-    QStringLiteral("Japanese"),
-    QStringLiteral("Korean"),
-    QStringLiteral("NorwegianBokmal"),
-    QStringLiteral("Polish"),
-    QStringLiteral("PortugueseBrazil"),
-    QStringLiteral("PortuguesePortugal"),
-    QStringLiteral("Romanian"),
-    QStringLiteral("Russian"),
-    QStringLiteral("Slovak"),
-    QStringLiteral("Spanish"),
-    QStringLiteral("Swedish"),
-    QStringLiteral("Thai"),
-    QStringLiteral("Turkish"),
-    QStringLiteral("Ukrainian"),
-    QStringLiteral("Vietnamese"),
-};
 // The languages written right to left.
 const QStringList RightToLeft{QStringLiteral("Arabic"), QStringLiteral("Hebrew")};
 const QStringList Languages = LangStrings(QStringLiteral(MOUSE_DATA_DIR)).codes();
@@ -150,7 +118,7 @@ private slots:
 
     void theLanguagesAreShipped()
     {
-        QCOMPARE(Languages, Expected);
+        QCOMPARE(Languages, kShippedLanguages);
         const LangStrings lang(data_.dir());
         for (const QString& language : Languages)
             QVERIFY2(lang.isRightToLeft(language) == RightToLeft.contains(language),
