@@ -163,21 +163,23 @@ def main():
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         processes.append(app_process)
 
-        # The main screen, once it shows its bottom buttons and its left column: the columns
-        # reach the tree one after the other while the program starts.
+        # The main screen, once it shows its bottom buttons, its left column and the picture's
+        # labels: the columns reach the tree one after the other while the program starts, and
+        # the labels once the mouse has told how many buttons it has.
         def main_screen():
             app = application(app_process.pid)
             if app is None:
                 return None
             items = tree(app)
             names = {(role, name) for role, name, _ in items}
-            shown = {("push button", "Save"), ("push button", "Macro Editor")} <= names
+            shown = {("push button", "Save"), ("push button", "Macro Editor"),
+                     ("push button", "Button 4 on the picture")} <= names
             return items if shown else None
 
         items = wait_for(main_screen, 60)
         if not items:
-            print("the main screen never showed its Save button and Macro Editor entry "
-                  "through AT-SPI")
+            print("the main screen never showed its Save button, Macro Editor entry and "
+                  "picture labels through AT-SPI")
             return 1
         for role, name, acc in items:
             if role == "slider":
