@@ -8,6 +8,7 @@
 #include <QQmlExpression>
 #include <QSettings>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 SceneFixture::SceneFixture(Model model)
 {
@@ -174,6 +175,13 @@ QVariant SceneFixture::eval(const QString& expression) const
 
 QPoint SceneFixture::pointIn(QQuickItem* item, qreal x, qreal y) const
 {
+    // A row or column places its items when it is next polished, which a busy machine may not
+    // have reached since they were made: until then they all stand at its origin, and a click
+    // meant for the first lands on the last.
+    for (const QQuickItem* p = item; p; p = p->parentItem()) {
+        if (QQuickTest::qIsPolishScheduled(p))
+            QQuickTest::qWaitForPolish(p);
+    }
     return item->mapToScene(QPointF(x, y)).toPoint();
 }
 
