@@ -7,6 +7,7 @@
 #include "sleeper.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -58,8 +59,39 @@ Transport::~Transport()
 
 void Transport::processPendingEvents()
 {
-    if (QCoreApplication::instance())
+    // Only the window needs serving. On the device worker's thread the events are the next jobs,
+    // which must not start inside this one.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
         QCoreApplication::processEvents();
+}
+
+void Transport::noteOutcome(CommandOutcome::Kind kind)
+{
+    if (outcome_.kind != CommandOutcome::Kind::Done)
+        return;
+    outcome_.kind = kind;
+    // The last transfer is the one concerned only when it failed.
+    const bool transferFailed = kind == CommandOutcome::Kind::NoDevice ||
+                                kind == CommandOutcome::Kind::Open ||
+                                kind == CommandOutcome::Kind::Exchange;
+    outcome_.failure = transferFailed ? failure_ : TransferFailure{};
+}
+
+void Transport::noteTransferFailed()
+{
+    using Kind = CommandOutcome::Kind;
+    switch (failure_.kind) {
+    case TransferFailure::Kind::None:
+        noteOutcome(Kind::NoDevice);
+        break;
+    case TransferFailure::Kind::Open:
+        noteOutcome(Kind::Open);
+        break;
+    case TransferFailure::Kind::Exchange:
+        noteOutcome(Kind::Exchange);
+        break;
+    }
 }
 
 void Transport::pause(int ms)
@@ -225,9 +257,13 @@ bool Transport::sendCommandRead(int dataLength)
         if (!openCommandInterface())
             return endTransfer(false);
         // Bounded: a device that never delivers must not stop the GUI thread.
-        if (backend_.readTimeout(commandHandle_, report.data(), report.size(),
-                                 kBlockReadTimeoutMs) <= 0)
-            return endTransfer(exchangeFailed("block read"));
+        const int got =
+            backend_.readTimeout(commandHandle_, report.data(), report.size(), kBlockReadTimeoutMs);
+        if (got <= 0) {
+            exchangeFailed("block read");
+            failure_.nothingCame = got == 0;
+            return endTransfer(false);
+        }
         const int n = std::min(chunk, int(sizeof dataBlock) - offset);
         std::memcpy(dataBlock + offset, report.data(), size_t(n));
     }
@@ -251,11 +287,14 @@ void Transport::buildFrame(const Row& row, const uint8_t* args, int argCount)
 bool Transport::send(const Row& row, std::initializer_list<uint8_t> args, const uint8_t* block,
                      int blockLength, int repeats)
 {
-    if (refused(row))
+    if (refused(row)) {
+        noteOutcome(CommandOutcome::Kind::NotStarted);
         return false;
+    }
     const CommandScope scope(*this);
     if (!waitLinkFree()) {
         qDebug("%s", row.failure);
+        noteOutcome(CommandOutcome::Kind::NotStarted);
         return false;
     }
     const int length = blockLength < 0 ? row.dataLength : blockLength;
@@ -276,7 +315,10 @@ bool Transport::send(const Row& row, std::initializer_list<uint8_t> args, const 
                 std::memcpy(dataBlock, block, size_t(length));
         }
         // Each repetition gives the token back; the next one goes out without taking it again.
-        ok = sendCommand(length, row.settle) && ok;
+        if (!sendCommand(length, row.settle)) {
+            noteTransferFailed();
+            ok = false;
+        }
     }
     // A command that did not go through leaves the mouse nothing to digest; after a mouse that went
     // away, the rest of a sequence fails without waiting for it.
@@ -287,11 +329,14 @@ bool Transport::send(const Row& row, std::initializer_list<uint8_t> args, const 
 
 bool Transport::query(const Row& row, std::initializer_list<uint8_t*> values, uint8_t* block)
 {
-    if (refused(row))
+    if (refused(row)) {
+        noteOutcome(CommandOutcome::Kind::NotStarted);
         return false;
+    }
     const CommandScope scope(*this);
     if (!waitLinkFree()) {
         qDebug("%s", row.failure);
+        noteOutcome(CommandOutcome::Kind::NotStarted);
         return false;
     }
     uint8_t args[6] = {};
@@ -309,6 +354,10 @@ bool Transport::query(const Row& row, std::initializer_list<uint8_t*> values, ui
         std::memcpy(dataBlock, block, size_t(row.dataLength));
 
     const bool ok = sendCommandRead(block ? row.dataLength : 0);
+    if (!ok)
+        noteTransferFailed();
+    else if (answerFrame[8] != commandChecksum(answerFrame + 1))
+        noteOutcome(CommandOutcome::Kind::BadChecksum); // the values are returned all the same
 
     // Pre-filled values survive a failed exchange.
     if (block) {

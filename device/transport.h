@@ -25,20 +25,38 @@ struct TransferFailure {
         Exchange, // a report was refused, or a block never came
     };
     Kind kind = Kind::None;
-    QByteArray path; // the command interface concerned
-    QString reason;  // as the system put it
+    QByteArray path;          // the command interface concerned
+    QString reason;           // as the system put it
+    bool nothingCame = false; // Exchange: a block read got nothing in time (no error)
+};
+
+// What became of the commands since Transport::clearOutcome(): the first one that did not go
+// through, and how far it got. The device worker tells its callers from this.
+struct CommandOutcome {
+    enum class Kind {
+        Done,
+        NotStarted,  // nothing reached the wire: the program is ending, or the link stayed busy
+        NoDevice,    // the current entry has no command interface (it went away, or never was)
+        Open,        // the command interface would not open
+        Exchange,    // a report was refused, or a block never came (failure.nothingCame)
+        BadChecksum, // an answer came whose checksum does not match its bytes
+    };
+    Kind kind = Kind::Done;
+    TransferFailure failure; // of the transfer concerned
 };
 
 // The command side of the device link: opens the command interface of the current device, frames
 // and scrambles commands, carries data blocks in reports, waits the protocol's pauses and holds the
 // busy token that keeps two commands off the wire at once. It owns the frames, the data block and
-// the secrecy code. Every call runs on the calling (GUI) thread; only the table is shared.
+// the secrecy code. Every call runs on the thread that uses the link (the GUI thread, or the device
+// worker's); only the table is shared.
 //
-// A transfer lets every handler run at two points: in every round of waitLinkFree and once at the
-// start of sendCommand (processPendingEvents). Its other waits go through the sleeper, which on the
-// GUI thread keeps the window painting; a command started from inside such a wait is dropped at
-// once, as one that finds the link busy is after its rounds. Handlers that would start commands
-// wait for the command to end instead (inCommand, onCommandEnded; see Hid_Thread::afterTransfer).
+// On the GUI thread, a transfer lets every handler run at two points: in every round of
+// waitLinkFree and once at the start of sendCommand (processPendingEvents). Its other waits go
+// through the sleeper, which on the GUI thread keeps the window painting; a command started from
+// inside such a wait is dropped at once, as one that finds the link busy is after its rounds.
+// Handlers that would start commands wait for the command to end instead (inCommand,
+// onCommandEnded; see Hid_Thread::afterTransfer).
 class Transport {
 public:
     // A read of the data block that never comes is given up after this long (ms).
@@ -68,7 +86,7 @@ public:
     // A block of blockLength bytes (the row's length when negative) is copied into dataBlock first.
     // A row sent per on-board profile goes out `repeats` times with b1 = 1 … repeats, the token
     // taken once. A busy link logs the row's failure message and sends nothing. Returns whether
-    // every transfer went through; the command slots ignore it, as their callers never learn.
+    // every transfer went through; the command slots drop it, outcome() keeps it.
     bool send(const commandset::Row& row, std::initializer_list<uint8_t> args,
               const uint8_t* block = nullptr, int blockLength = -1, int repeats = 1);
     // A read: values are the caller's in/out parameters, in order; a block read fills block.
@@ -80,6 +98,9 @@ public:
     void setSecrecyCode(const QString& sCode);
 
     const TransferFailure& lastFailure() const { return failure_; }
+    // The first command since clearOutcome() that did not go through; Done when all did.
+    const CommandOutcome& outcome() const { return outcome_; }
+    void clearOutcome() { outcome_ = {}; }
 
     // True from the start of a command (send or query, its rounds for the token included) to its
     // end. handler runs each time the outermost command has ended.
@@ -114,6 +135,9 @@ private:
     // Every transfer ends here: the interface closed, the token free.
     bool endTransfer(bool ok);
     void buildFrame(const commandset::Row& row, const uint8_t* args, int argCount);
+    // Keeps the first failure since clearOutcome().
+    void noteOutcome(CommandOutcome::Kind kind);
+    void noteTransferFailed();
 
     HidBackend& backend_;
     Sleeper& sleeper_;
@@ -122,6 +146,7 @@ private:
     HidHandle* commandHandle_ = nullptr;
     bool linkFree_ = true;
     TransferFailure failure_;
+    CommandOutcome outcome_;
     int depth_ = 0;
     bool waiting_ = false;
     bool shutDown_ = false;

@@ -156,8 +156,9 @@ int VirtualHidBackend::keepError(HidHandle* h, const Handle& handle, int result)
 {
     if (result >= 0)
         return result;
-    const QString why =
-        qt_error_string(handle.mouse->d->isAlive(handle.generation) ? EPIPE : ENODEV);
+    const QString why = qt_error_string(!handle.mouse->d->isAlive(handle.generation) ? ENODEV
+                                        : handle.mouse->d->isMute()                  ? ETIMEDOUT
+                                                                                     : EPIPE);
     QMutexLocker lock(&mutex_);
     const auto it = std::find(handles_.begin(), handles_.end(), reinterpret_cast<Handle*>(h));
     if (it != handles_.end())

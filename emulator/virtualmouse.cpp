@@ -301,6 +301,7 @@ void VirtualMouse::Impl::unplugLocked()
     plugged = false;
     ++generation;
     unplugAfter = 0;
+    muteAtFrame = 0;
     // Power is gone: whatever was under way is lost, the stored memory stays.
     block.reset();
     answer.reset();
@@ -323,6 +324,18 @@ int VirtualMouse::Impl::sendFeature(quint64 gen, bool command, const uint8_t* da
     std::unique_lock lock(mutex);
     if (!alive(gen)) {
         note(QStringLiteral("feature report failed: no device"));
+        return -1;
+    }
+    if (muteAtFrame > 0 && command && --muteAtFrame == 0) {
+        mute = true;
+        // Whatever was under way stays unfinished.
+        block.reset();
+        answer.reset();
+        input.clear();
+    }
+    if (mute) {
+        note(QStringLiteral("feature report not answered: ") +
+             WireTrace::hex(emu::bytes(data, length)));
         return -1;
     }
     if (fault == Fault::RefuseFeature) {
@@ -426,6 +439,10 @@ int VirtualMouse::Impl::getFeature(quint64 gen, bool command, uint8_t* data, siz
         note(QStringLiteral("feature read failed: no device"));
         return -1;
     }
+    if (mute) {
+        note(QStringLiteral("feature read not answered"));
+        return -1;
+    }
     if (fault == Fault::RefuseGetFeature) {
         note(QStringLiteral("feature read refused"));
         return -1;
@@ -467,6 +484,11 @@ int VirtualMouse::Impl::writeOutput(quint64 gen, bool command, const uint8_t* da
     std::unique_lock lock(mutex);
     if (!alive(gen)) {
         note(QStringLiteral("output report failed: no device"));
+        return -1;
+    }
+    if (mute) {
+        note(QStringLiteral("output report not answered: ") +
+             WireTrace::hex(emu::bytes(data, length)));
         return -1;
     }
     if (fault == Fault::RefuseWrite) {
@@ -579,6 +601,7 @@ void VirtualMouse::plug()
     if (d->plugged)
         return;
     d->plugged = true;
+    d->mute = false; // powered up afresh
     d->note(QStringLiteral("plugged"));
 }
 
@@ -597,6 +620,13 @@ void VirtualMouse::unplugAfterOutputReports(int n)
 {
     std::unique_lock lock(d->mutex);
     d->unplugAfter = std::max(0, n);
+}
+
+void VirtualMouse::stopAnsweringAtFrame(int n)
+{
+    std::unique_lock lock(d->mutex);
+    d->muteAtFrame = std::max(0, n);
+    d->mute = false;
 }
 
 void VirtualMouse::setFault(Fault fault)

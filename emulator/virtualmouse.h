@@ -100,6 +100,11 @@ public:
     void refuseOpen(const QString& reason);
     // Unplugs itself after the host has written n more output reports.
     void unplugAfterOutputReports(int n);
+    // Stops answering at the nth frame (feature report) the host sends from now on, as a mouse
+    // whose firmware hangs: that frame is not taken, and it and every report after it fail as
+    // timed out ("Connection timed out"); block reads get nothing. It stays enumerated. 0, or
+    // plugging it in again, makes it answer.
+    void stopAnsweringAtFrame(int n);
     void setFault(Fault fault);
 
     // The DPI button: switches the stage and, if the option bit allows it, sends a report.

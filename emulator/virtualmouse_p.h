@@ -45,6 +45,8 @@ struct VirtualMouse::Impl {
     Fault fault = Fault::None;
     QString openRefusal;
     int unplugAfter = 0;
+    int muteAtFrame = 0; // counts down the frames still answered
+    bool mute = false;   // stopped answering
     int blockedReaders = 0;
     QRandomGenerator rng{0x6d6f7573u};
 
@@ -64,6 +66,11 @@ struct VirtualMouse::Impl {
     // False, with the reason in *why, when the interfaces cannot be opened now.
     bool open(quint64* gen, QString* why);
     bool isPlugged() const;
+    bool isMute() const
+    {
+        std::unique_lock lock(mutex);
+        return mute;
+    }
     bool isAlive(quint64 gen) const
     {
         std::unique_lock lock(mutex);

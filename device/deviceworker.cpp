@@ -1,0 +1,246 @@
+#include "deviceworker.h"
+
+#include "hid_thread.h"
+#include "hidbackend.h"
+#include "linkowner.h"
+#include "logging.h"
+
+#include <algorithm>
+#include <cerrno>
+
+QString describe(JobResult::Reason reason)
+{
+    switch (reason) {
+    case JobResult::Reason::None:
+        return QStringLiteral("done");
+    case JobResult::Reason::NoAnswer:
+        return QStringLiteral("no answer");
+    case JobResult::Reason::BadChecksum:
+        return QStringLiteral("bad checksum");
+    case JobResult::Reason::Unplugged:
+        return QStringLiteral("unplugged");
+    case JobResult::Reason::Refused:
+        return QStringLiteral("refused");
+    case JobResult::Reason::ShutDown:
+        return QStringLiteral("shut down");
+    }
+    return {};
+}
+
+// What the link finds by itself (the report listener's findings) comes out as the worker's
+// signals; it is called on the worker's thread, the receivers get them queued.
+class DeviceWorker::Owner : public LinkOwner {
+public:
+    explicit Owner(DeviceWorker& worker) : worker_(worker) {}
+    void dpiStageReported(int stage) override { emit worker_.dpiStageReported(stage); }
+    void deviceRemoved() override { emit worker_.deviceRemoved(); }
+
+private:
+    DeviceWorker& worker_;
+};
+
+DeviceWorker::DeviceWorker(HidBackend* backend, Sleeper* sleeper, QObject* parent)
+    : QObject(parent), context_(new QObject), owner_(std::make_unique<Owner>(*this)),
+      link_(std::make_unique<Hid_Thread>(backend, sleeper))
+{
+    thread_.setObjectName(QStringLiteral("device worker"));
+    link_->setOwner(owner_.get());
+    connect(link_.get(), &Hid_Thread::statusChanged, context_,
+            [this](const DeviceStatus& status) { emit statusChanged(status); });
+    connect(&thread_, &QThread::finished, this, [this] { emit stopped(); });
+    // The link and its listener deliver to their own thread: the worker's.
+    context_->moveToThread(&thread_);
+    link_->moveToThread(&thread_);
+    link_->listener().moveToThread(&thread_);
+    thread_.start();
+}
+
+DeviceWorker::~DeviceWorker()
+{
+    shutDown();
+    waitStopped();
+    delete context_;
+}
+
+DeviceWorker::JobId DeviceWorker::submit(Job job)
+{
+    const JobId id = ++lastId_;
+    if (++unanswered_ == 1)
+        emit busyChanged(true);
+    if (stopping_.load()) {
+        // The worker's thread is ending or gone: answered here, through the event loop.
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                JobResult r;
+                r.reason = JobResult::Reason::ShutDown;
+                r.step = 0;
+                {
+                    const std::lock_guard lock(mutex_);
+                    answers_.push_back({id, r});
+                }
+                deliverAnswers();
+            },
+            Qt::QueuedConnection);
+        return id;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.push_back({id, std::move(job)});
+    }
+    QMetaObject::invokeMethod(
+        context_, [this] { runNext(); }, Qt::QueuedConnection);
+    return id;
+}
+
+void DeviceWorker::shutDown()
+{
+    if (stopping_.exchange(true))
+        return;
+    // Behind every job already queued: each of them is answered first.
+    QMetaObject::invokeMethod(
+        context_, [this] { finishThread(); }, Qt::QueuedConnection);
+}
+
+void DeviceWorker::waitStopped()
+{
+    thread_.wait();
+    // Pairs with the end of finishThread, so that what the thread did is seen here.
+    const std::lock_guard lock(mutex_);
+}
+
+// ---- On the worker's thread ---------------------------------------------------------------------
+
+void DeviceWorker::runNext()
+{
+    Queued next;
+    {
+        const std::lock_guard lock(mutex_);
+        if (queue_.empty())
+            return;
+        next = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    answer(next.id, run(next.job));
+}
+
+JobResult DeviceWorker::run(const Job& job)
+{
+    Transport& transport = link_->transport();
+    for (int i = 0; i < int(job.size()); ++i) {
+        if (stopping_.load()) {
+            JobResult r;
+            r.reason = JobResult::Reason::ShutDown;
+            r.step = i;
+            r.stepName = job[size_t(i)].name;
+            return r;
+        }
+        transport.clearOutcome();
+        if (job[size_t(i)].run)
+            job[size_t(i)].run(*link_);
+        if (transport.outcome().kind != CommandOutcome::Kind::Done)
+            return failure(i, job);
+    }
+    return {};
+}
+
+JobResult DeviceWorker::failure(int step, const Job& job) const
+{
+    using Kind = CommandOutcome::Kind;
+    using Reason = JobResult::Reason;
+    const CommandOutcome& o = link_->transport().outcome();
+    JobResult r;
+    r.step = step;
+    r.stepName = job[size_t(step)].name;
+    r.detail = o.failure.reason;
+
+    // A mouse that is no longer enumerated went away, whatever the call said.
+    const auto present = [&] {
+        if (o.failure.path.isEmpty())
+            return false;
+        const QList<HidInterfaceInfo> all = link_->backend().enumerate(0, 0);
+        return std::any_of(all.begin(), all.end(),
+                           [&](const HidInterfaceInfo& i) { return i.path == o.failure.path; });
+    };
+    // The system's words for the two errors that say what happened; hidapi words them the same
+    // way, prefixed by the call.
+    const auto says = [&](int error) { return o.failure.reason.contains(qt_error_string(error)); };
+
+    switch (o.kind) {
+    case Kind::Done:
+        r.reason = Reason::None;
+        break;
+    case Kind::NotStarted:
+        r.reason = Reason::Refused;
+        break;
+    case Kind::NoDevice:
+        r.reason = Reason::Unplugged;
+        break;
+    case Kind::BadChecksum:
+        r.reason = Reason::BadChecksum;
+        break;
+    case Kind::Open:
+    case Kind::Exchange:
+        if (says(ENODEV) || !present())
+            r.reason = Reason::Unplugged;
+        else if (o.failure.nothingCame || says(ETIMEDOUT))
+            r.reason = Reason::NoAnswer;
+        else
+            r.reason = Reason::Refused;
+        break;
+    }
+    qCDebug(lcLink).noquote() << "job step" << step << r.stepName << "failed:" << describe(r.reason)
+                              << r.detail;
+    return r;
+}
+
+void DeviceWorker::answer(JobId id, const JobResult& result)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        answers_.push_back({id, result});
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { deliverAnswers(); }, Qt::QueuedConnection);
+}
+
+void DeviceWorker::finishThread()
+{
+    // Every job queued before the shutdown has had its runNext by now; any submitted since was
+    // answered by submit itself.
+    std::deque<Queued> left;
+    {
+        const std::lock_guard lock(mutex_);
+        left.swap(queue_);
+    }
+    for (const Queued& q : left) {
+        JobResult r;
+        r.reason = JobResult::Reason::ShutDown;
+        r.step = 0;
+        r.stepName = q.job.empty() ? QString() : q.job.front().name;
+        answer(q.id, r);
+    }
+    link_.reset(); // stops the listener; the link lives on this thread
+    {
+        const std::lock_guard lock(mutex_);
+        threadDone_ = true;
+    }
+    thread_.quit();
+}
+
+// ---- Back on the caller's thread ----------------------------------------------------------------
+
+void DeviceWorker::deliverAnswers()
+{
+    std::deque<Answer> ready;
+    {
+        const std::lock_guard lock(mutex_);
+        ready.swap(answers_);
+    }
+    for (const Answer& a : ready) {
+        --unanswered_;
+        emit jobFinished(a.id, a.result);
+        if (unanswered_ == 0)
+            emit busyChanged(false);
+    }
+}

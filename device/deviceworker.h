@@ -1,0 +1,130 @@
+#pragma once
+
+#include "devicestatus.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class HidBackend;
+class Hid_Thread;
+class Sleeper;
+
+// One step of a job: usually one command slot of the link, named for whoever tells the user.
+struct JobStep {
+    QString name;                         // "key matrix 3"
+    std::function<void(Hid_Thread&)> run; // runs on the worker's thread
+};
+
+// The command rows and waits of one user action, in order.
+using Job = std::vector<JobStep>;
+
+// What became of a job: done, or the step that failed and why.
+struct JobResult {
+    enum class Reason {
+        None,        // done: every step went through
+        NoAnswer,    // the mouse stopped answering
+        BadChecksum, // an answer came damaged
+        Unplugged,   // the mouse is gone (or was never there)
+        Refused,     // the mouse or the system refused a report, or the link was busy
+        ShutDown,    // the program is ending: this step and the rest were never sent
+    };
+    Reason reason = Reason::None;
+    int step = -1;    // index of the failed step; -1 when done
+    QString stepName; // its name
+    QString detail;   // the system's words, where it gave any
+
+    bool done() const { return reason == Reason::None; }
+    bool operator==(const JobResult&) const = default;
+};
+Q_DECLARE_METATYPE(JobResult)
+
+// English name of a reason, for logs and tests ("no answer").
+QString describe(JobResult::Reason reason);
+
+// The device link on a thread of its own. It owns a Hid_Thread (transport, report listener and
+// the protocol's waits, which block that thread and never the caller's). The caller submits jobs;
+// they run one at a time in submission order, and each is answered by jobFinished, queued to the
+// thread the worker lives in. A step that fails ends its job: the later steps are not sent.
+//
+// Everything public is for the thread the worker lives in (the GUI thread); only the steps touch
+// the link, and only on the worker's thread.
+class DeviceWorker : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    using JobId = quint64;
+
+    // backend and sleeper as for Hid_Thread: nullptr is production (hidapi, real waits). Borrowed.
+    explicit DeviceWorker(HidBackend* backend = nullptr, Sleeper* sleeper = nullptr,
+                          QObject* parent = nullptr);
+    // Shuts down and waits for the step under way.
+    ~DeviceWorker() override;
+
+    // Queues job; its answer carries the returned id (ids start at 1). After shutDown, the job is
+    // answered ShutDown at once (through the event loop) and nothing is sent.
+    JobId submit(Job job);
+    // True from the submission of a job until the answer of the last one submitted.
+    bool busy() const { return unanswered_ > 0; }
+
+    // Ending the program: the step under way finishes (a block is never cut short), the rest of
+    // its job and every job still queued are answered ShutDown, then the thread ends and stopped
+    // is emitted. Returns at once.
+    void shutDown();
+    // Waits until the thread has ended (after shutDown).
+    void waitStopped();
+    bool isShuttingDown() const { return stopping_.load(); }
+
+signals:
+    void jobFinished(quint64 id, const JobResult& result);
+    void busyChanged(bool busy);
+    // The worker's thread has ended; every job has been answered.
+    void stopped();
+    // What the link finds by itself, forwarded from the worker's thread.
+    void statusChanged(const DeviceStatus& status);
+    void dpiStageReported(int stage);
+    void deviceRemoved();
+
+private:
+    class Owner;
+    struct Queued {
+        JobId id;
+        Job job;
+    };
+    struct Answer {
+        JobId id;
+        JobResult result;
+    };
+
+    // On the worker's thread.
+    void runNext();
+    JobResult run(const Job& job);
+    JobResult failure(int step, const Job& job) const;
+    void answer(JobId id, const JobResult& result);
+    void finishThread();
+    // On the worker's own thread: hands the answers over.
+    void deliverAnswers();
+
+    QThread thread_;
+    QObject* context_; // lives on thread_: what runs there is invoked on it
+    std::unique_ptr<Owner> owner_;
+    std::unique_ptr<Hid_Thread> link_; // used on thread_ only
+    std::atomic<bool> stopping_{false};
+
+    std::mutex mutex_; // guards the two queues and threadDone_
+    std::deque<Queued> queue_;
+    std::deque<Answer> answers_;
+    bool threadDone_ = false;
+
+    JobId lastId_ = 0;
+    int unanswered_ = 0;
+};
