@@ -167,6 +167,7 @@ private slots:
     void shutDownMidJob();
     void stopAnsweringIsUndoneByPlugging();
     void blockThatNeverComesIsNoAnswer();
+    void listenerFindingsReachTheCaller();
 };
 
 void TestDeviceWorker::jobsRunInOrder()
@@ -444,6 +445,33 @@ void TestDeviceWorker::blockThatNeverComesIsNoAnswer()
     QCOMPARE(f.answers[0].second,
              failedAt(JobResult::Reason::NoAnswer, 0, QStringLiteral("profile 2"), {}));
     QCOMPARE(f.lines(WireTrace::Timeout).size(), 1);
+}
+
+void TestDeviceWorker::listenerFindingsReachTheCaller()
+{
+    // The listener and the device check run on the worker's thread; what they find is signalled
+    // to the caller's.
+    WorkerFixture f;
+    QSignalSpy stages(f.worker.get(), &DeviceWorker::dpiStageReported);
+    QSignalSpy removed(f.worker.get(), &DeviceWorker::deviceRemoved);
+    QSignalSpy status(f.worker.get(), &DeviceWorker::statusChanged);
+    f.worker->submit({step(QStringLiteral("listen"), [](Hid_Thread& l) {
+        // As a device check would have found it.
+        l.setModel(Family::F553, false);
+        l.startReportListener(0);
+    })});
+    QVERIFY(f.wait(1));
+    QVERIFY(f.answers[0].second.done());
+    QVERIFY(QTest::qWaitFor([&] { return f.mouse->blockedReaders() > 0; }, 20000));
+
+    f.mouse->pressDpiButton(3);
+    QVERIFY(QTest::qWaitFor([&] { return !stages.isEmpty(); }, 20000));
+    QCOMPARE(stages.first().first().toInt(), 3);
+
+    f.mouse->unplug();
+    QVERIFY(QTest::qWaitFor([&] { return !removed.isEmpty(); }, 20000));
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(status.size(), 0); // no device check had found it connected
 }
 
 QTEST_MAIN(TestDeviceWorker)
