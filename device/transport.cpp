@@ -356,8 +356,9 @@ bool Transport::query(const Row& row, std::initializer_list<uint8_t*> values, ui
     const bool ok = sendCommandRead(block ? row.dataLength : 0);
     if (!ok)
         noteTransferFailed();
-    else if (answerFrame[8] != commandChecksum(answerFrame + 1))
-        noteOutcome(CommandOutcome::Kind::BadChecksum); // the values are returned all the same
+    // Only a frame answer is unscrambled and used; the values are returned all the same.
+    else if (!block && answerFrame[8] != commandChecksum(answerFrame + 1))
+        noteOutcome(CommandOutcome::Kind::BadChecksum);
 
     // Pre-filled values survive a failed exchange.
     if (block) {

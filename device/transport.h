@@ -39,7 +39,7 @@ struct CommandOutcome {
         NoDevice,    // the current entry has no command interface (it went away, or never was)
         Open,        // the command interface would not open
         Exchange,    // a report was refused, or a block never came (failure.nothingCame)
-        BadChecksum, // an answer came whose checksum does not match its bytes
+        BadChecksum, // a frame answer came whose checksum (a7) does not match its bytes
     };
     Kind kind = Kind::Done;
     TransferFailure failure; // of the transfer concerned

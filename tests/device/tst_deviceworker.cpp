@@ -281,7 +281,7 @@ void TestDeviceWorker::results()
 void TestDeviceWorker::wireMatchesTheLink_data()
 {
     QTest::addColumn<VirtualMouse::Config>("config");
-    QTest::addColumn<Command>("command");
+    QTest::addColumn<Command>("bare");
 
     VirtualMouse::Config c553;
     VirtualMouse::Config scrambled;
@@ -312,6 +312,16 @@ void TestDeviceWorker::wireMatchesTheLink_data()
     });
     QTest::newRow("553 scrambled dpi")
         << scrambled << Command([](Hid_Thread& l) { l.hid553_0BH_SetCurrentDPI(2); });
+    QTest::newRow("553 scrambled read dpi") << scrambled << Command([](Hid_Thread& l) {
+        uchar s = 0;
+        l.hid553_8BH_GetCurrentDPI(s);
+    });
+    VirtualMouse::Config scrambled560 = LinkFixture::family560();
+    scrambled560.isEncode = true;
+    QTest::newRow("560 scrambled profile read") << scrambled560 << Command([](Hid_Thread& l) {
+        QByteArray b(128, '\0');
+        l.hid560_8CH_readProfile(bytes(b), 1);
+    });
     QTest::newRow("560 rate on every profile")
         << c560 << Command([](Hid_Thread& l) { l.hid560_03H_SetReportRate(2); });
     QTest::newRow("560 profile block") << c560 << Command([](Hid_Thread& l) {
@@ -331,13 +341,20 @@ void TestDeviceWorker::wireMatchesTheLink_data()
 void TestDeviceWorker::wireMatchesTheLink()
 {
     QFETCH(VirtualMouse::Config, config);
-    QFETCH(Command, command);
+    QFETCH(Command, bare);
+    // A scrambling mouse needs its code, as the handshake sets it.
+    const QString code = QString::fromLatin1(config.sCode);
+    const Command command = [code, bare](Hid_Thread& l) {
+        l.transport().setSecrecyCode(code);
+        bare(l);
+    };
 
     LinkFixture onGuiThread(config);
     command(*onGuiThread.link);
     const unsigned everything = ~0u;
     const QStringList expected = onGuiThread.backend.trace().lines(everything);
     QVERIFY(!expected.isEmpty());
+    QCOMPARE(onGuiThread.errors(), QStringList());
 
     WorkerFixture f(config);
     f.worker->submit({step(QStringLiteral("command"), command)});
