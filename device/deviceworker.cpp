@@ -57,7 +57,6 @@ DeviceWorker::DeviceWorker(HidBackend* backend, Sleeper* sleeper, QObject* paren
 
 DeviceWorker::~DeviceWorker()
 {
-    shutDown();
     waitStopped();
     delete context_;
 }
@@ -104,6 +103,7 @@ void DeviceWorker::shutDown()
 
 void DeviceWorker::waitStopped()
 {
+    shutDown();
     thread_.wait();
     // Pairs with the end of finishThread, so that what the thread did is seen here.
     const std::lock_guard lock(mutex_);

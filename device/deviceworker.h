@@ -80,7 +80,7 @@ public:
     // its job and every job still queued are answered ShutDown, then the thread ends and stopped
     // is emitted. Returns at once.
     void shutDown();
-    // Waits until the thread has ended (after shutDown).
+    // Shuts down and waits until the thread has ended: the GUI thread only does this at exit.
     void waitStopped();
     bool isShuttingDown() const { return stopping_.load(); }
 
