@@ -221,9 +221,9 @@ void DeviceWorker::finishThread()
         answer(q.id, r);
     }
     link_.reset(); // stops the listener; the link lives on this thread
+    // Taken last, so that waitStopped, taking it after, sees all of the above.
     {
         const std::lock_guard lock(mutex_);
-        threadDone_ = true;
     }
     thread_.quit();
 }

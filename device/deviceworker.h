@@ -120,10 +120,9 @@ private:
     std::unique_ptr<Hid_Thread> link_; // used on thread_ only
     std::atomic<bool> stopping_{false};
 
-    std::mutex mutex_; // guards the two queues and threadDone_
+    std::mutex mutex_; // guards the two queues
     std::deque<Queued> queue_;
     std::deque<Answer> answers_;
-    bool threadDone_ = false;
 
     JobId lastId_ = 0;
     int unanswered_ = 0;
