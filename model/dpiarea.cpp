@@ -45,15 +45,18 @@ void DpiArea::setStageInUse(int stage)
     emit stageInUseChanged();
 }
 
-void DpiArea::update(const Values& shown, int stageCount, const Values& saved, int savedStageCount)
+void DpiArea::update(const Values& shown, int stageCount, const Values& saved, int savedStageCount,
+                     bool savedWhole)
 {
     const bool wasDirty = dirty();
     const bool shownChanges = shown != shown_ || stageCount != stageCount_;
-    const bool savedChanges = saved != saved_ || savedStageCount != savedStageCount_;
+    const bool savedChanges =
+        saved != saved_ || savedStageCount != savedStageCount_ || savedWhole != savedWhole_;
     shown_ = shown;
     stageCount_ = stageCount;
     saved_ = saved;
     savedStageCount_ = savedStageCount;
+    savedWhole_ = savedWhole;
     if (shownChanges)
         emit shownChanged();
     if (savedChanges)
@@ -97,18 +100,21 @@ void DpiArea::load(bool factory)
             count = *current;
     }
     const QVariantList stored = store.getDataList(kDpiValueArray, factory);
+    bool wholeList = stored.size() >= dpi::kStageCount;
     for (qsizetype i = 0; i < dpi::kStageCount && i < stored.size(); ++i) {
         if (const auto v = whole(stored[i]); v && *v > 0)
             read_[size_t(i)] = *v;
+        else
+            wholeList = false;
     }
     count = std::clamp(count, 1, maxStages_);
     Values shown{};
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i] = shownValue_ ? shownValue_(read_[i], minDpi_, maxDpi_, dpiBase_) : read_[i];
     if (factory)
-        update(shown, count, saved_, savedStageCount_);
+        update(shown, count, saved_, savedStageCount_, savedWhole_);
     else
-        update(shown, count, shown, count);
+        update(shown, count, shown, count, wholeList);
     ++loads_;
     emit loaded();
 }
@@ -135,7 +141,7 @@ void DpiArea::saveData(bool sendToo)
     model_->store().setData(kCurrentDpiCount, stageCount_);
     if (sendToo)
         send();
-    update(shown_, stageCount_, shown_, stageCount_);
+    update(shown_, stageCount_, shown_, stageCount_, true);
 }
 
 void DpiArea::setValue(int stage, int value)
@@ -144,12 +150,12 @@ void DpiArea::setValue(int stage, int value)
         return;
     Values shown = shown_;
     shown[size_t(stage)] = value;
-    update(shown, stageCount_, saved_, savedStageCount_);
+    update(shown, stageCount_, saved_, savedStageCount_, savedWhole_);
 }
 
 void DpiArea::setStageCount(int count)
 {
     if (count < settingtable::kDpiStages.min || count > settingtable::kDpiStages.max)
         return;
-    update(shown_, count, saved_, savedStageCount_);
+    update(shown_, count, saved_, savedStageCount_, savedWhole_);
 }

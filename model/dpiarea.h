@@ -35,6 +35,9 @@ class DpiArea : public QObject {
     Q_PROPERTY(QString sensorType READ sensorType NOTIFY limitsChanged)
     // The stage the mouse uses, 0-based; any value outside 0 … 7 marks none.
     Q_PROPERTY(int stageInUse READ stageInUse WRITE setStageInUse NOTIFY stageInUseChanged)
+    // The stage values as last read, before the page's resolution applies: where the page places
+    // its knobs.
+    Q_PROPERTY(QVariantList readValues READ readValues NOTIFY loaded)
     // Counts the loads, so that a page places its sliders after each one.
     Q_PROPERTY(int loads READ loads NOTIFY loaded)
 public:
@@ -50,8 +53,12 @@ public:
     QVariantList values() const { return list(shown_); }
     int stageCount() const { return stageCount_; }
     QVariantList savedValues() const { return list(saved_); }
+    QVariantList readValues() const { return list(read_); }
     int savedStageCount() const { return savedStageCount_; }
-    bool dirty() const { return shown_ != saved_ || stageCount_ != savedStageCount_; }
+    bool dirty() const
+    {
+        return shown_ != saved_ || stageCount_ != savedStageCount_ || !savedWhole_;
+    }
     int maxStages() const { return maxStages_; }
     int offeredStages() const { return offeredStages_; }
     int minDpi() const { return minDpi_; }
@@ -66,7 +73,8 @@ public:
     // The stage values of the profile in use, or of the factory profile. From the profile also
     // the limits and the stage count in use; the values read are the saved ones too. The factory's
     // are only shown, with the count kept, so that Save stores them. An absent or unusable entry
-    // keeps the value read before. Sends nothing.
+    // keeps the value read before; the profile then lacks what is shown, which stays dirty until
+    // saved. Sends nothing.
     Q_INVOKABLE void load(bool factory);
     // Sends what is shown; stores nothing.
     Q_INVOKABLE void send();
@@ -91,7 +99,8 @@ signals:
 private:
     static QVariantList list(const Values& v);
     void readLimits();
-    void update(const Values& shown, int stageCount, const Values& saved, int savedStageCount);
+    void update(const Values& shown, int stageCount, const Values& saved, int savedStageCount,
+                bool savedWhole);
 
     MouseModel* model_ = nullptr;
     ShownValue shownValue_;
@@ -101,6 +110,8 @@ private:
     Values saved_ = shown_;
     int stageCount_ = 4;
     int savedStageCount_ = 4;
+    // The profile holds every saved value.
+    bool savedWhole_ = true;
     int maxStages_ = 4;
     int offeredStages_ = dpi::kStageCount;
     int minDpi_ = 200;

@@ -41,13 +41,17 @@ QVariantList LightingArea::list(const Values& v)
     return QVariantList(v.colours.cbegin(), v.colours.cend());
 }
 
-void LightingArea::update(const Values& shown, const Values& saved)
+void LightingArea::update(const Values& shown, const Values& saved, bool effectWhole,
+                          bool coloursWhole)
 {
     const bool wasDirty = dirty();
     const bool shownChanges = !(shown == shown_);
-    const bool savedChanges = !(saved == saved_);
+    const bool savedChanges =
+        !(saved == saved_) || effectWhole != effectWhole_ || coloursWhole != coloursWhole_;
     shown_ = shown;
     saved_ = saved;
+    effectWhole_ = effectWhole;
+    coloursWhole_ = coloursWhole;
     if (shownChanges)
         emit shownChanged();
     if (savedChanges)
@@ -68,15 +72,17 @@ void LightingArea::load(bool factory)
     const SettingsStore& store = model_->store();
     Values v = shown_;
     const QVariantList effect = store.getDataList(kLightValue, factory);
-    if (const auto e = inRange(effect, 0, {0, effectCount_ - 1}))
-        v.effect = *e;
-    if (const auto s = inRange(effect, 1, settingtable::kLightSpeed))
-        v.speed = *s;
-    if (const auto b = inRange(effect, 2, settingtable::kLightBrightness))
-        v.brightness = *b;
+    const auto e = inRange(effect, 0, {0, effectCount_ - 1});
+    const auto s = inRange(effect, 1, settingtable::kLightSpeed);
+    const auto b = inRange(effect, 2, settingtable::kLightBrightness);
+    v.effect = e.value_or(v.effect);
+    v.speed = s.value_or(v.speed);
+    v.brightness = b.value_or(v.brightness);
+    const bool effectWhole = e && s && b;
 
     // A colour is taken whole or not at all.
     const QVariantList colours = store.getDataList(kColorValue, factory);
+    bool coloursWhole = true;
     for (int block = 0; block < kBlocks; ++block) {
         std::array<int, 3> rgb{};
         bool whole = true;
@@ -87,8 +93,12 @@ void LightingArea::load(bool factory)
         }
         if (whole)
             std::copy(rgb.cbegin(), rgb.cend(), v.colours.begin() + 3 * block);
+        coloursWhole = coloursWhole && whole;
     }
-    update(v, factory ? saved_ : v);
+    if (factory)
+        show(v);
+    else
+        update(v, v, effectWhole, coloursWhole);
     selected_ = 0;
     pickedAt_ = -1;
     emit selectionChanged();
@@ -117,15 +127,19 @@ void LightingArea::saveParts(bool sendToo, int part)
     const bool effect = part == All || part == EffectPart;
     const bool colours = part == All || part == ColourPart;
     Values saved = saved_;
+    bool effectWhole = effectWhole_;
+    bool coloursWhole = coloursWhole_;
     if (effect) {
         model_->store().setDataList(kLightValue, {shown_.effect, shown_.speed, shown_.brightness});
         saved.effect = shown_.effect;
         saved.speed = shown_.speed;
         saved.brightness = shown_.brightness;
+        effectWhole = true;
     }
     if (colours) {
         model_->store().setDataList(kColorValue, list(shown_));
         saved.colours = shown_.colours;
+        coloursWhole = true;
     }
     if (sendToo) {
         if (effect)
@@ -137,7 +151,7 @@ void LightingArea::saveParts(bool sendToo, int part)
             model_->lighting().mouseSetRGBColor(model_->isColorful() ? 0 : 1, values);
         }
     }
-    update(shown_, saved);
+    update(shown_, saved, effectWhole, coloursWhole);
 }
 
 void LightingArea::chooseEffect(int position)
@@ -151,7 +165,7 @@ void LightingArea::chooseEffect(int position)
         v.speed = e.speedStep;
     if (e.brightnessStep >= 0)
         v.brightness = e.brightnessStep;
-    update(v, saved_);
+    show(v);
 }
 
 void LightingArea::setSpeed(int step)
@@ -160,7 +174,7 @@ void LightingArea::setSpeed(int step)
         return;
     Values v = shown_;
     v.speed = step;
-    update(v, saved_);
+    show(v);
 }
 
 void LightingArea::setBrightness(int step)
@@ -169,7 +183,7 @@ void LightingArea::setBrightness(int step)
         return;
     Values v = shown_;
     v.brightness = step;
-    update(v, saved_);
+    show(v);
 }
 
 void LightingArea::selectBlock(int block)
@@ -207,7 +221,7 @@ void LightingArea::setColourOfSelected(const std::array<int, 3>& rgb, int picked
 {
     Values v = shown_;
     std::copy(rgb.cbegin(), rgb.cend(), v.colours.begin() + 3 * selected_);
-    update(v, saved_);
+    show(v);
     if (pickedAt != pickedAt_) {
         pickedAt_ = pickedAt;
         emit selectionChanged();

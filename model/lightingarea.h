@@ -61,7 +61,7 @@ public:
     int savedSpeed() const { return saved_.speed; }
     int savedBrightness() const { return saved_.brightness; }
     QVariantList savedColours() const { return list(saved_); }
-    bool dirty() const { return !(shown_ == saved_); }
+    bool dirty() const { return !(shown_ == saved_) || !effectWhole_ || !coloursWhole_; }
     int effectCount() const { return effectCount_; }
     int selectedBlock() const { return selected_; }
     int pickedAt() const { return pickedAt_; }
@@ -69,8 +69,9 @@ public:
     const Values& saved() const { return saved_; }
 
     // The profile in use, or the factory profile. An entry that is absent or out of range keeps
-    // what is shown. Read from the profile, the values are the saved ones too; the factory's are
-    // only shown, so that Save stores them. The first block is selected. Sends nothing.
+    // what is shown; the profile then lacks what is shown, which stays dirty until saved. Read
+    // from the profile, the values are the saved ones too; the factory's are only shown, so that
+    // Save stores them. The first block is selected. Sends nothing.
     Q_INVOKABLE void load(bool factory);
     // Sends what is shown; stores nothing.
     Q_INVOKABLE void send();
@@ -102,12 +103,16 @@ signals:
 private:
     static QVariantList list(const Values& v);
     // Sets shown, saved or both, and says what changed.
-    void update(const Values& shown, const Values& saved);
+    void update(const Values& shown, const Values& saved, bool effectWhole, bool coloursWhole);
+    void show(const Values& shown) { update(shown, saved_, effectWhole_, coloursWhole_); }
     void setColourOfSelected(const std::array<int, 3>& rgb, int pickedAt);
 
     MouseModel* model_ = nullptr;
     Values shown_;
     Values saved_;
+    // The profile holds the saved effect and steps, and the saved colours.
+    bool effectWhole_ = true;
+    bool coloursWhole_ = true;
     int effectCount_ = settingtable::kSingleColourEffects;
     int selected_ = 0;
     int pickedAt_ = -1;
