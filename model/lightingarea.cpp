@@ -195,9 +195,8 @@ void LightingArea::selectBlock(int block)
     emit selectionChanged();
 }
 
-void LightingArea::setColour(const QVariant& red, const QVariant& green, const QVariant& blue)
+void LightingArea::setColour(const QVariantList& typed)
 {
-    const QVariantList typed{red, green, blue};
     std::array<int, 3> rgb{};
     for (int c = 0; c < 3; ++c)
         rgb[size_t(c)] = inRange(typed, c, settingtable::kColour).value_or(0);

@@ -87,9 +87,9 @@ public:
     Q_INVOKABLE void setSpeed(int step);
     Q_INVOKABLE void setBrightness(int step);
     Q_INVOKABLE void selectBlock(int block);
-    // The selected block's colour as typed: each component a whole number 0 … 255, anything else
-    // counts as 0.
-    Q_INVOKABLE void setColour(const QVariant& red, const QVariant& green, const QVariant& blue);
+    // The selected block's colour as typed, [red, green, blue]: each component a whole number
+    // 0 … 255, anything else counts as 0.
+    Q_INVOKABLE void setColour(const QVariantList& typed);
     // The selected block's colour picked at a position of the hue bar: [red, green, blue].
     Q_INVOKABLE void pick(int position, const QVariantList& rgb);
 

@@ -16,18 +16,18 @@ Rectangle {
     // The eight colours, red, green, blue each.
     readonly property var colors: Session.lighting.colours
     readonly property int selectedBlock: Session.lighting.selectedBlock
-    // While the marker is dragged: the position it is over. The colour there shows at once and
-    // becomes the block's when the marker is let go.
+    // The position the marker is dragged over; its colour is the block's once let go.
     property int dragAt: -1
     readonly property var selectedRgb: dragAt >= 0
         ? PageMath.hueColour(dragAt) : colors.slice(3 * selectedBlock, 3 * selectedBlock + 3)
     // Hue-bar position of each block's marker (only the selected block's is shown): where its
     // colour lies on the bar, or where the selected one was picked.
+    readonly property var typedRgb: [redField.textValue, greenField.textValue, blueField.textValue]
     readonly property int markerAt: dragAt >= 0 ? dragAt
         : Session.lighting.pickedAt >= 0 ? Session.lighting.pickedAt
         : PageMath.huePosition(selectedRgb[0], selectedRgb[1], selectedRgb[2])
-    readonly property var markerPositions: [0, 1, 2, 3, 4, 5, 6, 7].map((i) => i === selectedBlock
-        ? markerAt : PageMath.huePosition(colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]))
+    readonly property var markerPositions: d.blocks.map((i) => i === selectedBlock ? markerAt
+        : PageMath.huePosition(colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]))
     // A single-colour light shows one block per DPI stage. (isPownOn: the screen is initialised.)
     required property bool isColorful
     required property bool isPownOn
@@ -55,6 +55,7 @@ Rectangle {
         readonly property int rowGap: 8
         readonly property int colorHeight: 136
         readonly property int blockCount: 8
+        readonly property var blocks: [0, 1, 2, 3, 4, 5, 6, 7]
         // The list follows the effects offered and the language.
         readonly property int effectCount: Session.lighting.effectCount
         onEffectCountChanged: lightPage.nameEffects()
@@ -73,11 +74,10 @@ Rectangle {
     // The effects offered, named in the language of the texts.
     function nameEffects() {
         for (let i = 0; i < Session.lighting.effectCount; ++i) {
-            const name = lightControlLang[i < 4 ? LightText.Static + i : LightText.Twinkling + i - 4];
-            if (i < effects.count)
-                effects.setProperty(i, "textValue", name);
-            else
-                effects.append({ textValue: name });
+            const name = lightControlLang[i < 4 ? LightText.Static + i
+                                                : LightText.Twinkling + i - 4];
+            i < effects.count ? effects.setProperty(i, "textValue", name)
+                              : effects.append({ textValue: name });
         }
     }
 
@@ -336,7 +336,6 @@ Rectangle {
                 moved = true;
                 lightPage.dragAt = barAt(mouse.x);
             }
-            // Let go, the colour under the marker is the block's.
             onReleased: {
                 if (lightPage.dragAt >= 0)
                     Session.lighting.pick(lightPage.dragAt, PageMath.hueColour(lightPage.dragAt));
@@ -357,24 +356,21 @@ Rectangle {
                 id: redField
                 objectName: "redField"
                 onEntryStarted: lightPage.mainFocusRequested()
-                onEntryFinished: Session.lighting.setColour(redField.textValue, greenField.textValue,
-                                                            blueField.textValue)
+                onEntryFinished: Session.lighting.setColour(lightPage.typedRgb)
                 label: "R"
             }
             ColorField {
                 id: greenField
                 objectName: "greenField"
                 onEntryStarted: lightPage.mainFocusRequested()
-                onEntryFinished: Session.lighting.setColour(redField.textValue, greenField.textValue,
-                                                            blueField.textValue)
+                onEntryFinished: Session.lighting.setColour(lightPage.typedRgb)
                 label: "G"
             }
             ColorField {
                 id: blueField
                 objectName: "blueField"
                 onEntryStarted: lightPage.mainFocusRequested()
-                onEntryFinished: Session.lighting.setColour(redField.textValue, greenField.textValue,
-                                                            blueField.textValue)
+                onEntryFinished: Session.lighting.setColour(lightPage.typedRgb)
                 label: "B"
             }
         }
