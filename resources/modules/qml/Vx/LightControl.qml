@@ -22,12 +22,13 @@ Rectangle {
         ? PageMath.hueColour(dragAt) : colors.slice(3 * selectedBlock, 3 * selectedBlock + 3)
     // Hue-bar position of each block's marker (only the selected block's is shown): where its
     // colour lies on the bar, or where the selected one was picked.
-    readonly property var typedRgb: [redField.textValue, greenField.textValue, blueField.textValue]
     readonly property int markerAt: dragAt >= 0 ? dragAt
         : Session.lighting.pickedAt >= 0 ? Session.lighting.pickedAt
         : PageMath.huePosition(selectedRgb[0], selectedRgb[1], selectedRgb[2])
     readonly property var markerPositions: d.blocks.map((i) => i === selectedBlock ? markerAt
         : PageMath.huePosition(colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]))
+    // What the R, G, B fields hold, taken as the selected colour when an entry ends.
+    readonly property var typedRgb: [redField.textValue, greenField.textValue, blueField.textValue]
     // A single-colour light shows one block per DPI stage. (isPownOn: the screen is initialised.)
     required property bool isColorful
     required property bool isPownOn
