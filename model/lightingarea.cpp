@@ -106,13 +106,21 @@ void LightingArea::load(bool factory)
 
 void LightingArea::send()
 {
-    if (!model_)
-        return;
-    model_->lighting().mouseSetRGBEffect(uchar(shown_.effect), uchar(shown_.speed),
-                                         uchar(shown_.brightness));
-    std::array<qint64, lighting::kColourValues> colours{};
-    std::copy(shown_.colours.cbegin(), shown_.colours.cend(), colours.begin());
-    model_->lighting().mouseSetRGBColor(model_->isColorful() ? 0 : 1, colours);
+    if (model_)
+        sendParts(true, true);
+}
+
+// The colour table goes out as type 0 for a multicolour light, 1 for a single-colour one.
+void LightingArea::sendParts(bool effect, bool colours)
+{
+    if (effect)
+        model_->lighting().mouseSetRGBEffect(uchar(shown_.effect), uchar(shown_.speed),
+                                             uchar(shown_.brightness));
+    if (colours) {
+        std::array<qint64, lighting::kColourValues> values{};
+        std::copy(shown_.colours.cbegin(), shown_.colours.cend(), values.begin());
+        model_->lighting().mouseSetRGBColor(model_->isColorful() ? 0 : 1, values);
+    }
 }
 
 void LightingArea::save()
@@ -141,16 +149,8 @@ void LightingArea::saveParts(bool sendToo, int part)
         saved.colours = shown_.colours;
         coloursWhole = true;
     }
-    if (sendToo) {
-        if (effect)
-            model_->lighting().mouseSetRGBEffect(uchar(shown_.effect), uchar(shown_.speed),
-                                                 uchar(shown_.brightness));
-        if (colours) {
-            std::array<qint64, lighting::kColourValues> values{};
-            std::copy(shown_.colours.cbegin(), shown_.colours.cend(), values.begin());
-            model_->lighting().mouseSetRGBColor(model_->isColorful() ? 0 : 1, values);
-        }
-    }
+    if (sendToo)
+        sendParts(effect, colours);
     update(shown_, saved, effectWhole, coloursWhole);
 }
 

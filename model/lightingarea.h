@@ -106,6 +106,8 @@ private:
     void update(const Values& shown, const Values& saved, bool effectWhole, bool coloursWhole);
     void show(const Values& shown) { update(shown, saved_, effectWhole_, coloursWhole_); }
     void setColourOfSelected(const std::array<int, 3>& rgb, int pickedAt);
+    // Needs the model.
+    void sendParts(bool effect, bool colours);
 
     MouseModel* model_ = nullptr;
     Values shown_;
