@@ -19,8 +19,9 @@ int storedSlotOf(const QVariant& stored)
 
 } // namespace
 
-Session::Session(Seams seams, QObject* parent)
-    : QObject(parent), seams_(std::move(seams)), profiles_(this)
+Session::Session(Seams seams, QObject* parent, MouseModel* model)
+    : QObject(parent), seams_(std::move(seams)), profiles_(this), lighting_(model, this),
+      dpi_(model, this)
 {
     connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::activePositionChanged);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/dpiarea.h"
+#include "model/lightingarea.h"
 #include "model/profilelistmodel.h"
 
 #include <QObject>
@@ -28,6 +30,9 @@ class Session : public QObject {
     // The last position announced by selected(), for a page built after it.
     Q_PROPERTY(int selectedPosition READ selectedPosition NOTIFY selected)
     Q_PROPERTY(int maxEntries READ maxEntries CONSTANT)
+    // ---- Lighting and DPI areas ----
+    Q_PROPERTY(LightingArea* lighting READ lighting CONSTANT)
+    Q_PROPERTY(DpiArea* dpi READ dpi CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -52,7 +57,12 @@ public:
         std::function<void(int slot)> exportProfile;
     };
 
-    explicit Session(Seams seams = {}, QObject* parent = nullptr);
+    // The areas read, store and send through model; without one they only show.
+    explicit Session(Seams seams = {}, QObject* parent = nullptr, MouseModel* model = nullptr);
+
+    // ---- Lighting and DPI areas ----
+    LightingArea* lighting() { return &lighting_; }
+    DpiArea* dpi() { return &dpi_; }
 
     ProfileListModel* profiles() { return &profiles_; }
     int profileNo() const { return profileNo_; }
@@ -117,4 +127,7 @@ private:
     ProfileListModel profiles_;
     int profileNo_ = -1;
     int selectedPosition_ = 0;
+    // ---- Lighting and DPI areas ----
+    LightingArea lighting_;
+    DpiArea dpi_;
 };

@@ -1,5 +1,6 @@
 #include "myqquickview.h"
 
+#include "pagemath.h"
 #include "scenepagemath.h"
 #include "scenesession.h"
 #include "scenevalues.h"
@@ -16,6 +17,7 @@
 #include <QJSValue>
 #include <QSaveFile>
 
+#include <cmath>
 #include <limits>
 
 // The conversions of the slots are the scene's: a name or key is the variant's text, a list type
@@ -58,7 +60,14 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
             .importProfile = [this](int slot) { return loadProfile(slot); },
             .exportProfile = [this](int slot) { saveProfile(slot); },
         },
-        this);
+        this, &model_);
+    // A stored DPI value shows as the knob placed for it shows it.
+    session_->dpi()->setShownValue([](int value, int minDpi, int maxDpi, int dpiBase) {
+        const double knob =
+            pagemath::kDpiKnobMin + 1 +
+            std::trunc(pagemath::kDpiKnobSpan * pagemath::dpiRatio(value, minDpi, maxDpi));
+        return pagemath::dpiForKnob(knob, minDpi, maxDpi, dpiBase);
+    });
     SceneSession::publish(engine(), session_);
     root_.logFocus();
     // A change that did not reach the disk is said where it was made.

@@ -27,3 +27,16 @@ struct SceneProfileListModel {
     QML_FOREIGN(ProfileListModel)
     QML_ANONYMOUS
 };
+
+// The lighting and DPI areas reached through Session.lighting and Session.dpi.
+struct SceneLightingArea {
+    Q_GADGET
+    QML_FOREIGN(LightingArea)
+    QML_ANONYMOUS
+};
+
+struct SceneDpiArea {
+    Q_GADGET
+    QML_FOREIGN(DpiArea)
+    QML_ANONYMOUS
+};

@@ -218,7 +218,8 @@ void TestDpiPage::resetShowsFactoryValuesAndKeepsCount()
     QVERIFY(f.finishStartup());
     DpiPage page{f};
     QVERIFY(f.chooseInDropDown(page.segment(), 1));
-    f.eval(QStringLiteral("dpiSettingMain.isSave = false"));
+    f.click(QStringLiteral("saveButton"));
+    QVERIFY(!page.isSave());
     f.clearTrace();
 
     f.click(QStringLiteral("dpiReset"));
@@ -314,9 +315,10 @@ void TestDpiPage::storedStageCount()
     QCOMPARE(page.visible().count(true), shown);
     QCOMPARE(page.segment()->property("textValue").toString(), QString::number(shown));
 
-    f.click(QStringLiteral("dpiReset"));
+    // Saved, the count shown is the one sent.
     f.clearTrace();
-    f.click(QStringLiteral("saveButton"));
+    f.eval(QStringLiteral("dpiSettingMain.saveData(true)"));
+    QVERIFY(!f.lines().isEmpty());
     QCOMPARE(f.lines().first(), wire::feature({0x11, shown, 8}));
 }
 

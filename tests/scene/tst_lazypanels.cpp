@@ -58,7 +58,7 @@ void runSequence(SceneFixture& f, Order order)
         reset();
         switchProfile();
     }
-    f.eval(QStringLiteral("dpiSettingMain.isSave = true; saveAll()"));
+    f.eval(QStringLiteral("Session.dpi.setValue(7, 5950); saveAll()"));
 }
 
 QString knobX(SceneFixture& f, const char* slider)

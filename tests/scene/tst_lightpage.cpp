@@ -242,7 +242,8 @@ void TestLightPage::hueBarClickMovesTheMarker()
     QVERIFY(page.isSave());
 
     // A click on the marker itself changes nothing.
-    f.eval(QStringLiteral("lightControlMain.isSave = false"));
+    f.click(QStringLiteral("saveButton"));
+    QVERIFY(!page.isSave());
     f.clickAt(page.onBar(47));
     QCOMPARE(page.markerAt(0), 45);
     QCOMPARE(page.colour(0), QColor(128, 255, 0));
@@ -323,7 +324,8 @@ void TestLightPage::overlaySwallowsClicks()
     LightPage page{f};
     QVERIFY(f.chooseInDropDown(page.effects(), Off));
     QVERIFY(page.overlay());
-    f.eval(QStringLiteral("lightControlMain.isSave = false"));
+    f.click(QStringLiteral("saveButton"));
+    QVERIFY(!page.isSave());
 
     f.click(QStringLiteral("colorBlock3"));
     f.clickAt(page.onBar(90));
@@ -382,9 +384,8 @@ void TestLightPage::singleColourMouse()
         QCOMPARE(page.block(i)->isVisible(), i < 4);
 
     // Its colours go out as type 1.
-    f.click(QStringLiteral("lightReset"));
     f.clearTrace();
-    f.click(QStringLiteral("saveButton"));
+    f.eval(QStringLiteral("lightControlMain.saveData(true, 0)"));
     QCOMPARE(f.lines(),
              QStringList{wire::feature({0x0D, 2, 3, 2})} + wire::settle() +
                  colourCommand(1, bytes({255, 0,   0, 255, 128, 0,   255, 255, 0,   0,   255, 0, 0,
@@ -398,7 +399,8 @@ void TestLightPage::stepSlidersAndSave()
     QVERIFY(f.finishStartup());
     LightPage page{f};
     QVERIFY(f.chooseInDropDown(page.effects(), Wave));
-    f.eval(QStringLiteral("lightControlMain.isSave = false"));
+    f.click(QStringLiteral("saveButton"));
+    QVERIFY(!page.isSave());
     f.clearTrace();
 
     // Dragged, the knob snaps to a stop when released; the box follows then.
@@ -468,8 +470,8 @@ void TestLightPage::badStoredValues()
     QCOMPARE(f.modules.read(P1), before);
 
     // Saved, the profile holds what is shown.
-    f.eval(QStringLiteral("lightControlMain.isSave = true"));
-    f.click(QStringLiteral("saveButton"));
+    QVERIFY(!page.isSave());
+    f.eval(QStringLiteral("lightControlMain.saveData(true, 0)"));
     QCOMPARE(storedList(f, LightValue), list({"1", "2", "4"}));
     QCOMPARE(storedList(f, ColorValue).mid(0, 6), list({"255", "0", "0", "255", "128", "0"}));
     QCOMPARE(f.profileValue(0, QStringLiteral("mouse/dpiValueArray")).toStringList().size(), 8);

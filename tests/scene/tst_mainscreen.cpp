@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -341,8 +342,13 @@ void TestMainScreen::saveButton()
     const auto colour = [save] { return save->property("color").value<QColor>(); };
     QCOMPARE(colour(), Blue);
 
+    // An unsaved change on each page: the flag of the key matrix, a value of the areas.
+    const QMap<QString, QString> change{
+        {QStringLiteral("keyMatrixMain"), QStringLiteral("keyMatrixMain.isSave = true")},
+        {QStringLiteral("dpiSettingMain"), QStringLiteral("Session.dpi.setValue(7, 5950)")},
+        {QStringLiteral("lightControlMain"), QStringLiteral("Session.lighting.setSpeed(3)")}};
     for (const QString& page : flags) {
-        f.eval(page + QStringLiteral(".isSave = true"));
+        f.eval(change.value(page));
         QCOMPARE(colour(), SaveRed);
     }
     // Unsent changes stay red under the pointer.
@@ -375,8 +381,8 @@ void TestMainScreen::resetDialog()
                           QStringLiteral("800"), QStringLiteral("800")});
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
-    f.eval(QStringLiteral("keyMatrixMain.isSave = true; dpiSettingMain.isSave = true; "
-                          "lightControlMain.isSave = true"));
+    f.eval(QStringLiteral("keyMatrixMain.isSave = true; Session.dpi.setValue(7, 5950); "
+                          "Session.lighting.setSpeed(3)"));
 
     QQuickItem* dialog = f.item(QStringLiteral("resetDialog"));
     QQuickItem* mask = f.item(QStringLiteral("mask"));

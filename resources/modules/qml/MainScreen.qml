@@ -23,8 +23,8 @@ Item {
     // screen fills at initUI, the busy control and the captured keys.
     required property var scene
 
-    readonly property bool isUnsaved: keyMatrixMain.isSave || dpiSettingMain.isSave
-                                      || lightControlMain.isSave
+    readonly property bool isUnsaved: keyMatrixMain.isSave || Session.dpi.dirty
+                                      || Session.lighting.dirty
 
     // What the desktop's commands see of this screen (main.qml's mouseState).
     readonly property var mouseState: ({
@@ -182,8 +182,6 @@ Item {
         function resendProfile() {
             sendCurrentProfile();
             keyMatrixMain.isSave = false;
-            dpiSettingMain.isSave = false;
-            lightControlMain.isSave = false;
         }
 
         // A text field being typed in gives up the focus, which takes its text; other focus
@@ -352,8 +350,6 @@ Item {
             screenMain.resetDialog.visible = false;
         mask.visible = false;
         keyMatrixMain.isSave = false;
-        dpiSettingMain.isSave = false;
-        lightControlMain.isSave = false;
         Native.bridge.resetProfile(profileList.profileNo);
         // The factory guns first: the button assignment carries the slotted guns' periods.
         gunSlots.resetRows();
@@ -372,14 +368,10 @@ Item {
             keyMatrixMain.isSave = false;
             keyMatrixMain.modKeys.saveData();
         }
-        if (dpiSettingMain.isSave) {
-            dpiSettingMain.isSave = false;
-            dpiSettingMain.saveData(true);
-        }
-        if (lightControlMain.isSave) {
-            lightControlMain.isSave = false;
-            lightControlMain.saveData(true, 0);
-        }
+        if (Session.dpi.dirty)
+            Session.dpi.save();
+        if (Session.lighting.dirty)
+            Session.lighting.save();
         screenMain.scene.controlUIEnable(true);
     }
 

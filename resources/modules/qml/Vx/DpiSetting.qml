@@ -10,20 +10,22 @@ import Meridax.Pages
 Rectangle {
     id: dpiPage
 
-    property bool isSave: false
-    // Stage the mouse uses, 0-based; anything outside 0 … 7 marks none.
+    // What is shown and saved lives in Session.dpi; the page shows it and edits it there.
+    readonly property bool isSave: Session.dpi.dirty
+    // Stage the mouse uses, 0-based; anything outside 0 … 7 marks none. Set here or by the
+    // session, each follows the other.
     property int currentDPI: 0
-    property int dpiCount: 4
-    property int currentDpiCount: 4
-    property int minDPI: 200
-    property int maxDPI: 6000
-    property string sensorType: "3360"
-    property int dpiBase: 50
-    property var dpiValueArray: [500, 1000, 1500, 2000, 3000, 4000, 5000, 6000]
+    readonly property int stageInUse: Session.dpi.stageInUse
+    readonly property int dpiCount: Session.dpi.maxStages
+    readonly property int currentDpiCount: Session.dpi.stageCount
+    readonly property int minDPI: Session.dpi.minDpi
+    readonly property int maxDPI: Session.dpi.maxDpi
+    readonly property string sensorType: Session.dpi.sensorType
+    readonly property int dpiBase: Session.dpi.dpiBase
     required property var dpiSettingLang
     property alias dpiSegment: segmentList
     // The value shown under each slider.
-    property var shownValues: [2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000]
+    readonly property var shownValues: Session.dpi.values
 
     // A press on the page that closes what is open on the screen.
     signal mainFocusRequested()
@@ -32,85 +34,37 @@ Rectangle {
     height: 248
     color: Theme.colorBlack
 
+    onCurrentDPIChanged: Session.dpi.stageInUse = currentDPI
+    onStageInUseChanged: currentDPI = stageInUse
+
     QtObject {
         id: d
 
         readonly property int stageCount: 8
         readonly property int sliderLength: 176
         readonly property int columnWidth: 26
-
-        function setShown(index, value) {
-            const values = dpiPage.shownValues.slice();
-            values[index] = value;
-            dpiPage.shownValues = values;
-        }
-
-        // Reads the model's limits; a value that makes no sense keeps the one before. More than
-        // eight stages the mouse has not: such a count is no count.
-        function readLimits() {
-            const count = StoredValue.integer(Native.bridge.getData(SettingKeys.dpiCount, false));
-            if (count >= 1 && count <= d.stageCount)
-                dpiPage.dpiCount = count;
-            const current = StoredValue.integer(Native.bridge.getData(SettingKeys.currentDpiCount, false));
-            if (!isNaN(current))
-                dpiPage.currentDpiCount = current;
-            const minimum = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.minDpi));
-            const maximum = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.maxDpi));
-            if (minimum > 0 && maximum > minimum) {
-                dpiPage.minDPI = minimum;
-                dpiPage.maxDPI = maximum;
-            }
-            const sensor = Native.bridge.getGlobalData(SettingKeys.sensorType);
-            if (sensor !== undefined && sensor !== null && String(sensor) !== "")
-                dpiPage.sensorType = String(sensor);
-            const base = StoredValue.integer(Native.bridge.getGlobalData(SettingKeys.dpiBase));
-            if (base >= 1)
-                dpiPage.dpiBase = base;
-        }
-
-        // The stored stage values over the ones before: an absent list or entry keeps its value.
-        function readValues(isRecovery) {
-            const stored = Native.bridge.getDataList(SettingKeys.dpiValueArray, isRecovery) || [];
-            const values = dpiPage.dpiValueArray.slice(0, d.stageCount);
-            for (let i = 0; i < d.stageCount && i < stored.length; ++i) {
-                const v = StoredValue.integer(stored[i]);
-                if (v > 0)
-                    values[i] = v;
-            }
-            dpiPage.dpiValueArray = values;
+        // After each load the list shows the count in use and offers no more than the profile.
+        readonly property int loads: Session.dpi.loads
+        onLoadsChanged: {
+            segmentList.currentSelect = dpiPage.currentDpiCount - 1;
+            while (segmentModel.count > Session.dpi.offeredStages)
+                segmentModel.remove(segmentModel.count - 1);
+            segmentList.closeMenu();
         }
     }
 
     function init(isSendData, isRecovery) {
-        if (!isRecovery)
-            d.readLimits();
-        d.readValues(isRecovery);
-        currentDpiCount = Math.max(1, Math.min(currentDpiCount, dpiCount));
-        if (!isRecovery) {
-            segmentList.currentSelect = currentDpiCount - 1;
-            while (segmentModel.count > dpiCount)
-                segmentModel.remove(segmentModel.count - 1);
-            segmentList.closeMenu();
-        }
-        for (let i = 0; i < d.stageCount; ++i)
-            stages.itemAt(i).slider.setRatioValue(PageMath.dpiRatio(dpiValueArray[i], minDPI,
-                                                                    maxDPI));
+        Session.dpi.load(isRecovery);
         if (isSendData)
-            saveData(true);
+            Session.dpi.save();
     }
 
     function saveData(isSendData) {
-        const values = shownValues.map((v) => Math.trunc(Number(v)));
-        Native.bridge.setDataList(SettingKeys.dpiValueArray, values);
-        Native.bridge.setData(SettingKeys.currentDpiCount, currentDpiCount);
-        if (isSendData)
-            Native.bridge.mouseSetDpi(currentDpiCount, sensorType, values);
+        Session.dpi.saveData(isSendData);
     }
 
     function dpiValueProc(index, dpiValue, isSendData) {
-        d.setShown(index, PageMath.dpiForKnob(dpiValue, minDPI, maxDPI, dpiBase));
-        if (isSendData)
-            isSave = true;
+        Session.dpi.setValue(index, PageMath.dpiForKnob(dpiValue, minDPI, maxDPI, dpiBase));
     }
 
     Label {
@@ -134,7 +88,6 @@ Rectangle {
         onClicked: {
             dpiPage.mainFocusRequested();
             dpiPage.init(false, true);
-            dpiPage.isSave = true;
         }
     }
 
@@ -155,6 +108,10 @@ Rectangle {
                 required property int index
                 property alias slider: slider
                 readonly property bool isCurrent: dpiPage.currentDPI === index
+                // Each load places the knob at the value read, without taking it back as an edit.
+                readonly property int loads: Session.dpi.loads
+                onLoadsChanged: slider.setValue(slider.positionOfRatio(PageMath.dpiRatio(
+                    Session.dpi.readValues[stage.index], dpiPage.minDPI, dpiPage.maxDPI)))
 
                 visible: index < dpiPage.currentDpiCount
                 width: d.columnWidth
@@ -224,9 +181,6 @@ Rectangle {
         }
         Accessible.name: dpiPage.dpiSettingLang[DpiText.Title]
         onBtnClick: dpiPage.mainFocusRequested()
-        onValueChange: (index) => {
-            dpiPage.currentDpiCount = index + 1;
-            dpiPage.isSave = true;
-        }
+        onValueChange: (index) => Session.dpi.setStageCount(index + 1)
     }
 }

@@ -9,17 +9,27 @@ import Meridax.Pages
 Rectangle {
     id: lightPage
 
-    property bool isSave: false
+    // What is shown and saved lives in Session.lighting; the page shows it and edits it there.
+    readonly property bool isSave: Session.lighting.dirty
     required property var lightControlLang
     property alias lightModel: effectList
     // The eight colours, red, green, blue each.
-    property var colors: [255, 0, 0, 255, 128, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255,
-        160, 0, 255, 255, 255, 255]
-    property int selectedBlock: 0
-    // Hue-bar position of each block's marker (only the selected block's is shown).
-    property var markerPositions: [0, 0, 0, 0, 0, 0, 0, 0]
-    // The model: a multicolour light, and the screen's pages initialised (false until the first
-    // initUI has run). A single-colour light shows one block per DPI stage.
+    readonly property var colors: Session.lighting.colours
+    readonly property int selectedBlock: Session.lighting.selectedBlock
+    // The position the marker is dragged over; its colour is the block's once let go.
+    property int dragAt: -1
+    readonly property var selectedRgb: dragAt >= 0
+        ? PageMath.hueColour(dragAt) : colors.slice(3 * selectedBlock, 3 * selectedBlock + 3)
+    // Hue-bar position of each block's marker (only the selected block's is shown): where its
+    // colour lies on the bar, or where the selected one was picked.
+    readonly property int markerAt: dragAt >= 0 ? dragAt
+        : Session.lighting.pickedAt >= 0 ? Session.lighting.pickedAt
+        : PageMath.huePosition(selectedRgb[0], selectedRgb[1], selectedRgb[2])
+    readonly property var markerPositions: d.blocks.map((i) => i === selectedBlock ? markerAt
+        : PageMath.huePosition(colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]))
+    // What the R, G, B fields hold, taken as the selected colour when an entry ends.
+    readonly property var typedRgb: [redField.textValue, greenField.textValue, blueField.textValue]
+    // A single-colour light shows one block per DPI stage. (isPownOn: the screen is initialised.)
     required property bool isColorful
     required property bool isPownOn
     required property int dpiCount
@@ -27,7 +37,7 @@ Rectangle {
     // A press on the page that closes what is open on the screen.
     signal mainFocusRequested()
 
-    readonly property int effect: effectList.currentSelect
+    readonly property int effect: Session.lighting.effect
     readonly property bool speedShown: SettingTable.effectRow(effect)[0]
     readonly property bool brightnessShown: SettingTable.effectRow(effect)[1]
     // The colour section takes input only for some effects.
@@ -46,161 +56,40 @@ Rectangle {
         readonly property int rowGap: 8
         readonly property int colorHeight: 136
         readonly property int blockCount: 8
-
-        function hex2(n) {
-            return (n < 16 ? "0" : "") + n.toString(16);
-        }
-
-        function blockColor(colors, i) {
-            return "#" + d.hex2(colors[3 * i]) + d.hex2(colors[3 * i + 1]) + d.hex2(colors[3 * i + 2]);
-        }
-
-        function blockRgb(i) {
-            const c = lightPage.colors;
-            return [c[3 * i], c[3 * i + 1], c[3 * i + 2]];
-        }
-
-        function setBlockRgb(i, rgb) {
-            const c = lightPage.colors.slice();
-            c[3 * i] = rgb[0];
-            c[3 * i + 1] = rgb[1];
-            c[3 * i + 2] = rgb[2];
-            lightPage.colors = c;
-        }
-
-        function setMarker(i, p) {
-            const m = lightPage.markerPositions.slice();
-            m[i] = p;
-            lightPage.markerPositions = m;
-        }
-
-        function showFields(rgb) {
-            redField.textValue = String(rgb[0]);
-            greenField.textValue = String(rgb[1]);
-            blueField.textValue = String(rgb[2]);
-        }
-
-        // Marker for the block's colour, and the colour in the fields.
-        function showBlock(i) {
-            const rgb = d.blockRgb(i);
-            d.setMarker(i, PageMath.huePosition(rgb[0], rgb[1], rgb[2]));
-            d.showFields(rgb);
-        }
-
-        function updateBoxes() {
-            speedRow.box.textValue = SettingTable.lightStepPercent * speedRow.slider.segmentValue + "%";
-            brightnessRow.box.textValue = SettingTable.lightStepPercent
-                                          * brightnessRow.slider.segmentValue + "%";
-        }
-
-        function setSteps(speed, brightness) {
-            if (speed >= 0)
-                speedRow.slider.setIndexValue(speed, false);
-            if (brightness >= 0)
-                brightnessRow.slider.setIndexValue(brightness, false);
-            d.updateBoxes();
-        }
-
-        // The stored effect and steps; an entry that is absent or out of range keeps its value.
-        function readEffect(isRecovery) {
-            const stored = Native.bridge.getDataList(SettingKeys.lightValue, isRecovery) || [];
-            const effect = StoredValue.integer(stored[0]);
-            if (StoredValue.inRange(effect, 0, effects.count - 1))
-                effectList.currentSelect = effect;
-            const speed = StoredValue.integer(stored[1]);
-            const brightness = StoredValue.integer(stored[2]);
-            const speeds = SettingTable.lightSpeed;
-            const brightnesses = SettingTable.lightBrightness;
-            d.setSteps(StoredValue.inRange(speed, speeds.from, speeds.to) ? speed : -1,
-                     StoredValue.inRange(brightness, brightnesses.from, brightnesses.to) ? brightness
-                                                                                       : -1);
-        }
-
-        // The stored colours; a colour that is absent or not three numbers 0 … 255 keeps its value.
-        function readColors(isRecovery) {
-            const stored = Native.bridge.getDataList(SettingKeys.colorValue, isRecovery) || [];
-            const c = lightPage.colors.slice();
-            for (let i = 0; i < d.blockCount; ++i) {
-                const rgb = [StoredValue.integer(stored[3 * i]), StoredValue.integer(stored[3 * i + 1]),
-                             StoredValue.integer(stored[3 * i + 2])];
-                if (rgb.every((v) => StoredValue.inRange(v, SettingTable.colour.from,
-                                                         SettingTable.colour.to)))
-                    c.splice(3 * i, 3, rgb[0], rgb[1], rgb[2]);
-            }
-            lightPage.colors = c;
-        }
-
-        function fieldValue(field) {
-            const n = StoredValue.integer(field.textValue);
-            return StoredValue.inRange(n, SettingTable.colour.from, SettingTable.colour.to) ? n : 0;
-        }
-
-        // A finished R, G or B entry colours the selected block.
-        function takeFields() {
-            const rgb = [d.fieldValue(redField), d.fieldValue(greenField), d.fieldValue(blueField)];
-            const old = d.blockRgb(lightPage.selectedBlock);
-            d.setBlockRgb(lightPage.selectedBlock, rgb);
-            d.setMarker(lightPage.selectedBlock, PageMath.huePosition(rgb[0], rgb[1], rgb[2]));
-            if (rgb[0] !== old[0] || rgb[1] !== old[1] || rgb[2] !== old[2])
-                lightPage.isSave = true;
-        }
-
-        // The selected marker moved to p: its colour becomes the block's.
-        function pick(p) {
-            const i = lightPage.selectedBlock;
-            const position = Math.max(0, Math.min(PageMath.hueEnd, Math.round(p)));
-            const rgb = PageMath.hueColour(position);
-            d.setMarker(i, position);
-            d.setBlockRgb(i, rgb);
-            d.showFields(rgb);
-        }
+        readonly property var blocks: [0, 1, 2, 3, 4, 5, 6, 7]
+        // The list follows the effects offered and the language.
+        readonly property int effectCount: Session.lighting.effectCount
+        onEffectCountChanged: lightPage.nameEffects()
     }
 
-    // Until a profile says otherwise: the single-colour effects, the default steps.
-    Component.onCompleted: {
-        for (const name of SettingTable.effectNames(false))
-            effects.append({ textValue: name });
-        d.setSteps(SettingTable.lightSpeed.defaultValue, SettingTable.lightBrightness.defaultValue);
+    // The fields show the selected colour, also while it is picked on the bar.
+    onSelectedRgbChanged: {
+        redField.textValue = String(selectedRgb[0]);
+        greenField.textValue = String(selectedRgb[1]);
+        blueField.textValue = String(selectedRgb[2]);
     }
+    onEffectChanged: effectList.currentSelect = effect
+    onLightControlLangChanged: nameEffects()
+    Component.onCompleted: nameEffects()
 
-    // The effects in the language of the texts.
+    // The effects offered, named in the language of the texts.
     function nameEffects() {
-        for (let i = 0; i < effects.count; ++i)
-            effects.setProperty(i, "textValue",
-                                lightControlLang[i < 4 ? LightText.Static + i
-                                                       : LightText.Twinkling + i - 4]);
+        for (let i = 0; i < Session.lighting.effectCount; ++i) {
+            const name = lightControlLang[i < 4 ? LightText.Static + i
+                                                : LightText.Twinkling + i - 4];
+            i < effects.count ? effects.setProperty(i, "textValue", name)
+                              : effects.append({ textValue: name });
+        }
     }
 
     function init(isSendData, isRecovery) {
-        nameEffects();
-        // The multicolour effects join the list once, at the first initUI.
-        if (lightPage.isColorful && !isSendData && !isRecovery && !lightPage.isPownOn
-                && effects.count === SettingTable.singleColourEffects) {
-            for (let i = LightText.Twinkling; i <= LightText.Spotlight; ++i)
-                effects.append({ textValue: lightControlLang[i] });
-        }
-        d.readEffect(isRecovery);
-        d.readColors(isRecovery);
-        selectedBlock = 0;
-        d.showBlock(0);
+        Session.lighting.load(isRecovery);
         if (isSendData)
-            saveData(true, 0);
+            Session.lighting.save();
     }
 
     function saveData(isSendData, isStep) {
-        const effectValues = [effect, speedRow.slider.segmentValue,
-                              brightnessRow.slider.segmentValue];
-        const colorValues = colors.slice();
-        if (isStep === 0 || isStep === 1)
-            Native.bridge.setDataList(SettingKeys.lightValue, effectValues);
-        if (isStep === 0 || isStep === 2)
-            Native.bridge.setDataList(SettingKeys.colorValue, colorValues);
-        if (!isSendData)
-            return;
-        if (isStep === 0 || isStep === 1)
-            Native.bridge.mouseSetRGBEffect(effectValues[0], effectValues[1], effectValues[2]);
-        if (isStep === 0 || isStep === 2)
-            Native.bridge.mouseSetRGBColor(lightPage.isColorful ? 0 : 1, colorValues);
+        Session.lighting.saveParts(isSendData, isStep);
     }
 
     function lightControlFocus() {
@@ -233,7 +122,6 @@ Rectangle {
         onClicked: {
             lightPage.lightControlFocus();
             lightPage.init(false, true);
-            lightPage.isSave = true;
         }
     }
 
@@ -247,22 +135,18 @@ Rectangle {
         StepRow {
             id: speedRow
             objectName: "speedRow"
+            step: Session.lighting.speed
             onStepPressed: lightPage.lightControlFocus()
-            onStepReleased: {
-                d.updateBoxes();
-                lightPage.isSave = true;
-            }
+            onStepReleased: (step) => Session.lighting.setSpeed(step)
             visible: lightPage.speedShown
             label: lightPage.lightControlLang[LightText.Speed]
         }
         StepRow {
             id: brightnessRow
             objectName: "brightnessRow"
+            step: Session.lighting.brightness
             onStepPressed: lightPage.lightControlFocus()
-            onStepReleased: {
-                d.updateBoxes();
-                lightPage.isSave = true;
-            }
+            onStepReleased: (step) => Session.lighting.setBrightness(step)
             visible: lightPage.brightnessShown
             label: lightPage.lightControlLang[LightText.Brightness]
         }
@@ -303,7 +187,10 @@ Rectangle {
                         objectName: "swatch"
                         width: 14
                         height: 14
-                        color: d.blockColor(lightPage.colors, block.index)
+                        readonly property var rgb: block.index === lightPage.selectedBlock
+                            ? lightPage.selectedRgb : lightPage.colors.slice(3 * block.index,
+                                                                             3 * block.index + 3)
+                        color: Qt.rgba(rgb[0] / 255, rgb[1] / 255, rgb[2] / 255, 1)
                         border.width: 1
                         border.color: lightPage.selectedBlock === block.index ? "#ffffff"
                                                                               : Theme.colorGray1
@@ -322,8 +209,7 @@ Rectangle {
                         if (!lightPage.colorEnabled)
                             return;
                         lightPage.lightControlFocus();
-                        lightPage.selectedBlock = block.index;
-                        d.showBlock(block.index);
+                        Session.lighting.selectBlock(block.index);
                     }
 
                     // Tab reaches each block; Space or Enter selects it as a click does.
@@ -365,7 +251,7 @@ Rectangle {
             objectName: "marker"
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
-            x: hueBar.x + lightPage.markerPositions[lightPage.selectedBlock] - 4
+            x: hueBar.x + lightPage.markerAt - 4
             y: hueBar.y - 3
             width: 9
             height: 16
@@ -375,7 +261,8 @@ Rectangle {
                 y: 2
                 width: 5
                 height: 12
-                color: d.blockColor(lightPage.colors, lightPage.selectedBlock)
+                color: Qt.rgba(lightPage.selectedRgb[0] / 255, lightPage.selectedRgb[1] / 255,
+                               lightPage.selectedRgb[2] / 255, 1)
             }
             Image {
                 source: Theme.skinImage("lightControl", "marker")
@@ -397,23 +284,22 @@ Rectangle {
             property real grabOffset: 0
             property bool moved: false
             // What a screen reader reads: the marker's position on the bar.
-            readonly property int value: lightPage.markerPositions[lightPage.selectedBlock]
+            readonly property int value: lightPage.markerAt
             readonly property int minimumValue: SettingTable.hue.from
             readonly property int maximumValue: SettingTable.hue.to
             readonly property int stepSize: SettingTable.hue.stepSize
 
-            function barX(mouseX) {
-                return mouseX + x - hueBar.x;
+            // The position on the bar under the pointer, less where the marker was grabbed.
+            function barAt(mouseX: real): int {
+                return Math.max(0, Math.min(PageMath.hueEnd, Math.round(mouseX + x - hueBar.x
+                                                                         - grabOffset)));
             }
 
             // The marker moved by `steps` positions, as a drag that ends there.
             function stepBy(steps: int) {
-                const from = hueArea.value;
-                const to = Math.max(0, Math.min(PageMath.hueEnd, from + steps));
-                if (to === from)
-                    return;
-                d.pick(to);
-                lightPage.isSave = true;
+                const to = Math.max(0, Math.min(PageMath.hueEnd, hueArea.value + steps));
+                if (to !== hueArea.value)
+                    Session.lighting.pick(to, PageMath.hueColour(to));
             }
 
             activeFocusOnTab: true
@@ -441,20 +327,25 @@ Rectangle {
             onPressed: (mouse) => {
                 hueRing.pointerPressed();
                 lightPage.lightControlFocus();
-                const p = barX(mouse.x);
-                const markerAt = lightPage.markerPositions[lightPage.selectedBlock];
-                moved = Math.abs(p - markerAt) > 4;
-                grabOffset = moved ? 0 : p - markerAt;
+                const p = mouse.x + x - hueBar.x;
+                moved = Math.abs(p - lightPage.markerAt) > 4;
+                grabOffset = moved ? 0 : p - lightPage.markerAt;
                 if (moved)
-                    d.pick(p);
+                    lightPage.dragAt = barAt(mouse.x);
             }
             onPositionChanged: (mouse) => {
                 moved = true;
-                d.pick(barX(mouse.x) - grabOffset);
+                lightPage.dragAt = barAt(mouse.x);
             }
             onReleased: {
-                if (moved)
-                    lightPage.isSave = true;
+                if (lightPage.dragAt >= 0)
+                    Session.lighting.pick(lightPage.dragAt, PageMath.hueColour(lightPage.dragAt));
+                lightPage.dragAt = -1;
+            }
+            onCanceled: {
+                if (lightPage.dragAt >= 0)
+                    Session.lighting.pick(lightPage.dragAt, PageMath.hueColour(lightPage.dragAt));
+                lightPage.dragAt = -1;
             }
         }
 
@@ -466,21 +357,21 @@ Rectangle {
                 id: redField
                 objectName: "redField"
                 onEntryStarted: lightPage.mainFocusRequested()
-                onEntryFinished: d.takeFields()
+                onEntryFinished: Session.lighting.setColour(lightPage.typedRgb)
                 label: "R"
             }
             ColorField {
                 id: greenField
                 objectName: "greenField"
                 onEntryStarted: lightPage.mainFocusRequested()
-                onEntryFinished: d.takeFields()
+                onEntryFinished: Session.lighting.setColour(lightPage.typedRgb)
                 label: "G"
             }
             ColorField {
                 id: blueField
                 objectName: "blueField"
                 onEntryStarted: lightPage.mainFocusRequested()
-                onEntryFinished: d.takeFields()
+                onEntryFinished: Session.lighting.setColour(lightPage.typedRgb)
                 label: "B"
             }
         }
@@ -513,11 +404,7 @@ Rectangle {
         }
         Accessible.name: lightPage.lightControlLang[LightText.Title]
         onBtnClick: lightPage.mainFocusRequested()
-        onValueChange: (index) => {
-            const rows = SettingTable.effectRow(index);
-            d.setSteps(rows[2], rows[3]);
-            lightPage.isSave = true;
-        }
+        onValueChange: (index) => Session.lighting.chooseEffect(index)
     }
 
     // A row of a label, a five-stop slider over its scale, and the step in per cent.
@@ -526,8 +413,13 @@ Rectangle {
         property string label: ""
         property alias slider: stepSlider
         property alias box: stepBox
+        // The step shown; the knob is placed on it whenever it changes.
+        property int step: 0
         signal stepPressed()
-        signal stepReleased()
+        signal stepReleased(int step)
+
+        onStepChanged: stepSlider.setIndexValue(step, false)
+        Component.onCompleted: stepSlider.setIndexValue(step, false)
 
         width: 232
         height: 40
@@ -553,7 +445,7 @@ Rectangle {
             unitStep: 25
             valueText: stepSlider.percent + " %"
             onBtnClick: stepRow.stepPressed()
-            onValueChangeDelay: stepRow.stepReleased()
+            onValueChangeDelay: stepRow.stepReleased(stepSlider.segmentValue)
         }
         Image {
             x: stepSlider.x
@@ -567,7 +459,7 @@ Rectangle {
             x: 180
             anchors.verticalCenter: parent.verticalCenter
             enabled: false
-            textValue: "0%"
+            textValue: SettingTable.lightStepPercent * stepRow.step + "%"
         }
     }
 
