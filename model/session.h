@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/macroarea.h"
 #include "model/profilelistmodel.h"
 
 #include <QObject>
@@ -28,6 +29,8 @@ class Session : public QObject {
     // The last position announced by selected(), for a page built after it.
     Q_PROPERTY(int selectedPosition READ selectedPosition NOTIFY selected)
     Q_PROPERTY(int maxEntries READ maxEntries CONSTANT)
+    // Macros: the list of macros and the macro edited (its host gives it its seams).
+    Q_PROPERTY(MacroArea* macros READ macros CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -60,6 +63,7 @@ public:
     int activePosition() const;
     int selectedPosition() const { return selectedPosition_; }
     static int maxEntries() { return ProfileNames::kMaxProfiles; }
+    MacroArea* macros() { return &macros_; }
 
     // Reads the list; entry 0, the standard profile, takes standardName. The profile in use
     // becomes the entry whose slot storedSlot names (the stored text of the global setting), or
@@ -117,4 +121,5 @@ private:
     ProfileListModel profiles_;
     int profileNo_ = -1;
     int selectedPosition_ = 0;
+    MacroArea macros_{{}, this};
 };

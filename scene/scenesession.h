@@ -27,3 +27,29 @@ struct SceneProfileListModel {
     QML_FOREIGN(ProfileListModel)
     QML_ANONYMOUS
 };
+
+// The macros reached through Session.macros, with their lists and recorder.
+struct SceneMacroArea {
+    Q_GADGET
+    QML_FOREIGN(MacroArea)
+    QML_NAMED_ELEMENT(MacroArea)
+    QML_UNCREATABLE("The macros are Session.macros.")
+};
+
+struct SceneMacroNameModel {
+    Q_GADGET
+    QML_FOREIGN(MacroNameModel)
+    QML_ANONYMOUS
+};
+
+struct SceneMacroActionModel {
+    Q_GADGET
+    QML_FOREIGN(MacroActionModel)
+    QML_ANONYMOUS
+};
+
+struct SceneMacroRecorder {
+    Q_GADGET
+    QML_FOREIGN(MacroRecorder)
+    QML_ANONYMOUS
+};

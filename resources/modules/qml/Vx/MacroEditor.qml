@@ -7,10 +7,9 @@ import "../state"
 
 // The macro editor: the macros by name on the left (New, Delete, rename in place, Import,
 // Export), the actions of the selected macro on the right (record, insert, delete, edit a delay),
-// its repeat count and the switch that records delays. Every change is saved to the macro's file
-// at once and announced, so that the main screen re-sends the macro to the buttons that run it.
-// The list of names is the screen's (MacroLibrary); the bytes of a macro come from the program's
-// one encoder (Native.bridge.macroDeCode), the editing rules from MacroRules.
+// its repeat count and the switch that records delays. The macros, their files and the recording
+// are Session.macros; every change is saved to the macro's file at once and announced, so that the
+// main screen re-sends the macro to the buttons that run it.
 DialogFrame {
     id: editor
 
@@ -19,11 +18,12 @@ DialogFrame {
     required property KeyCodeString keyNames
     required property var macroEditorLang
 
-    property bool isInputting: false
+    readonly property MacroArea macros: Session.macros
+    readonly property bool isInputting: macros.recorder.recording
     property bool isInsertting: false
     // Selected macro and action, −1 for none.
-    property int currentMacro: -1
-    property int currentAction: -1
+    readonly property int currentMacro: macros.current
+    readonly property int currentAction: macros.selectedAction
     // 10-ms ticks since the last recorded action.
     property int tickCount: 0
     // Row whose name or delay is being edited, −1 for none.
@@ -32,8 +32,8 @@ DialogFrame {
     // Key shown in the insert-key dialog; kept between uses.
     property string insertName: ""
 
-    readonly property ListModel macroNames: library.names
-    property alias actions: actionModel
+    readonly property var macroNames: macros.names
+    readonly property var actions: macros.actions
     property alias recordTimer: timer
 
     readonly property int maxMacros: MacroRules.maxMacros
@@ -62,57 +62,31 @@ DialogFrame {
 
     // ---- Functions the main screen and the other pages call ---------------------------------
 
-    // The selected macro's name; "" for none.
-    function currentName(): string {
-        return library.name(currentMacro);
-    }
-
     // Loads a macro, encodes it and sends it to the mouse as the macro of slot index.
     function sendMacro(index: int, macroName: string) {
-        library.sendMacro(index, macroName);
+        macros.sendMacro(index, macroName);
     }
 
-    // The bytes of an action list (a list model or an array of {type, info}); the repeat count is
-    // the Times shown unless given.
+    // The bytes of an action list; the repeat count is the Times shown unless given.
     function deCode(actionList: var, repeat: var): var {
-        return Native.bridge.macroDeCode(d.plainActions(actionList),
-                                   repeat === undefined ? d.times() : repeat,
-                                   editor.keyNames.keyCodeStr);
+        return macros.deCode(actionList, repeat === undefined ? macros.repeat : repeat);
     }
 
     // The encoded length of the current actions in bytes.
     function recordCount(): int {
-        return deCode(actionModel).length;
+        return macros.encodedSize();
     }
 
     // A key event while recording.
     function detectKeyboard(isDown: bool, usbCode: int) {
-        if (!isInputting)
-            return;
-        // The key that started the recording is not part of it, up to its release.
-        if (usbCode === d.startKeyCode) {
-            if (!isDown)
-                d.startKeyCode = -1;
-            return;
-        }
-        const step = MacroRules.record(d.plainActions(actionModel), isDown, usbCode, tickCount,
-                                       delaySwitch.isSelect, editor.keyNames.keyCodeStr);
-        for (const action of step.append)
-            actionModel.append({ type: action.type, info: action.info });
-        if (step.resetTicks)
-            tickCount = 0;
-        if (step.full && isDown)
-            d.refuse(MacroText.FullNotRecorded, "Not recorded: the macro is full.");
-        if (step.append.length > 0)
-            actionList.positionViewAtEnd();
+        tickCount = macros.recordKey(isDown, usbCode, tickCount);
     }
 
-    // A key event while the insert-key dialog is open: keys only, no mouse buttons.
+    // A key event while the insert-key dialog is open: keys only, no mouse buttons (their codes
+    // are from the left button's on).
     function detectInput(isDown: bool, usbCode: int) {
-        // Mouse buttons have the codes from the left button's on.
-        if (!isInsertting || usbCode >= SettingTable.leftClick)
-            return;
-        const name = editor.keyNames.keycodeTostr(usbCode);
+        const name = isInsertting && usbCode < SettingTable.leftClick
+                   ? editor.keyNames.keycodeTostr(usbCode) : "";
         if (name === "")
             return;
         if (usbCode !== d.insertCode) {
@@ -130,56 +104,6 @@ DialogFrame {
         actionMenu.close();
     }
 
-    // Saves the current macro and announces it.
-    function autoSave() {
-        if (currentMacro < 0)
-            return;
-        const name = currentName();
-        const records = [];
-        for (let i = 0; i < actionModel.count; ++i) {
-            const action = actionModel.get(i);
-            records.push(action.type + "," + action.info);
-        }
-        const repeat = d.times();
-        // A file removed behind the editor's back is written again rather than losing the edit.
-        const bridge = Native.bridge;
-        if (!bridge.saveMacroIni(name, records, repeat) && bridge.createMacroIni(name, 0))
-            bridge.saveMacroIni(name, records, repeat);
-        modifyMacroData(name);
-    }
-
-    // ---- The macro list ---------------------------------------------------------------------
-
-    function selectMacro(index: int) {
-        if (index === currentMacro)
-            return;
-        stopRecord();
-        currentMacro = index;
-        loadActions();
-    }
-
-    function loadActions() {
-        actionModel.clear();
-        currentAction = -1;
-        if (currentMacro < 0)
-            return;
-        const stored = Native.bridge.loadMacroIni(currentName()) || [];
-        // A missing file: no actions, and Times stays as it is.
-        if (stored.length === 0)
-            return;
-        for (let i = 0; i < stored.length - 1; ++i) {
-            const record = String(stored[i]);
-            const type = parseInt(record.charAt(0), 10);
-            if (type >= 0 && type <= 4)
-                actionModel.append({ type: type, info: record.substring(2) });
-        }
-        const repeat = parseInt(stored[stored.length - 1], 10);
-        const times = SettingTable.macroTimes;
-        timesInput.textValue = isNaN(repeat) ? "0" : String(Math.max(times.from,
-                                                                     Math.min(times.to, repeat)));
-        actionList.positionViewAtBeginning();
-    }
-
     // An action as a screen reader says it: "A down", "A up", "Delay 55 ms".
     function spokenAction(type: int, info: string): string {
         if (type === 0)
@@ -189,71 +113,19 @@ DialogFrame {
 
     function newMacro() {
         macroEditorFocus();
-        if (!MacroRules.canAddMacro(library.list())) {
-            d.refuse(MacroText.TooManyMacros, "Not added: there are 100 macros already.");
-            return;
-        }
-        const name = d.freeName();
-        stopRecord();
-        library.append(name);
-        currentMacro = macroNames.count - 1;
-        Native.bridge.createMacroIni(name, 0);
-        loadActions();
-        library.write();
-        announced(ControlNames.macroAdded.arg(name));
-    }
-
-    function deleteSelected() {
-        macroEditorFocus();
-        if (currentMacro < 0)
-            return;
-        stopRecord();
-        const position = currentMacro;
-        const name = currentName();
-        Native.bridge.deleteMacroIni(name);
-        actionModel.clear();
-        deleteMacro(name);
-        library.remove(position);
-        currentMacro = macroNames.count === 0 ? -1 : Math.min(position, macroNames.count - 1);
-        loadActions();
-        library.write();
-    }
-
-    function importMacro() {
-        macroEditorFocus();
-        if (!MacroRules.canAddMacro(library.list())) {
-            d.refuse(MacroText.TooManyMacros, "Not added: there are 100 macros already.");
-            return;
-        }
-        stopRecord();
-        const name = d.freeName();
-        const position = currentMacro >= 0 ? currentMacro : macroNames.count;
-        // Cancelled: an empty macro of that name. Refused: nothing at all.
-        if (!Native.bridge.loadMacroFile(name)) {
-            if (Native.bridge.lastImportRefused())
-                return;
-            Native.bridge.createMacroIni(name, 0);
-        }
-        library.insert(position, name);
-        currentMacro = position;
-        loadActions();
-        library.write();
-    }
-
-    function exportMacro() {
-        macroEditorFocus();
-        if (currentMacro >= 0)
-            Native.bridge.saveMacroFile(currentName());
+        const name = macros.newMacro();
+        if (name !== "")
+            announced(ControlNames.macroAdded.arg(name));
     }
 
     function macroMenuCmd(cmd: int) {
-        macroMenu.close();
+        macroEditorFocus();
         if (cmd === 0)
-            deleteSelected();
+            macros.deleteCurrent();
         else if (cmd === 1)
-            importMacro();
+            macros.importMacro();
         else if (cmd === 2)
-            exportMacro();
+            macros.exportCurrent();
     }
 
     function startNameEdit(index: int) {
@@ -261,114 +133,46 @@ DialogFrame {
         // What is typed into the name must not be recorded.
         stopRecord();
         editName = index;
-        nameEditor.text = library.name(index);
+        nameEditor.text = macros.name(index);
         nameEditor.forceActiveFocus();
         nameEditor.selectAll();
     }
 
-    // Ends a rename. A name already in the list or on disk, an empty name and a name that
-    // cannot be a file name are refused, saying why; the unchanged name changes nothing.
+    // Ends a rename; the macros refuse a name they cannot take, saying why.
     function endNameEdit() {
         if (editName < 0)
             return;
         const position = editName;
-        const text = nameEditor.text;
         // Ended with the keys: the focus goes back to the macro renamed, not out of the list.
         if (nameEditor.activeFocus)
             Qt.callLater(() => nameList.forceActiveFocus(Qt.OtherFocusReason)); // qmllint disable type
         editName = -1;
         nameEditor.focus = false;
-        if (position >= macroNames.count)
-            return;
-        const old = library.name(position);
-        let refusal = MacroRules.nameRefusal(library.list(), old, text);
-        // Checked only for a usable name: the name becomes a path.
-        if (refusal === MacroRules.NameAccepted
-                && (Native.bridge.loadMacroIni(text) || []).length > 0)
-            refusal = MacroRules.NameTaken;
-        if (refusal === MacroRules.NameEmpty)
-            d.refuse(MacroText.NameEmpty, "Not renamed: the name is empty.");
-        else if (refusal === MacroRules.NameTaken)
-            d.refuse(MacroText.NameTaken, "Not renamed: a macro of that name exists already.");
-        else if (refusal === MacroRules.NameUnusable)
-            d.refuse(MacroText.NameUnusable, "Not renamed: that name cannot be a file name.");
-        if (refusal !== MacroRules.NameAccepted)
-            return;
-        modifyMacroName(old, text);
-        library.rename(position, text);
-        library.write();
+        macros.rename(position, nameEditor.text);
     }
-
-    // ---- Recording --------------------------------------------------------------------------
 
     // Start or Stop Record; `byKey` is the key that pressed the button (0 for the pointer). The
     // capture sees that key too, but it is not part of the recording.
     function toggleRecord(byKey: int) {
-        const code = PressKeys.codeOf(byKey);
-        if (isInputting) {
-            d.dropStopKey(code);
-            stopRecord();
-            return;
-        }
-        d.startKeyCode = code;
-        macroEditorFocus();
-        d.beforeRecord = d.plainActions(actionModel);
-        actionModel.clear();
-        currentAction = -1;
-        tickCount = 0;
-        timer.start();
-        isInputting = true;
-        announced(ControlNames.recording);
+        if (!isInputting)
+            macroEditorFocus();
+        macros.toggleRecord(PressKeys.codeOf(byKey));
     }
 
     // Ends recording and saves what was recorded. Nothing recorded keeps the macro as it was.
     function stopRecord() {
-        if (!isInputting)
-            return;
-        timer.stop();
-        isInputting = false;
-        announced(ControlNames.recordingStopped);
-        if (actionModel.count === 0) {
-            for (const action of d.beforeRecord)
-                actionModel.append(action);
-            d.beforeRecord = [];
-            return;
-        }
-        d.beforeRecord = [];
-        autoSave();
+        macros.stopRecord();
     }
-
-    // ---- The action list --------------------------------------------------------------------
 
     function actionMenuCmd(cmd: int) {
         actionMenu.close();
         if (cmd === 0) {
-            if (currentAction < 0 || currentAction >= actionModel.count)
-                return;
-            actionModel.remove(currentAction);
-            currentAction = MacroRules.selectionAfterDelete(actionModel.count, currentAction);
-            autoSave();
-            return;
-        }
-        if (cmd < 1 || cmd > 5)
-            return;
-        if (!MacroRules.hasRoom(d.plainActions(actionModel))) {
-            d.refuse(MacroText.FullNotInserted, "Not inserted: the macro is full.");
-            return;
-        }
-        if (cmd === 1) {
-            d.insertAt(MacroRules.delayInsertion(actionModel.count, currentAction),
-                       [{ type: 0, info: String(MacroRules.insertedDelay) }]);
-            autoSave();
-        } else if (cmd === 2) {
+            macros.removeAction();
+        } else if (cmd !== 2) {
+            macros.insertAction(cmd);
+        } else if (macros.checkRoom()) {
             d.insertCode = -1;
             isInsertting = true;
-        } else {
-            // Left, middle, right.
-            const name = editor.keyNames.keycodeTostr(SettingTable.clickCodes[cmd - 3]);
-            d.insertAt(MacroRules.mouseKeyInsertion(actionModel.count, currentAction),
-                       [{ type: 3, info: name }, { type: 4, info: name }]);
-            autoSave();
         }
     }
 
@@ -379,21 +183,15 @@ DialogFrame {
         if (d.insertCode >= 0 && d.insertCode === PressKeys.codeOf(byKey))
             insertName = d.nameBeforeInsertCode;
         isInsertting = false;
-        if (insertName === "") {
-            d.refuse(MacroText.NoKey, "Not inserted: no key was pressed.");
-            return;
-        }
-        d.insertAt(MacroRules.keyInsertion(actionModel.count, currentAction),
-                   [{ type: 1, info: insertName }, { type: 2, info: insertName }]);
-        autoSave();
+        macros.insertKey(insertName);
     }
 
     function startDelayEdit(index: int) {
         macroEditorFocus();
         stopRecord();
         editDelay = index;
-        currentAction = index;
-        delayEditor.text = String(actionModel.get(index).info);
+        macros.selectedAction = index;
+        delayEditor.text = String(actions.get(index).info);
         delayEditor.forceActiveFocus();
         delayEditor.selectAll();
     }
@@ -404,13 +202,7 @@ DialogFrame {
         const position = editDelay;
         editDelay = -1;
         delayEditor.focus = false;
-        if (position >= actionModel.count)
-            return;
-        const value = parseInt(delayEditor.text, 10);
-        if (!isNaN(value))
-            actionModel.setProperty(position, "info", String(Math.max(
-                SettingTable.macroDelay.from, Math.min(SettingTable.macroDelay.to, value))));
-        autoSave();
+        macros.setDelayText(position, delayEditor.text);
     }
 
     function closePanel() {
@@ -426,65 +218,50 @@ DialogFrame {
         // The key the insert-key dialog showed last, and the name it showed before that key.
         property int insertCode: -1
         property string nameBeforeInsertCode: ""
-        // The key that started a recording, until its release is seen; -1 for none.
-        property int startKeyCode: -1
+    }
 
-        function times(): int {
-            const value = parseInt(timesInput.textValue, 10);
-            return isNaN(value) ? 0 : value;
-        }
-
-        // The press of the key that stopped a recording, when the capture saw it before the
-        // button did: the last action, with the delay recorded before it.
-        function dropStopKey(code: int) {
-            const name = code >= 0 ? editor.keyNames.keycodeTostr(code) : "";
-            const last = actionModel.count - 1;
-            if (name === "" || last < 0 || actionModel.get(last).type !== 1
-                    || actionModel.get(last).info !== name)
-                return;
-            actionModel.remove(last);
-            if (last > 0 && actionModel.get(last - 1).type === 0 && delaySwitch.isSelect)
-                actionModel.remove(last - 1);
-        }
-
-        function plainActions(list: var): var {
-            const out = [];
-            if (!list)
-                return out;
-            if (typeof list.get === "function") {
-                for (let i = 0; i < list.count; ++i) {
-                    const a = list.get(i);
-                    out.push({ type: a.type, info: String(a.info) });
-                }
-                return out;
-            }
-            for (let i = 0; i < list.length; ++i)
-                out.push({ type: list[i].type, info: String(list[i].info) });
-            return out;
-        }
-
-        // Free in the list and on disk: a file no list names may still be the user's macro.
-        function freeName(): string {
-            const onDisk = (name) => (Native.bridge.loadMacroIni(name) || []).length > 0;
-            return MacroRules.freeName(editor.library.list(), onDisk);
-        }
-
-        // Inserts the actions where place ({ at, select }, from MacroRules) says and selects.
-        function insertAt(place: var, inserted: var) {
-            for (let i = 0; i < inserted.length; ++i)
-                actionModel.insert(place.at + i, inserted[i]);
-            editor.currentAction = place.select;
-        }
-
-        // The actions as they were when recording started: kept when nothing is recorded.
-        property var beforeRecord: []
-
-        // Says why with the language's text at index, or the English one.
-        function refuse(index: int, english: string) {
-            const text = editor.macroEditorLang[index];
+    Connections {
+        target: editor.macros
+        function onRefused(refusal: int, english: string) {
+            const text = editor.macroEditorLang[refusal];
             editor.refused(text === undefined || text === null || String(text) === ""
                            ? english : String(text));
         }
+        function onMacroSaved(name: string) {
+            editor.modifyMacroData(name);
+        }
+        function onMacroRenamed(oldName: string, newName: string) {
+            editor.modifyMacroName(oldName, newName);
+        }
+        function onMacroDeleted(name: string) {
+            editor.deleteMacro(name);
+        }
+        function onRepeatChanged() {
+            timesInput.textValue = String(editor.macros.repeat);
+        }
+        function onLoaded() {
+            actionList.positionViewAtBeginning();
+        }
+    }
+
+    Connections {
+        target: editor.macros.recorder
+        function onRecordingChanged() {
+            if (editor.isInputting) {
+                editor.tickCount = 0;
+                timer.start();
+            } else {
+                timer.stop();
+            }
+            editor.announced(editor.isInputting ? ControlNames.recording
+                                                : ControlNames.recordingStopped);
+        }
+    }
+
+    Binding {
+        target: editor.macros.recorder
+        property: "recordDelays"
+        value: delaySwitch.isSelect
     }
 
     // Keys typed into a text field (a name, a delay, Times, or any other) are not recorded.
@@ -500,12 +277,10 @@ DialogFrame {
 
     Timer {
         id: timer
-        interval: 10
+        interval: MacroRules.tickMs
         repeat: true
         onTriggered: editor.tickCount++
     }
-
-    ListModel { id: actionModel }
 
     // ---- Layout -----------------------------------------------------------------------------
 
@@ -551,9 +326,9 @@ DialogFrame {
             model: editor.macroNames
 
             activeFocusOnTab: true
-            Keys.onUpPressed: editor.selectMacro(Math.max(0, editor.currentMacro - 1))
-            Keys.onDownPressed: editor.selectMacro(Math.min(count - 1, editor.currentMacro + 1))
-            Keys.onDeletePressed: editor.deleteSelected()
+            Keys.onUpPressed: editor.macros.select(Math.max(0, editor.currentMacro - 1))
+            Keys.onDownPressed: editor.macros.select(Math.min(count - 1, editor.currentMacro + 1))
+            Keys.onDeletePressed: editor.macroMenuCmd(0)
             Keys.onPressed: (event) => {
                 if (event.key === Qt.Key_F2 && editor.currentMacro >= 0) {
                     editor.startNameEdit(editor.currentMacro);
@@ -601,7 +376,7 @@ DialogFrame {
                     onPressed: (mouse) => {
                         if (editor.editName !== nameRow.index)
                             editor.macroEditorFocus();
-                        editor.selectMacro(nameRow.index);
+                        editor.macros.select(nameRow.index);
                         if (mouse.button === Qt.RightButton)
                             macroMenu.openAt(nameArea, mouse.x, mouse.y);
                     }
@@ -660,7 +435,7 @@ DialogFrame {
         TextButton {
             objectName: "macroDelete"
             text: editor.macroEditorLang[MacroText.Delete]
-            onClicked: editor.deleteSelected()
+            onClicked: editor.macroMenuCmd(0)
         }
     }
 
@@ -691,7 +466,7 @@ DialogFrame {
             onPressed: (mouse) => {
                 editor.macroEditorFocus();
                 if (mouse.button === Qt.RightButton && editor.currentMacro >= 0) {
-                    editor.currentAction = -1;
+                    editor.macros.selectedAction = -1;
                     actionMenu.openAt(actionBox, mouse.x, mouse.y);
                 }
             }
@@ -704,11 +479,16 @@ DialogFrame {
             height: parent.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: actionModel
+            model: editor.actions
+            // What is recorded is followed to the end, once the list has taken the new rows.
+            onCountChanged: {
+                if (editor.isInputting)
+                    Qt.callLater(actionList.positionViewAtEnd);
+            }
 
             activeFocusOnTab: true
-            Keys.onUpPressed: editor.currentAction = Math.max(0, editor.currentAction - 1)
-            Keys.onDownPressed: editor.currentAction = Math.min(count - 1, editor.currentAction + 1)
+            Keys.onUpPressed: editor.macros.selectedAction = Math.max(0, editor.currentAction - 1)
+            Keys.onDownPressed: editor.macros.selectedAction = Math.min(count - 1, editor.currentAction + 1)
             Keys.onDeletePressed: editor.actionMenuCmd(0)
             // On the selected action, or with none selected as on the empty area (inserting at
             // the end).
@@ -720,20 +500,20 @@ DialogFrame {
             }
             // Enter edits a delay as a double click does.
             Keys.onReturnPressed: {
-                if (editor.currentAction >= 0 && actionModel.get(editor.currentAction).type === 0)
+                if (editor.currentAction >= 0 && editor.actions.get(editor.currentAction).type === 0)
                     editor.startDelayEdit(editor.currentAction);
             }
             Keys.onEnterPressed: {
-                if (editor.currentAction >= 0 && actionModel.get(editor.currentAction).type === 0)
+                if (editor.currentAction >= 0 && editor.actions.get(editor.currentAction).type === 0)
                     editor.startDelayEdit(editor.currentAction);
             }
             Accessible.role: Accessible.List
             Accessible.name: editor.macroEditorLang[MacroText.Action]
             // The action walked to, read after the name as the list takes the focus.
             Accessible.description: editor.currentAction >= 0
-                                    && editor.currentAction < actionModel.count
-                ? editor.spokenAction(actionModel.get(editor.currentAction).type,
-                                      actionModel.get(editor.currentAction).info)
+                                    && editor.currentAction < editor.actions.count
+                ? editor.spokenAction(editor.actions.get(editor.currentAction).type,
+                                      editor.actions.get(editor.currentAction).info)
                 : ""
 
             delegate: Rectangle {
@@ -783,7 +563,7 @@ DialogFrame {
                     onPressed: (mouse) => {
                         if (editor.editDelay !== actionRow.index)
                             editor.macroEditorFocus();
-                        editor.currentAction = actionRow.index;
+                        editor.macros.selectedAction = actionRow.index;
                         if (mouse.button === Qt.RightButton)
                             actionMenu.openAt(actionArea, mouse.x, mouse.y);
                     }
@@ -865,11 +645,11 @@ DialogFrame {
                 anchors.centerIn: parent
                 minValue: SettingTable.macroTimes.from
                 maxValue: SettingTable.macroTimes.to
-                textValue: "1"
+                textValue: String(editor.macros.repeat)
                 // A macro runs at least once: an empty or zero Times is 1.
                 onEndInputSignal: {
-                    timesInput.textValue = String(MacroRules.repeatOf(timesInput.textValue));
-                    editor.autoSave();
+                    editor.macros.setRepeatText(timesInput.textValue);
+                    timesInput.textValue = String(editor.macros.repeat);
                 }
                 Component.onCompleted: txtInput.maximumLength = SettingTable.macroDigits
             }
