@@ -300,14 +300,19 @@ void MacroArea::load()
         if (a && a->type >= 0 && a->type <= 4)
             shown << *a;
     }
-    actions_.reset(shown);
     // A missing file: no actions, and the repeat count stays as it is.
+    int repeat = repeat_;
     if (!stored.isEmpty()) {
         const std::optional<qlonglong> r = leadingNumber(stored.last());
         constexpr settingtable::Range times = settingtable::kMacroTimes;
-        setRepeat(r ? int(std::clamp<qlonglong>(*r, times.min, times.max)) : 0);
+        repeat = r ? int(std::clamp<qlonglong>(*r, times.min, times.max)) : 0;
     }
-    markSaved();
+    // What was read is what is saved before it is shown: dirty does not blink on the way.
+    savedActions_ = shown;
+    savedRepeat_ = repeat;
+    actions_.reset(shown);
+    setRepeat(repeat);
+    updateDirty();
     emit loaded();
 }
 

@@ -26,15 +26,14 @@ DialogFrame {
     readonly property int currentAction: macros.selectedAction
     // 10-ms ticks since the last recorded action.
     property int tickCount: 0
-    // Row whose name or delay is being edited, −1 for none.
-    property int editName: -1
-    property int editDelay: -1
     // Key shown in the insert-key dialog; kept between uses.
     property string insertName: ""
 
     readonly property var macroNames: macros.names
     readonly property var actions: macros.actions
     property alias recordTimer: timer
+    readonly property PopupMenu macroMenu: macroPopup
+    readonly property PopupMenu actionMenu: actionPopup
 
     readonly property int maxMacros: MacroRules.maxMacros
     readonly property int maxBytes: MacroRules.budget
@@ -97,8 +96,8 @@ DialogFrame {
     }
 
     function macroEditorFocus() {
-        endNameEdit();
-        endDelayEdit();
+        nameBox.endNameEdit();
+        actionBox.endDelayEdit();
         timesInput.closeFocus();
         macroMenu.close();
         actionMenu.close();
@@ -126,29 +125,6 @@ DialogFrame {
             macros.importMacro();
         else if (cmd === 2)
             macros.exportCurrent();
-    }
-
-    function startNameEdit(index: int) {
-        macroEditorFocus();
-        // What is typed into the name must not be recorded.
-        stopRecord();
-        editName = index;
-        nameEditor.text = macros.name(index);
-        nameEditor.forceActiveFocus();
-        nameEditor.selectAll();
-    }
-
-    // Ends a rename; the macros refuse a name they cannot take, saying why.
-    function endNameEdit() {
-        if (editName < 0)
-            return;
-        const position = editName;
-        // Ended with the keys: the focus goes back to the macro renamed, not out of the list.
-        if (nameEditor.activeFocus)
-            Qt.callLater(() => nameList.forceActiveFocus(Qt.OtherFocusReason)); // qmllint disable type
-        editName = -1;
-        nameEditor.focus = false;
-        macros.rename(position, nameEditor.text);
     }
 
     // Start or Stop Record; `byKey` is the key that pressed the button (0 for the pointer). The
@@ -186,25 +162,6 @@ DialogFrame {
         macros.insertKey(insertName);
     }
 
-    function startDelayEdit(index: int) {
-        macroEditorFocus();
-        stopRecord();
-        editDelay = index;
-        macros.selectedAction = index;
-        delayEditor.text = String(actions.get(index).info);
-        delayEditor.forceActiveFocus();
-        delayEditor.selectAll();
-    }
-
-    function endDelayEdit() {
-        if (editDelay < 0)
-            return;
-        const position = editDelay;
-        editDelay = -1;
-        delayEditor.focus = false;
-        macros.setDelayText(position, delayEditor.text);
-    }
-
     function closePanel() {
         stopRecord();
         visible = false;
@@ -240,7 +197,7 @@ DialogFrame {
             timesInput.textValue = String(editor.macros.repeat);
         }
         function onLoaded() {
-            actionList.positionViewAtBeginning();
+            actionBox.view.positionViewAtBeginning();
         }
     }
 
@@ -296,131 +253,9 @@ DialogFrame {
         text: editor.macroEditorLang[MacroText.MacroName]
     }
 
-    Rectangle {
+    MacroNameList {
         id: nameBox
-        objectName: "macroListArea"
-        x: 16
-        y: 76
-        width: 200
-        height: 27 * 12
-        color: Theme.colorBlack
-
-        // The empty part of the list: a right click opens the macro menu for importing.
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
-            onPressed: (mouse) => {
-                editor.macroEditorFocus();
-                if (mouse.button === Qt.RightButton)
-                    macroMenu.openAt(nameBox, mouse.x, mouse.y);
-            }
-        }
-
-        ListView {
-            id: nameList
-            objectName: "macroList"
-            width: parent.width - 10
-            height: parent.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: editor.macroNames
-
-            activeFocusOnTab: true
-            Keys.onUpPressed: editor.macros.select(Math.max(0, editor.currentMacro - 1))
-            Keys.onDownPressed: editor.macros.select(Math.min(count - 1, editor.currentMacro + 1))
-            Keys.onDeletePressed: editor.macroMenuCmd(0)
-            Keys.onPressed: (event) => {
-                if (event.key === Qt.Key_F2 && editor.currentMacro >= 0) {
-                    editor.startNameEdit(editor.currentMacro);
-                    event.accepted = true;
-                } else if (macroMenu.opensOn(event)) {
-                    // On the selected macro, or on the list for importing into an empty one.
-                    macroMenu.openFromKeys(nameList.itemAtIndex(editor.currentMacro) ?? nameBox);
-                    event.accepted = true;
-                }
-            }
-            Accessible.role: Accessible.List
-            Accessible.name: editor.macroEditorLang[MacroText.MacroName]
-            // The macro walked to, read after the name as the list takes the focus.
-            Accessible.description: editor.currentMacro >= 0
-                                    && editor.currentMacro < editor.macroNames.count
-                ? String(editor.macroNames.get(editor.currentMacro).textValue) : ""
-
-            delegate: Rectangle {
-                id: nameRow
-                required property int index
-                required property string textValue
-                objectName: "macroRow" + index
-                width: ListView.view.width
-                height: 27
-                color: index === editor.currentMacro || nameArea.containsMouse
-                       ? Theme.colorOrange : "transparent"
-                Accessible.role: Accessible.ListItem
-                Accessible.name: textValue
-                Accessible.selected: index === editor.currentMacro
-                // As the actions: the macro walked to holds the list's focus.
-                focus: index === editor.currentMacro
-
-                Label {
-                    x: 16
-                    width: parent.width - 24
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: editor.editName !== nameRow.index
-                    text: nameRow.textValue
-                }
-                MouseArea {
-                    id: nameArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    onPressed: (mouse) => {
-                        if (editor.editName !== nameRow.index)
-                            editor.macroEditorFocus();
-                        editor.macros.select(nameRow.index);
-                        if (mouse.button === Qt.RightButton)
-                            macroMenu.openAt(nameArea, mouse.x, mouse.y);
-                    }
-                    onDoubleClicked: (mouse) => {
-                        if (mouse.button === Qt.LeftButton)
-                            editor.startNameEdit(nameRow.index);
-                    }
-                }
-            }
-        }
-
-        ScrollBar {
-            x: parent.width - width - 1
-            height: parent.height
-            view: nameList
-            step: 27
-        }
-
-        TextInput {
-            id: nameEditor
-            objectName: "macroNameEditor"
-            x: 16
-            y: 27 * editor.editName - nameList.contentY
-            width: nameList.width - 24
-            height: 27
-            visible: editor.editName >= 0
-            maximumLength: 64
-            verticalAlignment: TextInput.AlignVCenter
-            selectByMouse: true
-            clip: true
-            font: Theme.fontNormal
-            color: Theme.fontColor
-            selectionColor: Theme.colorGray1
-            selectedTextColor: Theme.fontColor
-            Keys.onReturnPressed: editor.endNameEdit()
-            Keys.onEnterPressed: editor.endNameEdit()
-            Accessible.role: Accessible.EditableText
-            Accessible.name: editor.macroEditorLang[MacroText.MacroName]
-            // Focus going anywhere else ends the edit too.
-            onActiveFocusChanged: {
-                if (!activeFocus)
-                    editor.endNameEdit();
-            }
-        }
+        editor: editor
     }
 
     Row {
@@ -451,165 +286,9 @@ DialogFrame {
         text: editor.macroEditorLang[MacroText.Action]
     }
 
-    Rectangle {
+    MacroActionList {
         id: actionBox
-        objectName: "actionListArea"
-        x: 232
-        y: 76
-        width: 392
-        height: 27 * 12
-        color: Theme.colorBlack
-
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
-            onPressed: (mouse) => {
-                editor.macroEditorFocus();
-                if (mouse.button === Qt.RightButton && editor.currentMacro >= 0) {
-                    editor.macros.selectedAction = -1;
-                    actionMenu.openAt(actionBox, mouse.x, mouse.y);
-                }
-            }
-        }
-
-        ListView {
-            id: actionList
-            objectName: "actionList"
-            width: parent.width - 10
-            height: parent.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: editor.actions
-            // What is recorded is followed to the end, once the list has taken the new rows.
-            onCountChanged: {
-                if (editor.isInputting)
-                    Qt.callLater(actionList.positionViewAtEnd);
-            }
-
-            activeFocusOnTab: true
-            Keys.onUpPressed: editor.macros.selectedAction = Math.max(0, editor.currentAction - 1)
-            Keys.onDownPressed: editor.macros.selectedAction = Math.min(count - 1, editor.currentAction + 1)
-            Keys.onDeletePressed: editor.actionMenuCmd(0)
-            // On the selected action, or with none selected as on the empty area (inserting at
-            // the end).
-            Keys.onPressed: (event) => {
-                if (editor.currentMacro < 0 || !actionMenu.opensOn(event))
-                    return;
-                actionMenu.openFromKeys(actionList.itemAtIndex(editor.currentAction) ?? actionBox);
-                event.accepted = true;
-            }
-            // Enter edits a delay as a double click does.
-            Keys.onReturnPressed: {
-                if (editor.currentAction >= 0 && editor.actions.get(editor.currentAction).type === 0)
-                    editor.startDelayEdit(editor.currentAction);
-            }
-            Keys.onEnterPressed: {
-                if (editor.currentAction >= 0 && editor.actions.get(editor.currentAction).type === 0)
-                    editor.startDelayEdit(editor.currentAction);
-            }
-            Accessible.role: Accessible.List
-            Accessible.name: editor.macroEditorLang[MacroText.Action]
-            // The action walked to, read after the name as the list takes the focus.
-            Accessible.description: editor.currentAction >= 0
-                                    && editor.currentAction < editor.actions.count
-                ? editor.spokenAction(editor.actions.get(editor.currentAction).type,
-                                      editor.actions.get(editor.currentAction).info)
-                : ""
-
-            delegate: Rectangle {
-                id: actionRow
-                required property int index
-                required property int type
-                required property string info
-                objectName: "actionRow" + index
-                width: ListView.view.width
-                height: 27
-                color: index === editor.currentAction || actionArea.containsMouse
-                       ? Theme.colorOrange : "transparent"
-                Accessible.role: Accessible.ListItem
-                Accessible.name: editor.spokenAction(actionRow.type, actionRow.info)
-                Accessible.selected: index === editor.currentAction
-                // The action walked to holds the list's focus, so that a screen reader reads it as
-                // the keys reach it; the keys still go to the list.
-                focus: index === editor.currentAction
-
-                Label {
-                    x: 16
-                    width: 40
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: actionRow.index
-                    color: Theme.colorGray2
-                }
-                Image {
-                    x: 64
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: Theme.skinImage("macros", ["delay", "keyDown", "keyUp", "mouseDown",
-                                                       "mouseUp"][actionRow.type] || "delay")
-                }
-                Label {
-                    id: actionText
-                    objectName: "actionText" + actionRow.index
-                    x: 96
-                    width: parent.width - x - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: editor.editDelay !== actionRow.index
-                    text: actionRow.type === 0 ? actionRow.info + " ms" : actionRow.info
-                }
-                MouseArea {
-                    id: actionArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    onPressed: (mouse) => {
-                        if (editor.editDelay !== actionRow.index)
-                            editor.macroEditorFocus();
-                        editor.macros.selectedAction = actionRow.index;
-                        if (mouse.button === Qt.RightButton)
-                            actionMenu.openAt(actionArea, mouse.x, mouse.y);
-                    }
-                    onDoubleClicked: (mouse) => {
-                        if (mouse.button === Qt.LeftButton && actionRow.type === 0)
-                            editor.startDelayEdit(actionRow.index);
-                    }
-                }
-            }
-        }
-
-        ScrollBar {
-            x: parent.width - width - 1
-            height: parent.height
-            view: actionList
-            step: 27
-        }
-
-        TextInput {
-            id: delayEditor
-            objectName: "delayEditor"
-            x: 96
-            y: 27 * editor.editDelay - actionList.contentY
-            width: 120
-            height: 27
-            visible: editor.editDelay >= 0
-            maximumLength: SettingTable.macroDigits
-            validator: IntValidator {
-                bottom: SettingTable.macroDelay.from
-                top: SettingTable.macroDelay.to
-            }
-            verticalAlignment: TextInput.AlignVCenter
-            selectByMouse: true
-            font: Theme.fontNormal
-            color: Theme.fontColor
-            selectionColor: Theme.colorGray1
-            selectedTextColor: Theme.fontColor
-            Keys.onReturnPressed: editor.endDelayEdit()
-            Keys.onEnterPressed: editor.endDelayEdit()
-            Accessible.role: Accessible.EditableText
-            Accessible.name: editor.macroEditorLang[MacroText.Delay]
-            onActiveFocusChanged: {
-                if (!activeFocus)
-                    editor.endDelayEdit();
-            }
-        }
+        editor: editor
     }
 
     Row {
@@ -666,7 +345,7 @@ DialogFrame {
     // ---- Menus ------------------------------------------------------------------------------
 
     PopupMenu {
-        id: macroMenu
+        id: macroPopup
         objectName: "macroMenu"
         width: 100
         z: 2
@@ -676,7 +355,7 @@ DialogFrame {
     }
 
     PopupMenu {
-        id: actionMenu
+        id: actionPopup
         objectName: "actionMenu"
         width: 140
         z: 2
@@ -690,74 +369,13 @@ DialogFrame {
 
     // ---- Insert-key dialog over the panel's own mask ----------------------------------------
 
-    Rectangle {
-        id: insertMask
+    MacroInsertKeyDialog {
         anchors.fill: parent
         z: 3
-        color: Qt.rgba(0, 0, 0, 0x90 / 255)
         visible: editor.isInsertting
-        // Tab stays on OK while the dialog is open; it gives the focus back when it closes.
-        readonly property bool focusRegion: true
-
-        FocusTrap {
-            region: insertMask
-            initialItem: insertOk
-        }
-
-        // Swallows the panel's input while the dialog is open.
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            acceptedButtons: Qt.AllButtons
-        }
-
-        Rectangle {
-            id: insertDialog
-            objectName: "insertKeyDialog"
-            anchors.centerIn: parent
-            width: 240
-            height: 80
-            color: Theme.colorGray0
-            border.color: Theme.colorGray1
-            Accessible.role: Accessible.Dialog
-            Accessible.name: editor.macroEditorLang[MacroText.InsertKey]
-
-            Rectangle {
-                width: parent.width
-                height: 24
-                color: Theme.colorBlack
-                Label {
-                    x: 8
-                    width: parent.width - 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: editor.macroEditorLang[MacroText.InsertKey]
-                    font: Theme.fontNormalBold
-                }
-            }
-            Rectangle {
-                x: 16
-                y: 40
-                width: 120
-                height: 24
-                color: Theme.colorBlack
-                border.color: Theme.colorOrange
-                Label {
-                    objectName: "insertKeyName"
-                    width: Math.min(implicitWidth, parent.width - 8)
-                    anchors.centerIn: parent
-                    text: editor.insertName
-                }
-            }
-            TextButton {
-                id: insertOk
-                objectName: "insertKeyOk"
-                x: parent.width - width - 16
-                y: 40
-                text: editor.macroEditorLang[MacroText.Ok]
-                // Every key is one to insert: Tab and Esc do not leave.
-                capturing: true
-                onClicked: editor.confirmInsert(insertOk.clickKey)
-            }
-        }
+        title: editor.macroEditorLang[MacroText.InsertKey]
+        okText: editor.macroEditorLang[MacroText.Ok]
+        keyName: editor.insertName
+        onAccepted: (byKey) => editor.confirmInsert(byKey)
     }
 }
