@@ -458,27 +458,29 @@ QByteArray MacroArea::encode(const QList<Action>& actions, int repeat) const
     return MacroCode::encode(actions, repeat, keyNames_);
 }
 
-QVariantList MacroArea::deCode(const QVariant& actionList, const QVariant& repeat) const
+QVariantList MacroArea::numbers(const QList<Action>& actions, const QVariant& repeat) const
 {
-    QList<Action> actions;
-    if (auto* model = qobject_cast<MacroActionModel*>(actionList.value<QObject*>())) {
-        actions = model->actions();
-    } else {
-        for (const QVariant& v : actionList.toList()) {
-            if (const std::optional<Action> a = actionOf(v))
-                actions << *a;
-        }
-    }
-    int count = repeat_;
-    if (repeat.isValid()) {
-        bool ok = false;
-        const qlonglong r = repeat.toLongLong(&ok);
-        count = ok ? int(std::clamp<qlonglong>(r, 0, 0xFFFF)) : 0;
-    }
+    bool ok = false;
+    const qlonglong r = repeat.toLongLong(&ok);
     QVariantList out;
-    for (char b : encode(actions, count))
+    for (char b : encode(actions, ok ? int(std::clamp<qlonglong>(r, 0, 0xFFFF)) : 0))
         out << int(uint8_t(b));
     return out;
+}
+
+QVariantList MacroArea::deCode(const QVariantList& actionList, const QVariant& repeat) const
+{
+    QList<Action> actions;
+    for (const QVariant& v : actionList) {
+        if (const std::optional<Action> a = actionOf(v))
+            actions << *a;
+    }
+    return numbers(actions, repeat);
+}
+
+QVariantList MacroArea::deCodeShown(const QVariant& repeat) const
+{
+    return numbers(actions_.actions(), repeat);
 }
 
 void MacroArea::sendMacro(const QVariant& slot, const QString& macroName) const

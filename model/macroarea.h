@@ -189,9 +189,10 @@ public:
 
     // ---- Sending ----------------------------------------------------------------------------
 
-    // Bytes of a list of actions ({type, info} maps, "<type>,<info>" records or an action model);
-    // repeat: the count, or the one shown when not given.
-    Q_INVOKABLE QVariantList deCode(const QVariant& actionList, const QVariant& repeat = {}) const;
+    // Bytes of a list of actions ({type, info} maps or "<type>,<info>" records; others are left
+    // out) and of the actions shown; repeat: the count (held to 16 bits, no number: 0).
+    Q_INVOKABLE QVariantList deCode(const QVariantList& actionList, const QVariant& repeat) const;
+    Q_INVOKABLE QVariantList deCodeShown(const QVariant& repeat) const;
     // Loads the macro named macroName, encodes it and sends it as the macro of a slot. A macro
     // whose file is missing is not sent.
     Q_INVOKABLE void sendMacro(const QVariant& slot, const QString& macroName) const;
@@ -212,6 +213,7 @@ signals:
 
 private:
     QByteArray encode(const QList<Action>& actions, int repeat) const;
+    QVariantList numbers(const QList<Action>& actions, const QVariant& repeat) const;
     QStringList loadFile(const QString& name) const;
     bool onDisk(const QString& name) const { return !loadFile(name).isEmpty(); }
     QString freeName() const;

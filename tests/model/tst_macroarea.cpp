@@ -89,6 +89,8 @@ private slots:
     void imports();
     void sendMacro_data();
     void sendMacro();
+    void deCode_data();
+    void deCode();
     void dirty();
 };
 
@@ -391,6 +393,35 @@ void TestMacroArea::sendMacro()
     QCOMPARE(f.sent.first().first, slot.toULongLong());
     QCOMPARE(f.sent.first().second.toHex(' ').toUpper(),
              QByteArray::fromHex(bytes).toHex(' ').toUpper());
+}
+
+void TestMacroArea::deCode_data()
+{
+    QTest::addColumn<QVariantList>("actions");
+    QTest::addColumn<QVariant>("repeat");
+    QTest::addColumn<QByteArray>("bytes"); // hex
+    const QVariantMap press{{u"type"_s, 1}, {u"info"_s, u"A"_s}};
+    const QVariantMap release{{u"type"_s, 2}, {u"info"_s, u"A"_s}};
+    QTest::newRow("as the editor holds them")
+        << QVariantList{press, release} << QVariant(3) << QByteArray("0003 0104 8104 0000");
+    QTest::newRow("as the files store them")
+        << QVariantList{u"1,A"_s, u"0,50"_s, u"2,A"_s} << QVariant(u"1"_s)
+        << QByteArray("0001 0504 8104 0000");
+    QTest::newRow("what is neither is left out; no number repeats 0")
+        << QVariantList{42, press, QVariantMap{{u"info"_s, u"A"_s}}, release} << QVariant(u"x"_s)
+        << QByteArray("0000 0104 8104 0000");
+}
+
+void TestMacroArea::deCode()
+{
+    QFETCH(QVariantList, actions);
+    QFETCH(QVariant, repeat);
+    QFETCH(QByteArray, bytes);
+    Fixture f({}, {});
+    QByteArray got;
+    for (const QVariant& b : f.area.deCode(actions, repeat))
+        got.append(char(b.toInt()));
+    QCOMPARE(got.toHex(' '), QByteArray::fromHex(bytes).toHex(' '));
 }
 
 // Dirty: a recording not yet stopped; every other edit is stored at once.

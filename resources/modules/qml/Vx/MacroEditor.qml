@@ -68,7 +68,8 @@ DialogFrame {
 
     // The bytes of an action list; the repeat count is the Times shown unless given.
     function deCode(actionList: var, repeat: var): var {
-        return macros.deCode(actionList, repeat === undefined ? macros.repeat : repeat);
+        const times = repeat === undefined ? macros.repeat : repeat;
+        return actionList === actions ? macros.deCodeShown(times) : macros.deCode(actionList, times);
     }
 
     // The encoded length of the current actions in bytes.
