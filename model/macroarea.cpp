@@ -133,6 +133,8 @@ MacroArea::MacroArea(Seams seams, QObject* parent)
 
 void MacroArea::setSelectedAction(int position)
 {
+    // The keys walk past the ends of the list, an empty one too: no such action is selected.
+    position = std::clamp(position, -1, actions_.count() - 1);
     if (position == selectedAction_)
         return;
     selectedAction_ = position;
@@ -174,7 +176,8 @@ void MacroArea::write()
 
 void MacroArea::select(int position)
 {
-    if (position == current_)
+    // A position no macro has (Up on an empty list) selects nothing new.
+    if (position == current_ || position < -1 || position >= names_.count())
         return;
     stopRecord();
     setCurrent(position);

@@ -138,7 +138,8 @@ public:
     Q_INVOKABLE QStringList list() const { return names_.names(); }
     Q_INVOKABLE QString name(int position) const { return names_.name(position); }
     Q_INVOKABLE bool hasName(const QString& text) const { return names_.names().contains(text); }
-    // Ends a recording and makes the macro at position the one edited; −1 for none.
+    // Ends a recording and makes the macro at position the one edited; −1 for none. A position
+    // past the list changes nothing.
     Q_INVOKABLE void select(int position);
     // A new empty macro after the others, selected and stored; its name, "" when the list is full.
     Q_INVOKABLE QString newMacro();

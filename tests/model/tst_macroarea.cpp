@@ -92,6 +92,7 @@ private slots:
     void deCode_data();
     void deCode();
     void dirty();
+    void selectionStaysOnWhatExists();
 };
 
 void TestMacroArea::load_data()
@@ -449,6 +450,28 @@ void TestMacroArea::dirty()
     QCOMPARE(changes.size(), 4);
     f.area.load();
     QVERIFY(!f.area.dirty());
+}
+
+// The keys walk one past either end of a list, an empty one too.
+void TestMacroArea::selectionStaysOnWhatExists()
+{
+    Fixture empty({}, {});
+    empty.area.select(0);
+    QCOMPARE(empty.area.current(), -1);
+    QCOMPARE(empty.area.currentName(), QString());
+
+    Fixture f({u"M"_s, u"N"_s}, {{u"M"_s, kFive}});
+    f.area.select(1);
+    f.area.select(2);
+    QCOMPARE(f.area.current(), 1);
+    f.area.select(0);
+    f.area.setSelectedAction(5);
+    QCOMPARE(f.area.selectedAction(), 4);
+    f.area.select(1); // a missing file: no actions
+    f.area.setSelectedAction(0);
+    QCOMPARE(f.area.selectedAction(), -1);
+    f.area.select(-1);
+    QCOMPARE(f.area.current(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestMacroArea)
