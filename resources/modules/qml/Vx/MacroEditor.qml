@@ -69,7 +69,8 @@ DialogFrame {
     // The bytes of an action list; the repeat count is the Times shown unless given.
     function deCode(actionList: var, repeat: var): var {
         const times = repeat === undefined ? macros.repeat : repeat;
-        return actionList === actions ? macros.deCodeShown(times) : macros.deCode(actionList, times);
+        return actionList === actions ? macros.deCodeShown(times)
+                                      : macros.deCode(actionList, times);
     }
 
     // The encoded length of the current actions in bytes.
