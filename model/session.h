@@ -2,6 +2,7 @@
 
 #include "model/dpiarea.h"
 #include "model/lightingarea.h"
+#include "model/macroarea.h"
 #include "model/profilelistmodel.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ class Session : public QObject {
     // ---- Lighting and DPI areas ----
     Q_PROPERTY(LightingArea* lighting READ lighting CONSTANT)
     Q_PROPERTY(DpiArea* dpi READ dpi CONSTANT)
+    // Macros: the list of macros and the macro edited (its host gives it its seams).
+    Q_PROPERTY(MacroArea* macros READ macros CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -70,6 +73,7 @@ public:
     int activePosition() const;
     int selectedPosition() const { return selectedPosition_; }
     static int maxEntries() { return ProfileNames::kMaxProfiles; }
+    MacroArea* macros() { return &macros_; }
 
     // Reads the list; entry 0, the standard profile, takes standardName. The profile in use
     // becomes the entry whose slot storedSlot names (the stored text of the global setting), or
@@ -130,4 +134,5 @@ private:
     // ---- Lighting and DPI areas ----
     LightingArea lighting_;
     DpiArea dpi_;
+    MacroArea macros_{{}, this};
 };

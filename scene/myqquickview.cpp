@@ -68,6 +68,40 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
             std::trunc(pagemath::kDpiKnobSpan * pagemath::dpiRatio(value, minDpi, maxDpi));
         return pagemath::dpiForKnob(knob, minDpi, maxDpi, dpiBase);
     });
+    // The macros: their files, the name list, and the encoder with the names of every language.
+    session_->macros()->setSeams({
+        .readNames = [this] { return model_.nameLists().names(0); },
+        .writeNames = [this](const QStringList& names) { updataNameList(0, names); },
+        .loadMacro = [this](const QString& name) { return model_.macroFiles().loadMacroIni(name); },
+        .saveMacro =
+            [this](const QString& name, const QStringList& records, int repeat) {
+                return model_.macroFiles().saveMacroIni(name, records, repeat);
+            },
+        .createMacro =
+            [this](const QString& name) { return model_.macroFiles().createMacroIni(name, 0); },
+        .deleteMacro =
+            [this](const QString& name) { return model_.macroFiles().deleteMacroIni(name); },
+        .importMacro =
+            [this](const QString& name) {
+                if (loadMacroFile(name))
+                    return MacroArea::ImportOutcome::Imported;
+                return lastImportRefused_ ? MacroArea::ImportOutcome::Refused
+                                          : MacroArea::ImportOutcome::Cancelled;
+            },
+        .exportMacro = [this](const QString& name) { saveMacroFile(name); },
+        .encode =
+            [this](const QList<MacroCode::Action>& actions, int repeat,
+                   const QStringList& keyNames) {
+                const MacroKeys& keys = macroKeys();
+                return MacroCode::encode(actions, repeat, [&keys, &keyNames](const QString& name) {
+                    return keys.codeOf(name, keyNames);
+                });
+            },
+        .sendBlock =
+            [this](const QByteArray& bytes, quint64 slot) {
+                model_.macroTransfer().mouseSendMacroData(bytes, slot);
+            },
+    });
     SceneSession::publish(engine(), session_);
     root_.logFocus();
     // A change that did not reach the disk is said where it was made.

@@ -38,5 +38,28 @@ struct SceneLightingArea {
 struct SceneDpiArea {
     Q_GADGET
     QML_FOREIGN(DpiArea)
+// The macros reached through Session.macros, with their lists and recorder.
+struct SceneMacroArea {
+    Q_GADGET
+    QML_FOREIGN(MacroArea)
+    QML_NAMED_ELEMENT(MacroArea)
+    QML_UNCREATABLE("The macros are Session.macros.")
+};
+
+struct SceneMacroNameModel {
+    Q_GADGET
+    QML_FOREIGN(MacroNameModel)
+    QML_ANONYMOUS
+};
+
+struct SceneMacroActionModel {
+    Q_GADGET
+    QML_FOREIGN(MacroActionModel)
+    QML_ANONYMOUS
+};
+
+struct SceneMacroRecorder {
+    Q_GADGET
+    QML_FOREIGN(MacroRecorder)
     QML_ANONYMOUS
 };

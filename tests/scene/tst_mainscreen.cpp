@@ -680,15 +680,15 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     f.eval(QStringLiteral("keyAssigmentMain.cancelCombo()"));
 
     // The macro editor gets keys only while a macro is selected.
-    f.eval(QStringLiteral("macroEditorMain.isInputting = true"));
+    f.eval(QStringLiteral("macroEditorMain.toggleRecord(0)"));
     key(true, 0x06);
     QCOMPARE(value(actions), QStringLiteral("0"));
+    // Selecting ends a recording: it starts again on the macro selected.
     f.eval(QStringLiteral("macroEditorMain.macroNames.append({ textValue: 'M' }); "
-                          "macroEditorMain.currentMacro = 0"));
+                          "macroEditorMain.macros.select(0); macroEditorMain.toggleRecord(0)"));
     key(true, 0x06);
     QCOMPARE(value(actions), QStringLiteral("1"));
-    f.eval(
-        QStringLiteral("macroEditorMain.isInputting = false; macroEditorMain.isInsertting = true"));
+    f.eval(QStringLiteral("macroEditorMain.stopRecord(); macroEditorMain.isInsertting = true"));
     key(false, 0x07);
     QCOMPARE(value(actions), QStringLiteral("1"));
     QCOMPARE(value(QStringLiteral("macroEditorMain.insertName")), QStringLiteral("D"));

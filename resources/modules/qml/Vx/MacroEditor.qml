@@ -7,10 +7,9 @@ import "../state"
 
 // The macro editor: the macros by name on the left (New, Delete, rename in place, Import,
 // Export), the actions of the selected macro on the right (record, insert, delete, edit a delay),
-// its repeat count and the switch that records delays. Every change is saved to the macro's file
-// at once and announced, so that the main screen re-sends the macro to the buttons that run it.
-// The list of names is the screen's (MacroLibrary); the bytes of a macro come from the program's
-// one encoder (Native.bridge.macroDeCode), the editing rules from MacroRules.
+// its repeat count and the switch that records delays. The macros, their files and the recording
+// are Session.macros; every change is saved to the macro's file at once and announced, so that the
+// main screen re-sends the macro to the buttons that run it.
 DialogFrame {
     id: editor
 
@@ -19,22 +18,22 @@ DialogFrame {
     required property KeyCodeString keyNames
     required property var macroEditorLang
 
-    property bool isInputting: false
+    readonly property MacroArea macros: Session.macros
+    readonly property bool isInputting: macros.recorder.recording
     property bool isInsertting: false
     // Selected macro and action, −1 for none.
-    property int currentMacro: -1
-    property int currentAction: -1
+    readonly property int currentMacro: macros.current
+    readonly property int currentAction: macros.selectedAction
     // 10-ms ticks since the last recorded action.
     property int tickCount: 0
-    // Row whose name or delay is being edited, −1 for none.
-    property int editName: -1
-    property int editDelay: -1
     // Key shown in the insert-key dialog; kept between uses.
     property string insertName: ""
 
-    readonly property ListModel macroNames: library.names
-    property alias actions: actionModel
+    readonly property var macroNames: macros.names
+    readonly property var actions: macros.actions
     property alias recordTimer: timer
+    readonly property PopupMenu macroMenu: macroPopup
+    readonly property PopupMenu actionMenu: actionPopup
 
     readonly property int maxMacros: MacroRules.maxMacros
     readonly property int maxBytes: MacroRules.budget
@@ -62,57 +61,33 @@ DialogFrame {
 
     // ---- Functions the main screen and the other pages call ---------------------------------
 
-    // The selected macro's name; "" for none.
-    function currentName(): string {
-        return library.name(currentMacro);
-    }
-
     // Loads a macro, encodes it and sends it to the mouse as the macro of slot index.
     function sendMacro(index: int, macroName: string) {
-        library.sendMacro(index, macroName);
+        macros.sendMacro(index, macroName);
     }
 
-    // The bytes of an action list (a list model or an array of {type, info}); the repeat count is
-    // the Times shown unless given.
+    // The bytes of an action list; the repeat count is the Times shown unless given.
     function deCode(actionList: var, repeat: var): var {
-        return Native.bridge.macroDeCode(d.plainActions(actionList),
-                                   repeat === undefined ? d.times() : repeat,
-                                   editor.keyNames.keyCodeStr);
+        const times = repeat === undefined ? macros.repeat : repeat;
+        return actionList === actions ? macros.deCodeShown(times)
+                                      : macros.deCode(actionList, times);
     }
 
     // The encoded length of the current actions in bytes.
     function recordCount(): int {
-        return deCode(actionModel).length;
+        return macros.encodedSize();
     }
 
     // A key event while recording.
     function detectKeyboard(isDown: bool, usbCode: int) {
-        if (!isInputting)
-            return;
-        // The key that started the recording is not part of it, up to its release.
-        if (usbCode === d.startKeyCode) {
-            if (!isDown)
-                d.startKeyCode = -1;
-            return;
-        }
-        const step = MacroRules.record(d.plainActions(actionModel), isDown, usbCode, tickCount,
-                                       delaySwitch.isSelect, editor.keyNames.keyCodeStr);
-        for (const action of step.append)
-            actionModel.append({ type: action.type, info: action.info });
-        if (step.resetTicks)
-            tickCount = 0;
-        if (step.full && isDown)
-            d.refuse(MacroText.FullNotRecorded, "Not recorded: the macro is full.");
-        if (step.append.length > 0)
-            actionList.positionViewAtEnd();
+        tickCount = macros.recordKey(isDown, usbCode, tickCount);
     }
 
-    // A key event while the insert-key dialog is open: keys only, no mouse buttons.
+    // A key event while the insert-key dialog is open: keys only, no mouse buttons (their codes
+    // are from the left button's on).
     function detectInput(isDown: bool, usbCode: int) {
-        // Mouse buttons have the codes from the left button's on.
-        if (!isInsertting || usbCode >= SettingTable.leftClick)
-            return;
-        const name = editor.keyNames.keycodeTostr(usbCode);
+        const name = isInsertting && usbCode < SettingTable.leftClick
+                   ? editor.keyNames.keycodeTostr(usbCode) : "";
         if (name === "")
             return;
         if (usbCode !== d.insertCode) {
@@ -123,61 +98,11 @@ DialogFrame {
     }
 
     function macroEditorFocus() {
-        endNameEdit();
-        endDelayEdit();
+        nameBox.endNameEdit();
+        actionBox.endDelayEdit();
         timesInput.closeFocus();
         macroMenu.close();
         actionMenu.close();
-    }
-
-    // Saves the current macro and announces it.
-    function autoSave() {
-        if (currentMacro < 0)
-            return;
-        const name = currentName();
-        const records = [];
-        for (let i = 0; i < actionModel.count; ++i) {
-            const action = actionModel.get(i);
-            records.push(action.type + "," + action.info);
-        }
-        const repeat = d.times();
-        // A file removed behind the editor's back is written again rather than losing the edit.
-        const bridge = Native.bridge;
-        if (!bridge.saveMacroIni(name, records, repeat) && bridge.createMacroIni(name, 0))
-            bridge.saveMacroIni(name, records, repeat);
-        modifyMacroData(name);
-    }
-
-    // ---- The macro list ---------------------------------------------------------------------
-
-    function selectMacro(index: int) {
-        if (index === currentMacro)
-            return;
-        stopRecord();
-        currentMacro = index;
-        loadActions();
-    }
-
-    function loadActions() {
-        actionModel.clear();
-        currentAction = -1;
-        if (currentMacro < 0)
-            return;
-        const stored = Native.bridge.loadMacroIni(currentName()) || [];
-        // A missing file: no actions, and Times stays as it is.
-        if (stored.length === 0)
-            return;
-        for (let i = 0; i < stored.length - 1; ++i) {
-            const record = String(stored[i]);
-            const type = parseInt(record.charAt(0), 10);
-            if (type >= 0 && type <= 4)
-                actionModel.append({ type: type, info: record.substring(2) });
-        }
-        const repeat = parseInt(stored[stored.length - 1], 10);
-        const times = SettingTable.macroTimes;
-        timesInput.textValue = isNaN(repeat) ? "0" : String(Math.max(times.from,
-                                                                     Math.min(times.to, repeat)));
-        actionList.positionViewAtBeginning();
     }
 
     // An action as a screen reader says it: "A down", "A up", "Delay 55 ms".
@@ -189,186 +114,43 @@ DialogFrame {
 
     function newMacro() {
         macroEditorFocus();
-        if (!MacroRules.canAddMacro(library.list())) {
-            d.refuse(MacroText.TooManyMacros, "Not added: there are 100 macros already.");
-            return;
-        }
-        const name = d.freeName();
-        stopRecord();
-        library.append(name);
-        currentMacro = macroNames.count - 1;
-        Native.bridge.createMacroIni(name, 0);
-        loadActions();
-        library.write();
-        announced(ControlNames.macroAdded.arg(name));
-    }
-
-    function deleteSelected() {
-        macroEditorFocus();
-        if (currentMacro < 0)
-            return;
-        stopRecord();
-        const position = currentMacro;
-        const name = currentName();
-        Native.bridge.deleteMacroIni(name);
-        actionModel.clear();
-        deleteMacro(name);
-        library.remove(position);
-        currentMacro = macroNames.count === 0 ? -1 : Math.min(position, macroNames.count - 1);
-        loadActions();
-        library.write();
-    }
-
-    function importMacro() {
-        macroEditorFocus();
-        if (!MacroRules.canAddMacro(library.list())) {
-            d.refuse(MacroText.TooManyMacros, "Not added: there are 100 macros already.");
-            return;
-        }
-        stopRecord();
-        const name = d.freeName();
-        const position = currentMacro >= 0 ? currentMacro : macroNames.count;
-        // Cancelled: an empty macro of that name. Refused: nothing at all.
-        if (!Native.bridge.loadMacroFile(name)) {
-            if (Native.bridge.lastImportRefused())
-                return;
-            Native.bridge.createMacroIni(name, 0);
-        }
-        library.insert(position, name);
-        currentMacro = position;
-        loadActions();
-        library.write();
-    }
-
-    function exportMacro() {
-        macroEditorFocus();
-        if (currentMacro >= 0)
-            Native.bridge.saveMacroFile(currentName());
+        const name = macros.newMacro();
+        if (name !== "")
+            announced(ControlNames.macroAdded.arg(name));
     }
 
     function macroMenuCmd(cmd: int) {
-        macroMenu.close();
-        if (cmd === 0)
-            deleteSelected();
-        else if (cmd === 1)
-            importMacro();
-        else if (cmd === 2)
-            exportMacro();
-    }
-
-    function startNameEdit(index: int) {
         macroEditorFocus();
-        // What is typed into the name must not be recorded.
-        stopRecord();
-        editName = index;
-        nameEditor.text = library.name(index);
-        nameEditor.forceActiveFocus();
-        nameEditor.selectAll();
+        if (cmd === 0)
+            macros.deleteCurrent();
+        else if (cmd === 1)
+            macros.importMacro();
+        else if (cmd === 2)
+            macros.exportCurrent();
     }
-
-    // Ends a rename. A name already in the list or on disk, an empty name and a name that
-    // cannot be a file name are refused, saying why; the unchanged name changes nothing.
-    function endNameEdit() {
-        if (editName < 0)
-            return;
-        const position = editName;
-        const text = nameEditor.text;
-        // Ended with the keys: the focus goes back to the macro renamed, not out of the list.
-        if (nameEditor.activeFocus)
-            Qt.callLater(() => nameList.forceActiveFocus(Qt.OtherFocusReason)); // qmllint disable type
-        editName = -1;
-        nameEditor.focus = false;
-        if (position >= macroNames.count)
-            return;
-        const old = library.name(position);
-        let refusal = MacroRules.nameRefusal(library.list(), old, text);
-        // Checked only for a usable name: the name becomes a path.
-        if (refusal === MacroRules.NameAccepted
-                && (Native.bridge.loadMacroIni(text) || []).length > 0)
-            refusal = MacroRules.NameTaken;
-        if (refusal === MacroRules.NameEmpty)
-            d.refuse(MacroText.NameEmpty, "Not renamed: the name is empty.");
-        else if (refusal === MacroRules.NameTaken)
-            d.refuse(MacroText.NameTaken, "Not renamed: a macro of that name exists already.");
-        else if (refusal === MacroRules.NameUnusable)
-            d.refuse(MacroText.NameUnusable, "Not renamed: that name cannot be a file name.");
-        if (refusal !== MacroRules.NameAccepted)
-            return;
-        modifyMacroName(old, text);
-        library.rename(position, text);
-        library.write();
-    }
-
-    // ---- Recording --------------------------------------------------------------------------
 
     // Start or Stop Record; `byKey` is the key that pressed the button (0 for the pointer). The
     // capture sees that key too, but it is not part of the recording.
     function toggleRecord(byKey: int) {
-        const code = PressKeys.codeOf(byKey);
-        if (isInputting) {
-            d.dropStopKey(code);
-            stopRecord();
-            return;
-        }
-        d.startKeyCode = code;
-        macroEditorFocus();
-        d.beforeRecord = d.plainActions(actionModel);
-        actionModel.clear();
-        currentAction = -1;
-        tickCount = 0;
-        timer.start();
-        isInputting = true;
-        announced(ControlNames.recording);
+        if (!isInputting)
+            macroEditorFocus();
+        macros.toggleRecord(PressKeys.codeOf(byKey));
     }
 
     // Ends recording and saves what was recorded. Nothing recorded keeps the macro as it was.
     function stopRecord() {
-        if (!isInputting)
-            return;
-        timer.stop();
-        isInputting = false;
-        announced(ControlNames.recordingStopped);
-        if (actionModel.count === 0) {
-            for (const action of d.beforeRecord)
-                actionModel.append(action);
-            d.beforeRecord = [];
-            return;
-        }
-        d.beforeRecord = [];
-        autoSave();
+        macros.stopRecord();
     }
-
-    // ---- The action list --------------------------------------------------------------------
 
     function actionMenuCmd(cmd: int) {
         actionMenu.close();
         if (cmd === 0) {
-            if (currentAction < 0 || currentAction >= actionModel.count)
-                return;
-            actionModel.remove(currentAction);
-            currentAction = MacroRules.selectionAfterDelete(actionModel.count, currentAction);
-            autoSave();
-            return;
-        }
-        if (cmd < 1 || cmd > 5)
-            return;
-        if (!MacroRules.hasRoom(d.plainActions(actionModel))) {
-            d.refuse(MacroText.FullNotInserted, "Not inserted: the macro is full.");
-            return;
-        }
-        if (cmd === 1) {
-            d.insertAt(MacroRules.delayInsertion(actionModel.count, currentAction),
-                       [{ type: 0, info: String(MacroRules.insertedDelay) }]);
-            autoSave();
-        } else if (cmd === 2) {
+            macros.removeAction();
+        } else if (cmd !== 2) {
+            macros.insertAction(cmd);
+        } else if (macros.checkRoom()) {
             d.insertCode = -1;
             isInsertting = true;
-        } else {
-            // Left, middle, right.
-            const name = editor.keyNames.keycodeTostr(SettingTable.clickCodes[cmd - 3]);
-            d.insertAt(MacroRules.mouseKeyInsertion(actionModel.count, currentAction),
-                       [{ type: 3, info: name }, { type: 4, info: name }]);
-            autoSave();
         }
     }
 
@@ -379,38 +161,7 @@ DialogFrame {
         if (d.insertCode >= 0 && d.insertCode === PressKeys.codeOf(byKey))
             insertName = d.nameBeforeInsertCode;
         isInsertting = false;
-        if (insertName === "") {
-            d.refuse(MacroText.NoKey, "Not inserted: no key was pressed.");
-            return;
-        }
-        d.insertAt(MacroRules.keyInsertion(actionModel.count, currentAction),
-                   [{ type: 1, info: insertName }, { type: 2, info: insertName }]);
-        autoSave();
-    }
-
-    function startDelayEdit(index: int) {
-        macroEditorFocus();
-        stopRecord();
-        editDelay = index;
-        currentAction = index;
-        delayEditor.text = String(actionModel.get(index).info);
-        delayEditor.forceActiveFocus();
-        delayEditor.selectAll();
-    }
-
-    function endDelayEdit() {
-        if (editDelay < 0)
-            return;
-        const position = editDelay;
-        editDelay = -1;
-        delayEditor.focus = false;
-        if (position >= actionModel.count)
-            return;
-        const value = parseInt(delayEditor.text, 10);
-        if (!isNaN(value))
-            actionModel.setProperty(position, "info", String(Math.max(
-                SettingTable.macroDelay.from, Math.min(SettingTable.macroDelay.to, value))));
-        autoSave();
+        macros.insertKey(insertName);
     }
 
     function closePanel() {
@@ -426,65 +177,50 @@ DialogFrame {
         // The key the insert-key dialog showed last, and the name it showed before that key.
         property int insertCode: -1
         property string nameBeforeInsertCode: ""
-        // The key that started a recording, until its release is seen; -1 for none.
-        property int startKeyCode: -1
+    }
 
-        function times(): int {
-            const value = parseInt(timesInput.textValue, 10);
-            return isNaN(value) ? 0 : value;
-        }
-
-        // The press of the key that stopped a recording, when the capture saw it before the
-        // button did: the last action, with the delay recorded before it.
-        function dropStopKey(code: int) {
-            const name = code >= 0 ? editor.keyNames.keycodeTostr(code) : "";
-            const last = actionModel.count - 1;
-            if (name === "" || last < 0 || actionModel.get(last).type !== 1
-                    || actionModel.get(last).info !== name)
-                return;
-            actionModel.remove(last);
-            if (last > 0 && actionModel.get(last - 1).type === 0 && delaySwitch.isSelect)
-                actionModel.remove(last - 1);
-        }
-
-        function plainActions(list: var): var {
-            const out = [];
-            if (!list)
-                return out;
-            if (typeof list.get === "function") {
-                for (let i = 0; i < list.count; ++i) {
-                    const a = list.get(i);
-                    out.push({ type: a.type, info: String(a.info) });
-                }
-                return out;
-            }
-            for (let i = 0; i < list.length; ++i)
-                out.push({ type: list[i].type, info: String(list[i].info) });
-            return out;
-        }
-
-        // Free in the list and on disk: a file no list names may still be the user's macro.
-        function freeName(): string {
-            const onDisk = (name) => (Native.bridge.loadMacroIni(name) || []).length > 0;
-            return MacroRules.freeName(editor.library.list(), onDisk);
-        }
-
-        // Inserts the actions where place ({ at, select }, from MacroRules) says and selects.
-        function insertAt(place: var, inserted: var) {
-            for (let i = 0; i < inserted.length; ++i)
-                actionModel.insert(place.at + i, inserted[i]);
-            editor.currentAction = place.select;
-        }
-
-        // The actions as they were when recording started: kept when nothing is recorded.
-        property var beforeRecord: []
-
-        // Says why with the language's text at index, or the English one.
-        function refuse(index: int, english: string) {
-            const text = editor.macroEditorLang[index];
+    Connections {
+        target: editor.macros
+        function onRefused(refusal: int, english: string) {
+            const text = editor.macroEditorLang[refusal];
             editor.refused(text === undefined || text === null || String(text) === ""
                            ? english : String(text));
         }
+        function onMacroSaved(name: string) {
+            editor.modifyMacroData(name);
+        }
+        function onMacroRenamed(oldName: string, newName: string) {
+            editor.modifyMacroName(oldName, newName);
+        }
+        function onMacroDeleted(name: string) {
+            editor.deleteMacro(name);
+        }
+        function onRepeatChanged() {
+            timesInput.textValue = String(editor.macros.repeat);
+        }
+        function onLoaded() {
+            actionBox.view.positionViewAtBeginning();
+        }
+    }
+
+    Connections {
+        target: editor.macros.recorder
+        function onRecordingChanged() {
+            if (editor.isInputting) {
+                editor.tickCount = 0;
+                timer.start();
+            } else {
+                timer.stop();
+            }
+            editor.announced(editor.isInputting ? ControlNames.recording
+                                                : ControlNames.recordingStopped);
+        }
+    }
+
+    Binding {
+        target: editor.macros.recorder
+        property: "recordDelays"
+        value: delaySwitch.isSelect
     }
 
     // Keys typed into a text field (a name, a delay, Times, or any other) are not recorded.
@@ -500,12 +236,10 @@ DialogFrame {
 
     Timer {
         id: timer
-        interval: 10
+        interval: MacroRules.tickMs
         repeat: true
         onTriggered: editor.tickCount++
     }
-
-    ListModel { id: actionModel }
 
     // ---- Layout -----------------------------------------------------------------------------
 
@@ -521,131 +255,9 @@ DialogFrame {
         text: editor.macroEditorLang[MacroText.MacroName]
     }
 
-    Rectangle {
+    MacroNameList {
         id: nameBox
-        objectName: "macroListArea"
-        x: 16
-        y: 76
-        width: 200
-        height: 27 * 12
-        color: Theme.colorBlack
-
-        // The empty part of the list: a right click opens the macro menu for importing.
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
-            onPressed: (mouse) => {
-                editor.macroEditorFocus();
-                if (mouse.button === Qt.RightButton)
-                    macroMenu.openAt(nameBox, mouse.x, mouse.y);
-            }
-        }
-
-        ListView {
-            id: nameList
-            objectName: "macroList"
-            width: parent.width - 10
-            height: parent.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: editor.macroNames
-
-            activeFocusOnTab: true
-            Keys.onUpPressed: editor.selectMacro(Math.max(0, editor.currentMacro - 1))
-            Keys.onDownPressed: editor.selectMacro(Math.min(count - 1, editor.currentMacro + 1))
-            Keys.onDeletePressed: editor.deleteSelected()
-            Keys.onPressed: (event) => {
-                if (event.key === Qt.Key_F2 && editor.currentMacro >= 0) {
-                    editor.startNameEdit(editor.currentMacro);
-                    event.accepted = true;
-                } else if (macroMenu.opensOn(event)) {
-                    // On the selected macro, or on the list for importing into an empty one.
-                    macroMenu.openFromKeys(nameList.itemAtIndex(editor.currentMacro) ?? nameBox);
-                    event.accepted = true;
-                }
-            }
-            Accessible.role: Accessible.List
-            Accessible.name: editor.macroEditorLang[MacroText.MacroName]
-            // The macro walked to, read after the name as the list takes the focus.
-            Accessible.description: editor.currentMacro >= 0
-                                    && editor.currentMacro < editor.macroNames.count
-                ? String(editor.macroNames.get(editor.currentMacro).textValue) : ""
-
-            delegate: Rectangle {
-                id: nameRow
-                required property int index
-                required property string textValue
-                objectName: "macroRow" + index
-                width: ListView.view.width
-                height: 27
-                color: index === editor.currentMacro || nameArea.containsMouse
-                       ? Theme.colorOrange : "transparent"
-                Accessible.role: Accessible.ListItem
-                Accessible.name: textValue
-                Accessible.selected: index === editor.currentMacro
-                // As the actions: the macro walked to holds the list's focus.
-                focus: index === editor.currentMacro
-
-                Label {
-                    x: 16
-                    width: parent.width - 24
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: editor.editName !== nameRow.index
-                    text: nameRow.textValue
-                }
-                MouseArea {
-                    id: nameArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    onPressed: (mouse) => {
-                        if (editor.editName !== nameRow.index)
-                            editor.macroEditorFocus();
-                        editor.selectMacro(nameRow.index);
-                        if (mouse.button === Qt.RightButton)
-                            macroMenu.openAt(nameArea, mouse.x, mouse.y);
-                    }
-                    onDoubleClicked: (mouse) => {
-                        if (mouse.button === Qt.LeftButton)
-                            editor.startNameEdit(nameRow.index);
-                    }
-                }
-            }
-        }
-
-        ScrollBar {
-            x: parent.width - width - 1
-            height: parent.height
-            view: nameList
-            step: 27
-        }
-
-        TextInput {
-            id: nameEditor
-            objectName: "macroNameEditor"
-            x: 16
-            y: 27 * editor.editName - nameList.contentY
-            width: nameList.width - 24
-            height: 27
-            visible: editor.editName >= 0
-            maximumLength: 64
-            verticalAlignment: TextInput.AlignVCenter
-            selectByMouse: true
-            clip: true
-            font: Theme.fontNormal
-            color: Theme.fontColor
-            selectionColor: Theme.colorGray1
-            selectedTextColor: Theme.fontColor
-            Keys.onReturnPressed: editor.endNameEdit()
-            Keys.onEnterPressed: editor.endNameEdit()
-            Accessible.role: Accessible.EditableText
-            Accessible.name: editor.macroEditorLang[MacroText.MacroName]
-            // Focus going anywhere else ends the edit too.
-            onActiveFocusChanged: {
-                if (!activeFocus)
-                    editor.endNameEdit();
-            }
-        }
+        editor: editor
     }
 
     Row {
@@ -660,7 +272,7 @@ DialogFrame {
         TextButton {
             objectName: "macroDelete"
             text: editor.macroEditorLang[MacroText.Delete]
-            onClicked: editor.deleteSelected()
+            onClicked: editor.macroMenuCmd(0)
         }
     }
 
@@ -676,160 +288,9 @@ DialogFrame {
         text: editor.macroEditorLang[MacroText.Action]
     }
 
-    Rectangle {
+    MacroActionList {
         id: actionBox
-        objectName: "actionListArea"
-        x: 232
-        y: 76
-        width: 392
-        height: 27 * 12
-        color: Theme.colorBlack
-
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
-            onPressed: (mouse) => {
-                editor.macroEditorFocus();
-                if (mouse.button === Qt.RightButton && editor.currentMacro >= 0) {
-                    editor.currentAction = -1;
-                    actionMenu.openAt(actionBox, mouse.x, mouse.y);
-                }
-            }
-        }
-
-        ListView {
-            id: actionList
-            objectName: "actionList"
-            width: parent.width - 10
-            height: parent.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: actionModel
-
-            activeFocusOnTab: true
-            Keys.onUpPressed: editor.currentAction = Math.max(0, editor.currentAction - 1)
-            Keys.onDownPressed: editor.currentAction = Math.min(count - 1, editor.currentAction + 1)
-            Keys.onDeletePressed: editor.actionMenuCmd(0)
-            // On the selected action, or with none selected as on the empty area (inserting at
-            // the end).
-            Keys.onPressed: (event) => {
-                if (editor.currentMacro < 0 || !actionMenu.opensOn(event))
-                    return;
-                actionMenu.openFromKeys(actionList.itemAtIndex(editor.currentAction) ?? actionBox);
-                event.accepted = true;
-            }
-            // Enter edits a delay as a double click does.
-            Keys.onReturnPressed: {
-                if (editor.currentAction >= 0 && actionModel.get(editor.currentAction).type === 0)
-                    editor.startDelayEdit(editor.currentAction);
-            }
-            Keys.onEnterPressed: {
-                if (editor.currentAction >= 0 && actionModel.get(editor.currentAction).type === 0)
-                    editor.startDelayEdit(editor.currentAction);
-            }
-            Accessible.role: Accessible.List
-            Accessible.name: editor.macroEditorLang[MacroText.Action]
-            // The action walked to, read after the name as the list takes the focus.
-            Accessible.description: editor.currentAction >= 0
-                                    && editor.currentAction < actionModel.count
-                ? editor.spokenAction(actionModel.get(editor.currentAction).type,
-                                      actionModel.get(editor.currentAction).info)
-                : ""
-
-            delegate: Rectangle {
-                id: actionRow
-                required property int index
-                required property int type
-                required property string info
-                objectName: "actionRow" + index
-                width: ListView.view.width
-                height: 27
-                color: index === editor.currentAction || actionArea.containsMouse
-                       ? Theme.colorOrange : "transparent"
-                Accessible.role: Accessible.ListItem
-                Accessible.name: editor.spokenAction(actionRow.type, actionRow.info)
-                Accessible.selected: index === editor.currentAction
-                // The action walked to holds the list's focus, so that a screen reader reads it as
-                // the keys reach it; the keys still go to the list.
-                focus: index === editor.currentAction
-
-                Label {
-                    x: 16
-                    width: 40
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: actionRow.index
-                    color: Theme.colorGray2
-                }
-                Image {
-                    x: 64
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: Theme.skinImage("macros", ["delay", "keyDown", "keyUp", "mouseDown",
-                                                       "mouseUp"][actionRow.type] || "delay")
-                }
-                Label {
-                    id: actionText
-                    objectName: "actionText" + actionRow.index
-                    x: 96
-                    width: parent.width - x - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: editor.editDelay !== actionRow.index
-                    text: actionRow.type === 0 ? actionRow.info + " ms" : actionRow.info
-                }
-                MouseArea {
-                    id: actionArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    onPressed: (mouse) => {
-                        if (editor.editDelay !== actionRow.index)
-                            editor.macroEditorFocus();
-                        editor.currentAction = actionRow.index;
-                        if (mouse.button === Qt.RightButton)
-                            actionMenu.openAt(actionArea, mouse.x, mouse.y);
-                    }
-                    onDoubleClicked: (mouse) => {
-                        if (mouse.button === Qt.LeftButton && actionRow.type === 0)
-                            editor.startDelayEdit(actionRow.index);
-                    }
-                }
-            }
-        }
-
-        ScrollBar {
-            x: parent.width - width - 1
-            height: parent.height
-            view: actionList
-            step: 27
-        }
-
-        TextInput {
-            id: delayEditor
-            objectName: "delayEditor"
-            x: 96
-            y: 27 * editor.editDelay - actionList.contentY
-            width: 120
-            height: 27
-            visible: editor.editDelay >= 0
-            maximumLength: SettingTable.macroDigits
-            validator: IntValidator {
-                bottom: SettingTable.macroDelay.from
-                top: SettingTable.macroDelay.to
-            }
-            verticalAlignment: TextInput.AlignVCenter
-            selectByMouse: true
-            font: Theme.fontNormal
-            color: Theme.fontColor
-            selectionColor: Theme.colorGray1
-            selectedTextColor: Theme.fontColor
-            Keys.onReturnPressed: editor.endDelayEdit()
-            Keys.onEnterPressed: editor.endDelayEdit()
-            Accessible.role: Accessible.EditableText
-            Accessible.name: editor.macroEditorLang[MacroText.Delay]
-            onActiveFocusChanged: {
-                if (!activeFocus)
-                    editor.endDelayEdit();
-            }
-        }
+        editor: editor
     }
 
     Row {
@@ -865,11 +326,11 @@ DialogFrame {
                 anchors.centerIn: parent
                 minValue: SettingTable.macroTimes.from
                 maxValue: SettingTable.macroTimes.to
-                textValue: "1"
+                textValue: String(editor.macros.repeat)
                 // A macro runs at least once: an empty or zero Times is 1.
                 onEndInputSignal: {
-                    timesInput.textValue = String(MacroRules.repeatOf(timesInput.textValue));
-                    editor.autoSave();
+                    editor.macros.setRepeatText(timesInput.textValue);
+                    timesInput.textValue = String(editor.macros.repeat);
                 }
                 Component.onCompleted: txtInput.maximumLength = SettingTable.macroDigits
             }
@@ -886,7 +347,7 @@ DialogFrame {
     // ---- Menus ------------------------------------------------------------------------------
 
     PopupMenu {
-        id: macroMenu
+        id: macroPopup
         objectName: "macroMenu"
         width: 100
         z: 2
@@ -896,7 +357,7 @@ DialogFrame {
     }
 
     PopupMenu {
-        id: actionMenu
+        id: actionPopup
         objectName: "actionMenu"
         width: 140
         z: 2
@@ -910,74 +371,13 @@ DialogFrame {
 
     // ---- Insert-key dialog over the panel's own mask ----------------------------------------
 
-    Rectangle {
-        id: insertMask
+    MacroInsertKeyDialog {
         anchors.fill: parent
         z: 3
-        color: Qt.rgba(0, 0, 0, 0x90 / 255)
         visible: editor.isInsertting
-        // Tab stays on OK while the dialog is open; it gives the focus back when it closes.
-        readonly property bool focusRegion: true
-
-        FocusTrap {
-            region: insertMask
-            initialItem: insertOk
-        }
-
-        // Swallows the panel's input while the dialog is open.
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            acceptedButtons: Qt.AllButtons
-        }
-
-        Rectangle {
-            id: insertDialog
-            objectName: "insertKeyDialog"
-            anchors.centerIn: parent
-            width: 240
-            height: 80
-            color: Theme.colorGray0
-            border.color: Theme.colorGray1
-            Accessible.role: Accessible.Dialog
-            Accessible.name: editor.macroEditorLang[MacroText.InsertKey]
-
-            Rectangle {
-                width: parent.width
-                height: 24
-                color: Theme.colorBlack
-                Label {
-                    x: 8
-                    width: parent.width - 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: editor.macroEditorLang[MacroText.InsertKey]
-                    font: Theme.fontNormalBold
-                }
-            }
-            Rectangle {
-                x: 16
-                y: 40
-                width: 120
-                height: 24
-                color: Theme.colorBlack
-                border.color: Theme.colorOrange
-                Label {
-                    objectName: "insertKeyName"
-                    width: Math.min(implicitWidth, parent.width - 8)
-                    anchors.centerIn: parent
-                    text: editor.insertName
-                }
-            }
-            TextButton {
-                id: insertOk
-                objectName: "insertKeyOk"
-                x: parent.width - width - 16
-                y: 40
-                text: editor.macroEditorLang[MacroText.Ok]
-                // Every key is one to insert: Tab and Esc do not leave.
-                capturing: true
-                onClicked: editor.confirmInsert(insertOk.clickKey)
-            }
-        }
+        title: editor.macroEditorLang[MacroText.InsertKey]
+        okText: editor.macroEditorLang[MacroText.Ok]
+        keyName: editor.insertName
+        onAccepted: (byKey) => editor.confirmInsert(byKey)
     }
 }
