@@ -38,6 +38,9 @@ struct SceneLightingArea {
 struct SceneDpiArea {
     Q_GADGET
     QML_FOREIGN(DpiArea)
+    QML_ANONYMOUS
+};
+
 // The macros reached through Session.macros, with their lists and recorder.
 struct SceneMacroArea {
     Q_GADGET
