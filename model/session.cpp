@@ -20,7 +20,7 @@ int storedSlotOf(const QVariant& stored)
 } // namespace
 
 Session::Session(Seams seams, QObject* parent)
-    : QObject(parent), seams_(std::move(seams)), profiles_(this)
+    : QObject(parent), seams_(std::move(seams)), profiles_(this), keys_(seams_.keys, this)
 {
     connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::activePositionChanged);
 }

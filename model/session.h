@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/keymatrixarea.h"
 #include "model/profilelistmodel.h"
 
 #include <QObject>
@@ -28,6 +29,8 @@ class Session : public QObject {
     // The last position announced by selected(), for a page built after it.
     Q_PROPERTY(int selectedPosition READ selectedPosition NOTIFY selected)
     Q_PROPERTY(int maxEntries READ maxEntries CONSTANT)
+    // Button assignment area.
+    Q_PROPERTY(KeyMatrixArea* keys READ keys CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -50,6 +53,8 @@ public:
         // A file the user picks replaces a slot's file; false when cancelled or refused.
         std::function<bool(int slot)> importProfile;
         std::function<void(int slot)> exportProfile;
+        // Button assignment area.
+        KeyMatrixArea::Seams keys;
     };
 
     explicit Session(Seams seams = {}, QObject* parent = nullptr);
@@ -60,6 +65,8 @@ public:
     int activePosition() const;
     int selectedPosition() const { return selectedPosition_; }
     static int maxEntries() { return ProfileNames::kMaxProfiles; }
+    // Button assignment area.
+    KeyMatrixArea* keys() { return &keys_; }
 
     // Reads the list; entry 0, the standard profile, takes standardName. The profile in use
     // becomes the entry whose slot storedSlot names (the stored text of the global setting), or
@@ -115,6 +122,8 @@ signals:
 private:
     Seams seams_;
     ProfileListModel profiles_;
+    // Button assignment area.
+    KeyMatrixArea keys_;
     int profileNo_ = -1;
     int selectedPosition_ = 0;
 };

@@ -57,6 +57,13 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
             .resetProfile = [this](int slot) { resetProfile(slot); },
             .importProfile = [this](int slot) { return loadProfile(slot); },
             .exportProfile = [this](int slot) { saveProfile(slot); },
+            // Button assignment area.
+            .keys =
+                [this] {
+                    KeyMatrixArea::Seams keys = KeyMatrixArea::seamsOf(model_);
+                    keys.refuseNoLeftClick = [this] { refuse(Refusal::MatrixNoLeftClick); };
+                    return keys;
+                }(),
         },
         this);
     SceneSession::publish(engine(), session_);

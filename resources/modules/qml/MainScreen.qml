@@ -181,7 +181,6 @@ Item {
         // belonged to what they showed before.
         function resendProfile() {
             sendCurrentProfile();
-            keyMatrixMain.isSave = false;
             dpiSettingMain.isSave = false;
             lightControlMain.isSave = false;
         }
@@ -351,7 +350,6 @@ Item {
         if (screenMain.resetDialog)
             screenMain.resetDialog.visible = false;
         mask.visible = false;
-        keyMatrixMain.isSave = false;
         dpiSettingMain.isSave = false;
         lightControlMain.isSave = false;
         Native.bridge.resetProfile(profileList.profileNo);
@@ -368,10 +366,8 @@ Item {
         const any = screenMain.isUnsaved;
         if (any)
             screenMain.scene.controlUIEnable(false);
-        if (keyMatrixMain.isSave) {
-            keyMatrixMain.isSave = false;
-            keyMatrixMain.modKeys.saveData();
-        }
+        if (Session.keys.dirty)
+            Session.keys.save();
         if (dpiSettingMain.isSave) {
             dpiSettingMain.isSave = false;
             dpiSettingMain.saveData(true);
@@ -442,7 +438,6 @@ Item {
     }
     GunSlots {
         id: gunSlots
-        onSlottedChanged: keyMatrixMain.isSave = true
     }
     DesktopPointer {
         id: desktopPointer
@@ -514,7 +509,7 @@ Item {
             }
             onClickBtn: (index) => {
                 mouseMain.selectKey = index;
-                if (keyMatrixMain.modKeys.checkOneLeftKey())
+                if (Session.keys.checkOneLeftKey(index))
                     return;
                 d.openKeyAssignment(index);
                 mask.visible = true;
@@ -827,10 +822,7 @@ Item {
                         mask.visible = false;
                     mouseMain.selectKey = -1;
                 }
-                onEntryEdited: (index, entry) => {
-                    keyMatrixMain.modKeys.set(index, entry);
-                    keyMatrixMain.isSave = true;
-                }
+                onEntryEdited: (index, entry) => keyMatrixMain.modKeys.set(index, entry)
                 onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
                 onMacroEditorRequested: d.openDialog(d.macroEditor())
                 Component.onCompleted: screenMain.keyAssigmentMain = keyAssigmentMain
