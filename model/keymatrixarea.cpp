@@ -1,6 +1,7 @@
 #include "model/keymatrixarea.h"
 
 #include "buttons/entrytext.h"
+#include "buttons/keycodestring.h"
 #include "model/mousemodel.h"
 #include "model/settingtable.h"
 
@@ -188,7 +189,7 @@ KeyMatrixArea::Seams KeyMatrixArea::seamsOf(MouseModel& model)
 
 KeyMatrixArea::KeyMatrixArea(Seams seams, QObject* parent)
     : QObject(parent), seams_(std::move(seams)), shown_(*this, true, this),
-      factory_(*this, false, this)
+      factory_(*this, false, this), keyNames_(KeyCodeString::builtInNames())
 {
     QList<KeyEntry> rows;
     for (const auto& codes : kDefaults)
@@ -247,6 +248,19 @@ void KeyMatrixArea::retext()
     saved_ = retexted(saved_);
     emit textsChanged();
     updateDirty();
+}
+
+QVariantList KeyMatrixArea::gunPeriodList() const
+{
+    return QVariantList(periods_.cbegin(), periods_.cend());
+}
+
+void KeyMatrixArea::setGunPeriodList(const QVariantList& periods)
+{
+    QList<int> p;
+    for (qsizetype g = 0; g < 3; ++g)
+        p.append(g < periods.size() ? periods[g].toInt() : 0);
+    setGunPeriods(p);
 }
 
 void KeyMatrixArea::setGunPeriods(const QList<int>& periods)

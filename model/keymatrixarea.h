@@ -68,12 +68,13 @@ class KeyMatrixArea : public QObject {
     Q_PROPERTY(KeyEntryModel* entries READ entries CONSTANT)
     Q_PROPERTY(KeyEntryModel* factoryEntries READ factoryEntries CONSTANT)
     Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
-    // The key assignment dialog's language texts and the key names of the language in use: the
-    // entries' texts are made from them.
+    // The key assignment dialog's language texts and the key names of the language in use (the
+    // built-in ones at first): the entries' texts are made from them.
     Q_PROPERTY(QStringList texts READ texts WRITE setTexts NOTIFY textsChanged)
     Q_PROPERTY(QStringList keyNames READ keyNames WRITE setKeyNames NOTIFY textsChanged)
-    // The fire periods of the guns in gun slots 1 to 3, in milliseconds.
-    Q_PROPERTY(QList<int> gunPeriods READ gunPeriods WRITE setGunPeriods NOTIFY gunPeriodsChanged)
+    // The fire periods of the guns in gun slots 1 to 3, in milliseconds; missing ones are 0.
+    Q_PROPERTY(
+        QVariantList gunPeriods READ gunPeriodList WRITE setGunPeriodList NOTIFY gunPeriodsChanged)
 public:
     // What the area asks of the store and the device layer. An empty seam does nothing (a read
     // gives an empty entry, a send counts as sent).
@@ -105,6 +106,8 @@ public:
     void setKeyNames(const QStringList& names);
     QList<int> gunPeriods() const { return periods_; }
     void setGunPeriods(const QList<int>& periods);
+    QVariantList gunPeriodList() const;
+    void setGunPeriodList(const QVariantList& periods);
 
     // Shown = saved = the stored entries of the profile in use (the factory profile when
     // factory); the factory copy from the factory profile. Nothing is sent.

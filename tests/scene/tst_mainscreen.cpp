@@ -20,6 +20,10 @@ namespace {
 const QString ApConfig = QStringLiteral("setting/apConfig.bin");
 const QString P1 = QStringLiteral("setting/p1.bin");
 
+// An unsaved edit of the key matrix: button 10 becomes fire key End.
+constexpr char kKeyEdit[] =
+    "keyMatrixMain.modKeys.set(9, {keyCode0: 1, keyCode1: 0x4D, keyCode2: 10, keyCode3: 0})";
+
 const QColor SaveRed(QStringLiteral("#ff3030"));
 const QColor Blue(QStringLiteral("#09347f"));
 const QColor Orange(QStringLiteral("#cf3e00"));
@@ -342,7 +346,9 @@ void TestMainScreen::saveButton()
     QCOMPARE(colour(), Blue);
 
     for (const QString& page : flags) {
-        f.eval(page + QStringLiteral(".isSave = true"));
+        // The key matrix is unsaved once a button's entry differs from the saved one.
+        f.eval(page == QLatin1String("keyMatrixMain") ? QString::fromLatin1(kKeyEdit)
+                                                      : page + QStringLiteral(".isSave = true"));
         QCOMPARE(colour(), SaveRed);
     }
     // Unsent changes stay red under the pointer.
@@ -375,8 +381,8 @@ void TestMainScreen::resetDialog()
                           QStringLiteral("800"), QStringLiteral("800")});
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
-    f.eval(QStringLiteral("keyMatrixMain.isSave = true; dpiSettingMain.isSave = true; "
-                          "lightControlMain.isSave = true"));
+    f.eval(QString::fromLatin1(kKeyEdit) +
+           QStringLiteral("; dpiSettingMain.isSave = true; lightControlMain.isSave = true"));
 
     QQuickItem* dialog = f.item(QStringLiteral("resetDialog"));
     QQuickItem* mask = f.item(QStringLiteral("mask"));
@@ -908,7 +914,7 @@ void TestMainScreen::busyPeriodBlocksInput()
     SceneFixture f;
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
-    f.eval(QStringLiteral("keyMatrixMain.isSave = true"));
+    f.eval(QString::fromLatin1(kKeyEdit));
     f.clearTrace();
 
     f.view()->setBusy(1000);
