@@ -238,6 +238,16 @@ QVariantMap KeyEntryEditor::edit() const
     return mapOf(codes_, text_);
 }
 
+void KeyEntryEditor::commit()
+{
+    const QVariantMap entry = edit();
+    if (entry.isEmpty())
+        return;
+    emit edited(index_, entry);
+    if (codes_[0] == Macro)
+        emit macroChosen(codes_[2], text_);
+}
+
 QVariantMap KeyEntryEditor::restoreFactory()
 {
     if (!factoryEntries_ || index_ < 0 || index_ >= factoryEntries_->count())
@@ -247,5 +257,7 @@ QVariantMap KeyEntryEditor::restoreFactory()
     if (factory.codes == codes_ && factory.text == text_)
         return {};
     setEntry(factory.codes[0], factory.codes[1], factory.codes[2], factory.codes[3], factory.text);
-    return mapOf(codes_, text_);
+    const QVariantMap entry = mapOf(codes_, text_);
+    emit edited(index_, entry);
+    return entry;
 }

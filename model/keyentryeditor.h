@@ -113,12 +113,19 @@ public:
     // empty map when not. Another macro with the same run mode has the same codes: the name tells
     // them apart.
     Q_INVOKABLE QVariantMap edit() const;
-    // The button's factory entry into the edit; the entry when it differed (codes or text), an
-    // empty map when not.
+    // The dialog closes: a changed entry is announced (edited), and a macro entry's macro
+    // (macroChosen).
+    Q_INVOKABLE void commit();
+    // The button's factory entry into the edit, announced (edited) when it differed (codes or
+    // text); the entry then, an empty map when not.
     Q_INVOKABLE QVariantMap restoreFactory();
 
 signals:
     void changed();
+    // Button index now has entry ({keyCode0 … keyCode3, keyText}).
+    void edited(int index, const QVariantMap& entry);
+    // Button's entry runs the macro name from slot.
+    void macroChosen(int slot, const QString& name);
 
 private:
     QString nameOf(int usbCode) const;

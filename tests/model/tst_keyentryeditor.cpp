@@ -3,6 +3,7 @@
 #include "model/keyentryeditor.h"
 #include "model/keymatrixarea.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -213,13 +214,29 @@ void TestKeyEntryEditor::restoreFactory()
     f.editor.chooseMacro(QStringLiteral("Second"));
     QCOMPARE(codesOf(f.editor), (Codes{0x04, 0x01, 0x04, 0x00}));
     QCOMPARE(f.editor.edit().value(QStringLiteral("keyText")).toString(), QStringLiteral("Second"));
+    QSignalSpy edited(&f.editor, &KeyEntryEditor::edited);
+    QSignalSpy macro(&f.editor, &KeyEntryEditor::macroChosen);
+    f.editor.commit();
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.first().value(0).toInt(), 4);
+    QCOMPARE(macro.count(), 1);
+    QCOMPARE(macro.first().value(0).toInt(), 4);
+    QCOMPARE(macro.first().value(1).toString(), QStringLiteral("Second"));
     f.editor.setRunMode(2);
     QCOMPARE(f.editor.keyCode1(), 2);
 
     const QVariantMap factory = f.editor.restoreFactory();
     QCOMPARE(factory.value(QStringLiteral("keyCode2")).toInt(), 0xF3);
     QCOMPARE(codesOf(f.editor), (Codes{0x00, 0x00, 0xF3, 0x00}));
+    QCOMPARE(edited.count(), 2);
     QVERIFY(f.editor.restoreFactory().isEmpty());
+    QCOMPARE(edited.count(), 2);
+    QCOMPARE(macro.count(), 1);
+
+    // An unchanged entry is not announced on close.
+    f.editor.show(4);
+    f.editor.commit();
+    QCOMPARE(edited.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestKeyEntryEditor)

@@ -89,6 +89,11 @@ DialogFrame {
         entries: dialog.keys
         factoryEntries: dialog.factoryKeys
         keyNames: dialog.keyNames.keyCodeStr
+        onEdited: (index, entry) => dialog.entryEdited(index, entry)
+        onMacroChosen: (slot, name) => {
+            dialog.macroChosen(slot, name);
+            Session.keys.storeMacroName(slot, name);
+        }
     }
 
     // ---- Functions --------------------------------------------------------------------------
@@ -163,23 +168,14 @@ DialogFrame {
         keyAssigmentFocus();
         visible = false;
         closed();
-        const entry = entryEdit.edit();
-        if (entry.keyText !== undefined) {
-            entryEdited(entryEdit.keyIndex, entry);
-            if (entry.keyCode0 === KeyEntryEditor.Macro) {
-                macroChosen(entry.keyCode2, entry.keyText);
-                Session.keys.storeMacroName(entry.keyCode2, entry.keyText);
-            }
-        }
+        entryEdit.commit();
         keyAssigmentFocus();
     }
 
     // The restore icon: the button's factory entry, into the dialog and the panel. No macro is
     // sent.
     function restoreFactory() {
-        const entry = entryEdit.restoreFactory();
-        if (entry.keyText !== undefined)
-            entryEdited(entryEdit.keyIndex, entry);
+        entryEdit.restoreFactory();
     }
 
     // Closes every open drop-down but keep, and ends editing of the times input.

@@ -1,6 +1,5 @@
 import QtQml
 import Meridax.Pages
-import "../common"
 import "../Vx"
 
 // What a button can be assigned: the key assignment dialog's fixed choices, and the text of any
