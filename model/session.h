@@ -29,7 +29,7 @@ class Session : public QObject {
     // The last position announced by selected(), for a page built after it.
     Q_PROPERTY(int selectedPosition READ selectedPosition NOTIFY selected)
     Q_PROPERTY(int maxEntries READ maxEntries CONSTANT)
-    // Button assignment area.
+    // The button assignment (Session.keys).
     Q_PROPERTY(KeyMatrixArea* keys READ keys CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
@@ -53,7 +53,7 @@ public:
         // A file the user picks replaces a slot's file; false when cancelled or refused.
         std::function<bool(int slot)> importProfile;
         std::function<void(int slot)> exportProfile;
-        // Button assignment area.
+        // The button assignment (Session.keys).
         KeyMatrixArea::Seams keys;
     };
 
@@ -65,7 +65,7 @@ public:
     int activePosition() const;
     int selectedPosition() const { return selectedPosition_; }
     static int maxEntries() { return ProfileNames::kMaxProfiles; }
-    // Button assignment area.
+    // The button assignment (Session.keys).
     KeyMatrixArea* keys() { return &keys_; }
 
     // Reads the list; entry 0, the standard profile, takes standardName. The profile in use
@@ -122,7 +122,7 @@ signals:
 private:
     Seams seams_;
     ProfileListModel profiles_;
-    // Button assignment area.
+    // The button assignment (Session.keys).
     KeyMatrixArea keys_;
     int profileNo_ = -1;
     int selectedPosition_ = 0;

@@ -57,7 +57,7 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
             .resetProfile = [this](int slot) { resetProfile(slot); },
             .importProfile = [this](int slot) { return loadProfile(slot); },
             .exportProfile = [this](int slot) { saveProfile(slot); },
-            // Button assignment area.
+            // The button assignment (Session.keys).
             .keys =
                 [this] {
                     KeyMatrixArea::Seams keys = KeyMatrixArea::seamsOf(model_);

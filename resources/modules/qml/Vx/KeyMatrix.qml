@@ -51,8 +51,10 @@ Rectangle {
         Session.keys.restoreFactory();
     }
 
+    // The scene's guns feed the assignment; it keeps the last periods when the scene goes.
     Binding {
         target: Session.keys
+        restoreMode: Binding.RestoreNone
         property: "gunPeriods"
         value: panel.gunPeriods
     }

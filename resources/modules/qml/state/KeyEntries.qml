@@ -23,11 +23,13 @@ QtObject {
 
     property Binding textsOfKeys: Binding {
         target: Session.keys
+        restoreMode: Binding.RestoreNone
         property: "texts"
         value: entries.texts
     }
     property Binding namesOfKeys: Binding {
         target: Session.keys
+        restoreMode: Binding.RestoreNone
         property: "keyNames"
         value: entries.keyNames.keyCodeStr
     }
