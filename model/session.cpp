@@ -20,8 +20,8 @@ int storedSlotOf(const QVariant& stored)
 } // namespace
 
 Session::Session(Seams seams, QObject* parent, MouseModel* model)
-    : QObject(parent), seams_(std::move(seams)), profiles_(this), lighting_(model, this),
-      dpi_(model, this)
+    : QObject(parent), seams_(std::move(seams)), profiles_(this), keys_(seams_.keys, this),
+      lighting_(model, this), dpi_(model, this)
 {
     connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::activePositionChanged);
 }

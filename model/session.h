@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/dpiarea.h"
+#include "model/keymatrixarea.h"
 #include "model/lightingarea.h"
 #include "model/macroarea.h"
 #include "model/profilelistmodel.h"
@@ -36,6 +37,8 @@ class Session : public QObject {
     Q_PROPERTY(DpiArea* dpi READ dpi CONSTANT)
     // Macros: the list of macros and the macro edited (its host gives it its seams).
     Q_PROPERTY(MacroArea* macros READ macros CONSTANT)
+    // The button assignment (Session.keys).
+    Q_PROPERTY(KeyMatrixArea* keys READ keys CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -58,6 +61,8 @@ public:
         // A file the user picks replaces a slot's file; false when cancelled or refused.
         std::function<bool(int slot)> importProfile;
         std::function<void(int slot)> exportProfile;
+        // The button assignment (Session.keys).
+        KeyMatrixArea::Seams keys;
     };
 
     // The areas read, store and send through model; without one they only show.
@@ -74,6 +79,8 @@ public:
     int selectedPosition() const { return selectedPosition_; }
     static int maxEntries() { return ProfileNames::kMaxProfiles; }
     MacroArea* macros() { return &macros_; }
+    // The button assignment (Session.keys).
+    KeyMatrixArea* keys() { return &keys_; }
 
     // Reads the list; entry 0, the standard profile, takes standardName. The profile in use
     // becomes the entry whose slot storedSlot names (the stored text of the global setting), or
@@ -129,6 +136,8 @@ signals:
 private:
     Seams seams_;
     ProfileListModel profiles_;
+    // The button assignment (Session.keys).
+    KeyMatrixArea keys_;
     int profileNo_ = -1;
     int selectedPosition_ = 0;
     // ---- Lighting and DPI areas ----

@@ -59,6 +59,13 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
             .resetProfile = [this](int slot) { resetProfile(slot); },
             .importProfile = [this](int slot) { return loadProfile(slot); },
             .exportProfile = [this](int slot) { saveProfile(slot); },
+            // The button assignment (Session.keys).
+            .keys =
+                [this] {
+                    KeyMatrixArea::Seams keys = KeyMatrixArea::seamsOf(model_);
+                    keys.refuseNoLeftClick = [this] { refuse(Refusal::MatrixNoLeftClick); };
+                    return keys;
+                }(),
         },
         this, &model_);
     // A stored DPI value shows as the knob placed for it shows it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/keyentryeditor.h"
 #include "model/session.h"
 
 #include <QtQml/qqml.h>
@@ -65,4 +66,22 @@ struct SceneMacroRecorder {
     Q_GADGET
     QML_FOREIGN(MacroRecorder)
     QML_ANONYMOUS
+};
+
+// The button assignment reached through Session.keys, and its lists of entries.
+struct SceneKeyMatrixArea {
+    Q_GADGET
+    QML_FOREIGN(KeyMatrixArea)
+    QML_ANONYMOUS
+};
+struct SceneKeyEntryModel {
+    Q_GADGET
+    QML_FOREIGN(KeyEntryModel)
+    QML_ANONYMOUS
+};
+// The key assignment dialog's edit of an entry, made by the dialog.
+struct SceneKeyEntryEditor {
+    Q_GADGET
+    QML_FOREIGN(KeyEntryEditor)
+    QML_NAMED_ELEMENT(KeyEntryEditor)
 };

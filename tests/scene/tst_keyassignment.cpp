@@ -509,7 +509,8 @@ void TestKeyAssignment::restoreIcons()
     QCOMPARE(b.entry(), QStringLiteral("0000F300"));
     QCOMPARE(b.keyString(), QStringLiteral("Back Key"));
     QCOMPARE(b.panelEntry(4), QStringLiteral("0000F300"));
-    QVERIFY(b.isSave());
+    // The factory entry is the one saved: nothing waits for Save.
+    QVERIFY(!b.isSave());
     b.closeDialog();
     QVERIFY(f.lines().isEmpty());
 

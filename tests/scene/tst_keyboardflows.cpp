@@ -314,8 +314,10 @@ bool TestKeyboardFlows::run(Flow flow, Drive drive, const QString& key, Outcome&
 {
     SceneFixture f;
     f.setting(ApConfig, QStringLiteral("mouse/selectGun"), list({"0", "0", "0"}));
+    // AKM fires at another period than M416: putting it into a slot changes what the button
+    // assignment carries.
     f.writeFile(GunFile,
-                "[gunData]\n0=M416, L-Click, 10, 0, 10, 0\n1=AKM, L-Click, 10, 0, 20, 3\n");
+                "[gunData]\n0=M416, L-Click, 10, 0, 10, 0\n1=AKM, L-Click, 20, 0, 20, 3\n");
     if (!f.start() || !f.finishStartup())
         return false;
     f.clearTrace();

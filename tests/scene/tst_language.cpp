@@ -431,7 +431,7 @@ void TestLanguage::switchingChangesEveryTextAndSendsNothing()
 
     // Unsaved work on the pages: a button given the key 0x4D, a DPI change.
     f.eval(QStringLiteral("keyMatrixMain.modKeys.set(9, {keyCode0: 1, keyCode1: 0x4D, keyCode2: 0,"
-                          " keyCode3: 0, keyText: 'End'}); keyMatrixMain.isSave = true;"
+                          " keyCode3: 0, keyText: 'End'});"
                           " Session.dpi.setValue(7, 5950)"));
     f.clearTrace();
 

@@ -21,6 +21,10 @@ namespace {
 const QString ApConfig = QStringLiteral("setting/apConfig.bin");
 const QString P1 = QStringLiteral("setting/p1.bin");
 
+// An unsaved edit of the key matrix: button 10 becomes fire key End.
+constexpr char kKeyEdit[] =
+    "keyMatrixMain.modKeys.set(9, {keyCode0: 1, keyCode1: 0x4D, keyCode2: 10, keyCode3: 0})";
+
 const QColor SaveRed(QStringLiteral("#ff3030"));
 const QColor Blue(QStringLiteral("#09347f"));
 const QColor Orange(QStringLiteral("#cf3e00"));
@@ -342,9 +346,10 @@ void TestMainScreen::saveButton()
     const auto colour = [save] { return save->property("color").value<QColor>(); };
     QCOMPARE(colour(), Blue);
 
-    // An unsaved change on each page: the flag of the key matrix, a value of the areas.
+    // An unsaved change on each page: a value of its area.
     const QMap<QString, QString> change{
-        {QStringLiteral("keyMatrixMain"), QStringLiteral("keyMatrixMain.isSave = true")},
+        // The key matrix is unsaved once a button's entry differs from the saved one.
+        {QStringLiteral("keyMatrixMain"), QString::fromLatin1(kKeyEdit)},
         {QStringLiteral("dpiSettingMain"), QStringLiteral("Session.dpi.setValue(7, 5950)")},
         {QStringLiteral("lightControlMain"), QStringLiteral("Session.lighting.setSpeed(3)")}};
     for (const QString& page : flags) {
@@ -381,8 +386,8 @@ void TestMainScreen::resetDialog()
                           QStringLiteral("800"), QStringLiteral("800")});
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
-    f.eval(QStringLiteral("keyMatrixMain.isSave = true; Session.dpi.setValue(7, 5950); "
-                          "Session.lighting.setSpeed(3)"));
+    f.eval(QString::fromLatin1(kKeyEdit) +
+           QStringLiteral("; Session.dpi.setValue(7, 5950); Session.lighting.setSpeed(3)"));
 
     QQuickItem* dialog = f.item(QStringLiteral("resetDialog"));
     QQuickItem* mask = f.item(QStringLiteral("mask"));
@@ -914,7 +919,7 @@ void TestMainScreen::busyPeriodBlocksInput()
     SceneFixture f;
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
-    f.eval(QStringLiteral("keyMatrixMain.isSave = true"));
+    f.eval(QString::fromLatin1(kKeyEdit));
     f.clearTrace();
 
     f.view()->setBusy(1000);

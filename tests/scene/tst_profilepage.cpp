@@ -549,6 +549,9 @@ void TestProfilePage::switchClearsUnsavedChanges()
 {
     SceneFixture f;
     f.setting(NameBin, ProfileNames, list({"Standard0", "A1"}));
+    // Button 3 differs from its factory entry, so that the restore icon changes it.
+    f.setting(QStringLiteral("setting/p1.bin"), QStringLiteral("mouseKeyMatrix/2"),
+              list({"5", "0", "1", "0"}));
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
     QQuickItem* save = f.item(QStringLiteral("saveButton"));

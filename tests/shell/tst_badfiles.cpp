@@ -218,7 +218,9 @@ void TestBadFiles::damagedProfileAtStartSendsTheFactoryMatrix()
         QCOMPARE(b.panelEntry(0), QStringLiteral("0000F000"));
         QCOMPARE(b.panelEntry(7), QStringLiteral("00F01E02"));
         f.clearTrace();
-        f.eval(QStringLiteral("keyMatrixMain.isSave = true"));
+        // An edit of a button the picture does not show leaves the matrix for Save.
+        f.eval(QStringLiteral("keyMatrixMain.modKeys.set(9, {keyCode0: 1, keyCode1: 0x4D, "
+                              "keyCode2: 10, keyCode3: 0})"));
         f.click(QStringLiteral("saveButton"));
         QCOMPARE(matrixWrites(f), 1);
         QVERIFY(clicksLeft(f.mouse->memory().keyMatrices.value(1)));

@@ -181,7 +181,6 @@ Item {
         // belonged to what they showed before.
         function resendProfile() {
             sendCurrentProfile();
-            keyMatrixMain.isSave = false;
         }
 
         // A text field being typed in gives up the focus, which takes its text; other focus
@@ -349,7 +348,6 @@ Item {
         if (screenMain.resetDialog)
             screenMain.resetDialog.visible = false;
         mask.visible = false;
-        keyMatrixMain.isSave = false;
         Native.bridge.resetProfile(profileList.profileNo);
         // The factory guns first: the button assignment carries the slotted guns' periods.
         gunSlots.resetRows();
@@ -364,10 +362,8 @@ Item {
         const any = screenMain.isUnsaved;
         if (any)
             screenMain.scene.controlUIEnable(false);
-        if (keyMatrixMain.isSave) {
-            keyMatrixMain.isSave = false;
-            keyMatrixMain.modKeys.saveData();
-        }
+        if (Session.keys.dirty)
+            Session.keys.save();
         if (Session.dpi.dirty)
             Session.dpi.save();
         if (Session.lighting.dirty)
@@ -434,7 +430,6 @@ Item {
     }
     GunSlots {
         id: gunSlots
-        onSlottedChanged: keyMatrixMain.isSave = true
     }
     DesktopPointer {
         id: desktopPointer
@@ -506,7 +501,7 @@ Item {
             }
             onClickBtn: (index) => {
                 mouseMain.selectKey = index;
-                if (keyMatrixMain.modKeys.checkOneLeftKey())
+                if (Session.keys.checkOneLeftKey(index))
                     return;
                 d.openKeyAssignment(index);
                 mask.visible = true;
@@ -819,10 +814,7 @@ Item {
                         mask.visible = false;
                     mouseMain.selectKey = -1;
                 }
-                onEntryEdited: (index, entry) => {
-                    keyMatrixMain.modKeys.set(index, entry);
-                    keyMatrixMain.isSave = true;
-                }
+                onEntryEdited: (index, entry) => keyMatrixMain.modKeys.set(index, entry)
                 onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
                 onMacroEditorRequested: d.openDialog(d.macroEditor())
                 Component.onCompleted: screenMain.keyAssigmentMain = keyAssigmentMain

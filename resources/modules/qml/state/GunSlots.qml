@@ -4,8 +4,9 @@ import "../common"
 import Meridax.Pages
 
 // The six guns of the gun editor and the three gun slots of the mouse. The screen keeps them: the
-// key function panel sends the fire periods of the slotted guns with the button assignment, and
-// the factory reset sets them back, whether or not the editor was ever built. Every change of a
+// button assignment sends the fire periods of the slotted guns (periods) with the matrix, and is
+// unsaved while they differ from those it sent; the factory reset sets them back, whether or not
+// the editor was ever built. Every change of a
 // gun goes to the gun file at once; the slots go to the mouse when the editor closes after a
 // change (isSave), or at the reset.
 QtObject {
@@ -33,9 +34,6 @@ QtObject {
 
     // sendReset() ran: whoever shows the guns shows slot 1 and its gun.
     signal reset()
-    // The user changed what the button assignment carries: the fire period of a slotted gun, or
-    // the gun in a slot. The assignment must go out again for the mouse to fire at that period.
-    signal slottedChanged()
 
     function slots(): var {
         return [selectGun1, selectGun2, selectGun3];
@@ -103,7 +101,6 @@ QtObject {
         assign(slot, index);
         Native.bridge.setGlobalData(SettingKeys.selectGun, slots());
         isSave = true;
-        slottedChanged();
     }
 
     // A finished field of the gun `index`: when it holds a new value, the gun takes it and is
@@ -113,8 +110,6 @@ QtObject {
             return;
         setRow(index, role, text);
         saveData(index, false);
-        if (role === "gunPeriod" && slots().includes(index))
-            slottedChanged();
     }
 
     // Saves gun `index` to the gun file, or every gun when all.

@@ -1,11 +1,11 @@
 import QtQml
 import Meridax.Pages
-import "../common"
 import "../Vx"
 
 // What a button can be assigned: the key assignment dialog's fixed choices, and the text of any
 // entry as the key function panel and the dialog's title show it. Kept by the screen, so that the
-// panel names its entries whether or not the dialog was ever built.
+// panel names its entries whether or not the dialog was ever built: the button assignment
+// (Session.keys) names them with the texts given here.
 QtObject {
     id: entries
 
@@ -21,9 +21,21 @@ QtObject {
     readonly property var shortcutChoices: KeyTable.choices(KeyTable.Shortcut)
     readonly property var gunChoices: KeyTable.choices(KeyTable.Gun)
 
+    property Binding textsOfKeys: Binding {
+        target: Session.keys
+        restoreMode: Binding.RestoreNone
+        property: "texts"
+        value: entries.texts
+    }
+    property Binding namesOfKeys: Binding {
+        target: Session.keys
+        restoreMode: Binding.RestoreNone
+        property: "keyNames"
+        value: entries.keyNames.keyCodeStr
+    }
+
     // The text of an entry, as the panel and the title show it.
     function keyCodeToString(c0: int, c1: int, c2: int, c3: int): string {
-        return Native.bridge.keyCodeToString(c0, c1, c2, c3, entries.texts,
-                                             entries.keyNames.keyCodeStr);
+        return Session.keys.keyCodeToString(c0, c1, c2, c3);
     }
 }
