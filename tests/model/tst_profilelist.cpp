@@ -28,6 +28,7 @@ struct Fixture {
                 return importAccepted;
             },
         .exportProfile = [this](int slot) { calls << QStringLiteral("export %1").arg(slot); },
+        .keys = {},
     }};
 
     explicit Fixture(QStringList list, const QVariant& inUse = 0) : stored(std::move(list))
