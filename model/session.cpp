@@ -21,8 +21,12 @@ int storedSlotOf(const QVariant& stored)
 
 Session::Session(Seams seams, QObject* parent, MouseModel* model)
     : QObject(parent), seams_(std::move(seams)), profiles_(this), keys_(seams_.keys, this),
-      lighting_(model, this), dpi_(model, this)
+      lighting_(model, this), dpi_(model, this), guns_(model, this)
 {
+    // The button assignment sends the slotted guns' periods with its matrix.
+    keys_.setGunPeriods(guns_.periods());
+    connect(&guns_, &GunArea::periodsChanged, this,
+            [this] { keys_.setGunPeriods(guns_.periods()); });
     connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::activePositionChanged);
 }
 

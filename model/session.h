@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/dpiarea.h"
+#include "model/gunarea.h"
 #include "model/keymatrixarea.h"
 #include "model/lightingarea.h"
 #include "model/macroarea.h"
@@ -39,6 +40,8 @@ class Session : public QObject {
     Q_PROPERTY(MacroArea* macros READ macros CONSTANT)
     // The button assignment (Session.keys).
     Q_PROPERTY(KeyMatrixArea* keys READ keys CONSTANT)
+    // The guns and gun slots (Session.guns); the slotted guns' periods feed Session.keys.
+    Q_PROPERTY(GunArea* guns READ guns CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -81,6 +84,8 @@ public:
     MacroArea* macros() { return &macros_; }
     // The button assignment (Session.keys).
     KeyMatrixArea* keys() { return &keys_; }
+    // The guns and gun slots (Session.guns).
+    GunArea* guns() { return &guns_; }
 
     // Reads the list; entry 0, the standard profile, takes standardName. The profile in use
     // becomes the entry whose slot storedSlot names (the stored text of the global setting), or
@@ -144,4 +149,6 @@ private:
     LightingArea lighting_;
     DpiArea dpi_;
     MacroArea macros_{{}, this};
+    // The guns and gun slots (Session.guns).
+    GunArea guns_;
 };

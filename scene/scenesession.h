@@ -85,3 +85,15 @@ struct SceneKeyEntryEditor {
     QML_FOREIGN(KeyEntryEditor)
     QML_NAMED_ELEMENT(KeyEntryEditor)
 };
+
+// The guns and gun slots reached through Session.guns, and their list of guns.
+struct SceneGunArea {
+    Q_GADGET
+    QML_FOREIGN(GunArea)
+    QML_ANONYMOUS
+};
+struct SceneGunRowModel {
+    Q_GADGET
+    QML_FOREIGN(GunRowModel)
+    QML_ANONYMOUS
+};

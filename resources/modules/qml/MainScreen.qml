@@ -251,7 +251,7 @@ Item {
             bridge.setCurrentProfile(profileList.profileNo);
 
             macroLibrary.init();
-            gunSlots.init();
+            Session.guns.load(false);
             if (screenMain.keyAssigmentMain)
                 screenMain.keyAssigmentMain.init();
 
@@ -350,10 +350,10 @@ Item {
         mask.visible = false;
         Native.bridge.resetProfile(profileList.profileNo);
         // The factory guns first: the button assignment carries the slotted guns' periods.
-        gunSlots.resetRows();
+        Session.guns.resetRows();
         d.sendCurrentProfile();
         setDpiStage(2);
-        gunSlots.sendReset();
+        Session.guns.sendReset();
         screenMain.scene.controlUIEnable(true);
     }
 
@@ -493,7 +493,6 @@ Item {
             keyCount: mouseMain.keyCount
             selectKey: mouseMain.selectKey
             entries: keyEntries
-            gunPeriods: gunSlots.periods
             onEnterBtn: (index) => mouseMain.selectKey = index
             onLeaveBtn: (index) => {
                 if (!d.shown(screenMain.keyAssigmentMain))
@@ -769,7 +768,6 @@ Item {
                 id: gunControlMain
                 objectName: "gunControlMain"
                 visible: false
-                guns: gunSlots
                 gunControlLang: sceneTexts.gunControl
                 onClosed: mask.visible = false
                 Component.onCompleted: screenMain.gunControlMain = gunControlMain

@@ -6,20 +6,18 @@ import "../state"
 import Meridax.Pages
 
 // The gun editor: six guns, the three gun slots of the mouse, and the chosen gun's vertical
-// offset, fire period and repeat count. The guns and slots are the screen's (GunSlots); every
-// edit goes to the gun file at once, and the slots go to the mouse when the editor is closed
-// after a change.
+// offset, fire period and repeat count. The guns and slots are Session.guns; every edit goes to the
+// gun file at once, and the slots go to the mouse when the editor is closed after a change.
 DialogFrame {
     id: gunPage
 
-    required property GunSlots guns
     required property var gunControlLang
 
-    readonly property int selectGun1: guns.selectGun1
-    readonly property int selectGun2: guns.selectGun2
-    readonly property int selectGun3: guns.selectGun3
-    readonly property bool isSave: guns.isSave
-    readonly property ListModel gunNumberModel: guns.rows
+    readonly property int selectGun1: Session.guns.selectGun1
+    readonly property int selectGun2: Session.guns.selectGun2
+    readonly property int selectGun3: Session.guns.selectGun3
+    readonly property bool isSave: Session.guns.dirty
+    readonly property var gunNumberModel: Session.guns.rows
     property alias gunNumber_lv: gunList
     // The pictures are loaded when the editor is first opened: most sessions never open it.
     property bool pictures: false
@@ -41,7 +39,7 @@ DialogFrame {
         gunPage.gunControlFocus();
         gunPage.visible = false;
         gunPage.closed();
-        gunPage.guns.sendIfChanged();
+        Session.guns.sendIfChanged();
     }
     onBackgroundPressed: gunPage.gunControlFocus()
 
@@ -51,7 +49,7 @@ DialogFrame {
     }
 
     Connections {
-        target: gunPage.guns
+        target: Session.guns
         // The factory reset: slot 1 and its gun.
         function onReset() {
             slotList.currentSelect = 0;
@@ -64,13 +62,13 @@ DialogFrame {
         if (index < 0 || index >= gunNumberModel.count)
             return;
         const g = gunNumberModel.get(index);
-        yField.textValue = g.gunY;
-        dot.y = PageMath.gunDotY(StoredValue.integer(g.gunY));
-        const period = StoredValue.integer(g.gunPeriod);
-        periodControl.sliderControl.setValue(PageMath.gunPeriodKnob(period));
-        periodControl.textValue = PageMath.gunPeriodForKnob(PageMath.gunPeriodKnob(period)) + "MS";
-        timesField.textValue = g.gunTimes;
-        endness.isSelect = (Number(g.gunTimes) || 0) === 0;
+        yField.textValue = String(g.gunY);
+        dot.y = PageMath.gunDotY(g.gunY);
+        const knob = PageMath.gunPeriodKnob(g.gunPeriod);
+        periodControl.sliderControl.setValue(knob);
+        periodControl.textValue = PageMath.gunPeriodForKnob(knob) + "MS";
+        timesField.textValue = String(g.gunTimes);
+        endness.isSelect = g.gunTimes === 0;
     }
 
     function gunControlFocus() {
@@ -90,13 +88,8 @@ DialogFrame {
     function chooseGun(index: int) {
         gunControlFocus();
         gunList.currentIndex = index;
-        guns.choose(slotList.currentSelect, index);
+        Session.guns.choose(slotList.currentSelect, index);
         loadGunData(index);
-    }
-
-    // A finished field of the current gun.
-    function takeField(role: string, text: string) {
-        guns.setField(gunList.currentIndex, role, text);
     }
 
     // Opened on the gun of slot 1 (the main screen sets the list's row): show it with its slot.
@@ -212,7 +205,7 @@ DialogFrame {
                 onPositionChanged: yField.textValue = String(PageMath.gunOffsetForDot(dot.y))
                 onReleased: {
                     yField.textValue = String(PageMath.gunOffsetForDot(dot.y));
-                    gunPage.takeField("gunY", yField.textValue);
+                    Session.guns.setOffset(gunList.currentIndex, Number(yField.textValue));
                 }
             }
         }
@@ -257,7 +250,7 @@ DialogFrame {
                         const v = Math.max(0, Math.min(PageMath.gunOffsetMax,
                                                         Number(yField.textValue) || 0));
                         dot.y = PageMath.gunDotY(v);
-                        gunPage.takeField("gunY", String(v));
+                        Session.guns.setOffset(gunList.currentIndex, v);
                     }
                 }
             }
@@ -293,7 +286,7 @@ DialogFrame {
                     const times = Number(timesField.textValue) || 0;
                     // Without end exactly when the count is 0.
                     endness.isSelect = times === 0;
-                    gunPage.takeField("gunTimes", String(times));
+                    Session.guns.setTimes(gunList.currentIndex, times);
                 }
             }
         }
@@ -314,7 +307,7 @@ DialogFrame {
                 gunPage.gunControlFocus();
                 const times = checking ? 0 : Math.max(1, Number(timesField.textValue) || 0);
                 timesField.textValue = String(times);
-                gunPage.takeField("gunTimes", String(times));
+                Session.guns.setTimes(gunList.currentIndex, times);
                 endness.isSelect = !checking;
             }
         }
@@ -350,7 +343,7 @@ DialogFrame {
         }
         // Released (or arrived after a click on the track): the current row takes the period.
         function onValueChangeDelay(tmpValue) {
-            gunPage.takeField("gunPeriod", String(PageMath.gunPeriodForKnob(tmpValue)));
+            Session.guns.setPeriod(gunList.currentIndex, PageMath.gunPeriodForKnob(tmpValue));
         }
     }
 
@@ -382,7 +375,7 @@ DialogFrame {
         onBtnClick: gunPage.gunControlFocus()
         // The slot's gun becomes current; no assignment changes.
         onValueChange: (index) => {
-            const gun = gunPage.guns.slots()[index];
+            const gun = [gunPage.selectGun1, gunPage.selectGun2, gunPage.selectGun3][index];
             gunList.currentIndex = gun;
             gunPage.loadGunData(gun);
         }

@@ -21,10 +21,8 @@ Rectangle {
     // The buttons the mouse picture shows, and the one selected there.
     required property int keyCount
     required property int selectKey
-    // The texts of entries (they name the assignment's entries), and the fire periods of the guns
-    // in gun slots 1 to 3, which go out with the matrix.
+    // The texts of entries (they name the assignment's entries).
     required property KeyEntries entries
-    required property var gunPeriods
 
     signal enterBtn(int index)
     signal leaveBtn(int index)
@@ -51,13 +49,6 @@ Rectangle {
         Session.keys.restoreFactory();
     }
 
-    // The scene's guns feed the assignment; it keeps the last periods when the scene goes.
-    Binding {
-        target: Session.keys
-        restoreMode: Binding.RestoreNone
-        property: "gunPeriods"
-        value: panel.gunPeriods
-    }
     Connections {
         target: Session.keys
         function onFactoryMacroRestored(slot: int, name: string) {
