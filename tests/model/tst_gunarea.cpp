@@ -23,6 +23,14 @@ const QString SelectGun = QStringLiteral("mouse/selectGun");
 // A gun as the gun file keeps it: name, key, period, x, y, times.
 using Gun = QStringList;
 
+QStringList texts(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* item : items)
+        out << QString::fromLatin1(item);
+    return out;
+}
+
 // A mouse model over a copy of the shipped modules folder, with the gun file and the stored
 // slots replaced where given, on a virtual 553 gun mouse.
 struct Fixture {
@@ -31,13 +39,13 @@ struct Fixture {
     std::unique_ptr<MouseModel> model;
     std::unique_ptr<GunArea> area;
 
-    explicit Fixture(const QByteArray& gunFile = {}, const QVariant& slots = {})
+    explicit Fixture(const QByteArray& gunFile = {}, const QVariant& storedSlots = {})
     {
         if (!gunFile.isEmpty())
             modules.write(GunFile, gunFile);
-        if (slots.isValid()) {
+        if (storedSlots.isValid()) {
             QSettings global(modules.file(ApConfig), QSettings::IniFormat);
-            global.setValue(SelectGun, slots);
+            global.setValue(SelectGun, storedSlots);
         }
         model = std::make_unique<MouseModel>(MouseModel::Seams{.modulesDir = modules.dir()});
         model->setDeviceLink(link.link.get());
@@ -65,11 +73,11 @@ struct Fixture {
 };
 
 // What the gun operation itself sends for the three slots (repeat count, x, y each).
-QStringList sentDirectly(const QList<std::array<qint64, 3>>& slots)
+QStringList sentDirectly(const QList<std::array<qint64, 3>>& sent)
 {
     Fixture f;
-    for (int slot = 0; slot < slots.size(); ++slot)
-        f.model->guns().mouseSendGundata(slot + 1, slots[slot]);
+    for (int slot = 0; slot < sent.size(); ++slot)
+        f.model->guns().mouseSendGundata(slot + 1, sent[slot]);
     return f.lines();
 }
 
@@ -99,31 +107,31 @@ private slots:
 void TestGunArea::load_data()
 {
     QTest::addColumn<QByteArray>("gunFile");
-    QTest::addColumn<QVariant>("slots");
+    QTest::addColumn<QVariant>("storedSlots");
     QTest::addColumn<Gun>("row3"); // name, key, period, x, y, times as shown
     QTest::addColumn<QList<int>>("shownSlots");
     QTest::addColumn<QList<int>>("periods");
 
-    const Gun scar{"SCAR-L", "L-Click", "10", "0", "10", "0"};
+    const Gun scar = texts({"SCAR-L", "L-Click", "10", "0", "10", "0"});
     QTest::newRow("shipped") << QByteArray() << QVariant() << scar << QList<int>{0, 1, 2}
                              << QList<int>{10, 10, 10};
     QTest::newRow("a gun of its own")
         << QByteArray("[gunData]\n3=Mk14, R-Click, 45, 2, 64, 255\n")
-        << QVariant(QStringList{"3", "3", "0"}) << Gun{"Mk14", "R-Click", "45", "2", "64", "255"}
+        << QVariant(texts({"3", "3", "0"})) << texts({"Mk14", "R-Click", "45", "2", "64", "255"})
         << QList<int>{3, 3, 0} << QList<int>{45, 45, 10};
     // Entries that are empty, not numbers or out of range keep what was shown.
     QTest::newRow("unusable entries")
-        << QByteArray("[gunData]\n3=, , 500, x, 99, -1\n") << QVariant(QStringList{"1", "6", "-1"})
-        << scar << QList<int>{0, 0, 0} << QList<int>{10, 10, 10};
+        << QByteArray("[gunData]\n3=, , 500, x, 99, -1\n") << QVariant(texts({"1", "6", "-1"}))
+        << scar << QList<int>{1, 0, 0} << QList<int>{10, 10, 10};
     QTest::newRow("period limits")
         << QByteArray("[gunData]\n3=SCAR-L, L-Click, 4, 0, 0, 0\n"
                       "0=M416, L-Click, 90, 0, 0, 0\n")
-        << QVariant(QStringList{"3", "0", "1"}) << Gun{"SCAR-L", "L-Click", "4", "0", "0", "0"}
+        << QVariant(texts({"3", "0", "1"})) << texts({"SCAR-L", "L-Click", "4", "0", "0", "0"})
         << QList<int>{3, 0, 1} << QList<int>{4, 90, 10};
     QTest::newRow("period below the range")
-        << QByteArray("[gunData]\n3=SCAR-L, L-Click, 3\n") << QVariant(QStringList{"3", "3", "3"})
+        << QByteArray("[gunData]\n3=SCAR-L, L-Click, 3\n") << QVariant(texts({"3", "3", "3"}))
         << scar << QList<int>{3, 3, 3} << QList<int>{10, 10, 10};
-    QTest::newRow("too few slots") << Shipped << QVariant(QStringList{"4", "5"}) << scar
+    QTest::newRow("too few slots") << Shipped << QVariant(texts({"4", "5"})) << scar
                                    << QList<int>{0, 0, 0} << QList<int>{10, 10, 10};
 }
 
@@ -131,12 +139,12 @@ void TestGunArea::load_data()
 void TestGunArea::load()
 {
     QFETCH(QByteArray, gunFile);
-    QFETCH(QVariant, slots);
+    QFETCH(QVariant, storedSlots);
     QFETCH(Gun, row3);
     QFETCH(QList<int>, shownSlots);
     QFETCH(QList<int>, periods);
 
-    Fixture f(gunFile, slots);
+    Fixture f(gunFile, storedSlots);
     f.model->store().syncAll();
     const auto before = f.modules.snapshot();
     f.area->load(false);
@@ -204,13 +212,13 @@ void TestGunArea::editsGoToTheFileAtOnce_data()
     QTest::addColumn<Gun>("onDisk");
     QTest::addColumn<bool>("dirty");
 
-    const Gun akm{"AKM", "L-Click", "10", "0", "10", "0"};
+    const Gun akm = texts({"AKM", "L-Click", "10", "0", "10", "0"});
     QTest::newRow("offset") << Edit([](GunArea& a) { a.setOffset(1, 64); }) << 1
-                            << Gun{"AKM", "L-Click", "10", "0", "64", "0"} << true;
+                            << texts({"AKM", "L-Click", "10", "0", "64", "0"}) << true;
     QTest::newRow("period") << Edit([](GunArea& a) { a.setPeriod(1, 4); }) << 1
-                            << Gun{"AKM", "L-Click", "4", "0", "10", "0"} << true;
+                            << texts({"AKM", "L-Click", "4", "0", "10", "0"}) << true;
     QTest::newRow("repeat count") << Edit([](GunArea& a) { a.setTimes(1, 7); }) << 1
-                                  << Gun{"AKM", "L-Click", "10", "0", "10", "7"} << true;
+                                  << texts({"AKM", "L-Click", "10", "0", "10", "7"}) << true;
     // Out of range, or no such gun: nothing changes.
     QTest::newRow("offset beyond 64")
         << Edit([](GunArea& a) { a.setOffset(1, 65); }) << 1 << akm << false;
@@ -241,7 +249,7 @@ void TestGunArea::editsGoToTheFileAtOnce()
     edit(*f.area);
     QCOMPARE(f.onDisk(gun), onDisk);
     QCOMPARE(f.area->dirty(), dirty);
-    QCOMPARE(f.slotsOnDisk(), (QStringList{"0", "1", "2"}));
+    QCOMPARE(f.slotsOnDisk(), texts({"0", "1", "2"}));
     QCOMPARE(f.lines(), QStringList());
 }
 
@@ -252,7 +260,7 @@ void TestGunArea::sendAndSave()
     Fixture f;
     f.area->load(false);
     f.area->choose(1, 4);
-    QCOMPARE(f.slotsOnDisk(), (QStringList{"0", "4", "2"}));
+    QCOMPARE(f.slotsOnDisk(), texts({"0", "4", "2"}));
     f.area->setTimes(4, 3);
     f.area->setOffset(4, 20);
     f.area->setOffset(2, 64);
@@ -272,10 +280,10 @@ void TestGunArea::sendAndSave()
     f.link.backend.trace().clear();
     f.area->save();
     QCOMPARE(f.lines(), expected);
-    QCOMPARE(f.onDisk(0), (Gun{"M416", "L-Click", "10", "0", "10", "0"}));
-    QCOMPARE(f.onDisk(4), (Gun{"UNP9", "L-Click", "10", "0", "20", "3"}));
-    QCOMPARE(f.onDisk(5), (Gun{"Thomson", "L-Click", "10", "0", "10", "0"}));
-    QCOMPARE(f.slotsOnDisk(), (QStringList{"0", "4", "2"}));
+    QCOMPARE(f.onDisk(0), texts({"M416", "L-Click", "10", "0", "10", "0"}));
+    QCOMPARE(f.onDisk(4), texts({"UNP9", "L-Click", "10", "0", "20", "3"}));
+    QCOMPARE(f.onDisk(5), texts({"Thomson", "L-Click", "10", "0", "10", "0"}));
+    QCOMPARE(f.slotsOnDisk(), texts({"0", "4", "2"}));
     QVERIFY(!f.area->dirty());
 }
 
@@ -284,7 +292,7 @@ void TestGunArea::sendAndSave()
 void TestGunArea::factoryReset()
 {
     Fixture f(Shipped.left(Shipped.indexOf("\n3=")) + "\n3=SCAR-L, L-Click, 30, 0, 40, 2\n",
-              QStringList{"3", "3", "3"});
+              texts({"3", "3", "3"}));
     f.area->load(false);
     f.area->setPeriod(0, 50);
     QSignalSpy periods(f.area.get(), &GunArea::periodsChanged);
@@ -296,12 +304,12 @@ void TestGunArea::factoryReset()
     QCOMPARE(periods.size(), 1);
     QCOMPARE(f.area->periods(), (QList<int>{9, 9, 9}));
     QCOMPARE(f.shownSlots(), (QList<int>{0, 1, 2}));
-    QCOMPARE(f.slotsOnDisk(), (QStringList{"0", "1", "2"}));
-    QCOMPARE(f.onDisk(0), (Gun{"M416", "L-Click", "9", "0", "5", "0"}));
-    QCOMPARE(f.onDisk(1), (Gun{"AKM", "L-Click", "9", "0", "7", "0"}));
-    QCOMPARE(f.onDisk(2), (Gun{"M16A4", "L-Click", "9", "0", "8", "0"}));
+    QCOMPARE(f.slotsOnDisk(), texts({"0", "1", "2"}));
+    QCOMPARE(f.onDisk(0), texts({"M416", "L-Click", "9", "0", "5", "0"}));
+    QCOMPARE(f.onDisk(1), texts({"AKM", "L-Click", "9", "0", "7", "0"}));
+    QCOMPARE(f.onDisk(2), texts({"M16A4", "L-Click", "9", "0", "8", "0"}));
     // A gun outside the first three keeps its own.
-    QCOMPARE(f.onDisk(3), (Gun{"SCAR-L", "L-Click", "30", "0", "40", "2"}));
+    QCOMPARE(f.onDisk(3), texts({"SCAR-L", "L-Click", "30", "0", "40", "2"}));
     QCOMPARE(reset.size(), 0);
 
     f.area->sendReset();

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import "../common"
-import "../state"
 import Meridax.Pages
 
 // The gun editor: six guns, the three gun slots of the mouse, and the chosen gun's vertical
