@@ -225,7 +225,7 @@ DialogFrame {
                     id: xField
                     objectName: "xField"
                     label: gunPage.gunControlLang[GunText.XAxis]
-                    maxValue: 64
+                    maxValue: SettingTable.gunOffset.to
                     enabled: false
                     textValue: "0"
                 }
@@ -242,12 +242,13 @@ DialogFrame {
                     id: yField
                     objectName: "yField"
                     label: gunPage.gunControlLang[GunText.YAxis]
-                    maxValue: 64
+                    maxValue: SettingTable.gunOffset.to
                     textValue: "10"
                     onInputSignal: gunPage.closeLists()
                     onEndInputSignal: {
-                        const v = Math.max(0, Math.min(PageMath.gunOffsetMax,
-                                                        Number(yField.textValue) || 0));
+                        const range = SettingTable.gunOffset;
+                        const v = Math.max(range.from,
+                                           Math.min(range.to, Number(yField.textValue) || 0));
                         dot.y = PageMath.gunDotY(v);
                         Session.guns.setOffset(gunList.currentIndex, v);
                     }
@@ -278,7 +279,7 @@ DialogFrame {
                 id: timesField
                 objectName: "timesField"
                 label: gunPage.gunControlLang[GunText.Times]
-                maxValue: 255
+                maxValue: SettingTable.gunTimes.to
                 textValue: "0"
                 onInputSignal: gunPage.closeLists()
                 onEndInputSignal: {
