@@ -1,9 +1,10 @@
 // The program against the floor of its stack (bench_floor: a frameless 1024 × 640 QQuickWidget
 // with the software scene graph showing one text), both from the same Qt, in one run, under the
 // X display in $DISPLAY, each the median of five starts:
-//   start → window mapped; peak resident memory; private dirty memory after 20 s hidden in the
-//   tray; showing from the tray (a second start of the program asks the first to show) → the
-//   first frame drawn whole, against the floor's start → mapped; CPU while idle in the tray.
+//   start → window mapped; start → the first frame drawn whole; peak resident memory; private dirty
+//   memory after 20 s hidden in the tray; showing from the tray (a second start of the program asks
+//   the first to show) → the first frame drawn whole, against the floor's start → mapped; CPU while
+//   idle in the tray.
 // The program runs on the virtual mouse with a copy of the shipped modules. A tray is started
 // (trayer) when the display has none, since the window hides only where there is one, and a
 // session bus when there is none. The screen must hold the whole window, so that it can be read
@@ -141,6 +142,7 @@ double median(std::vector<double> values)
 
 struct Figures {
     std::vector<double> mappedMs;
+    std::vector<double> wholeMs; // start → first frame drawn whole
     std::vector<double> peakMiB;
     std::vector<double> dirtyMiB; // hidden (the floor: shown) for kHiddenSeconds
     std::vector<double> showMs;   // show from the tray → first frame drawn whole
@@ -173,6 +175,8 @@ Figures measure(Display* display, const Program& program, const QProcessEnvironm
             return out;
         }
         out.mappedMs.push_back(m.ms);
+        // Read back only once mapped: the reading costs the X server time the start would miss.
+        out.wholeMs.push_back(firstWholeFrame(display, m.window, timer, 20000));
         QThread::sleep(kSettleSeconds);
         if (program.hide) {
             program.hide(m.window);
@@ -322,6 +326,9 @@ int main(int argc, char** argv)
         << "|---|---|---|---|\n";
     out << "| start -> window mapped | " << number(mapped, 0) << " ms | " << number(floorMapped, 0)
         << " ms | " << number(mapped / floorMapped, 2) << "x |\n";
+    out << "| start -> first whole frame | " << number(median(program.wholeMs), 0) << " ms | "
+        << number(median(floor.wholeMs), 0) << " ms | "
+        << number(median(program.wholeMs) / median(floor.wholeMs), 2) << "x |\n";
     out << "| peak resident memory | " << number(peak, 1) << " MiB | " << number(floorPeak, 1)
         << " MiB | +" << number(peak - floorPeak, 1) << " MiB |\n";
     out << "| private dirty memory, " << kHiddenSeconds << " s in the tray (floor: shown) | "
