@@ -176,7 +176,12 @@ Figures measure(Display* display, const Program& program, const QProcessEnvironm
         }
         out.mappedMs.push_back(m.ms);
         // Read back only once mapped: the reading costs the X server time the start would miss.
-        out.wholeMs.push_back(firstWholeFrame(display, m.window, timer, 20000));
+        const double whole = firstWholeFrame(display, m.window, timer, 20000);
+        if (whole < 0) {
+            out.error = program.path + QStringLiteral(": the window never stood still");
+            return out;
+        }
+        out.wholeMs.push_back(whole);
         QThread::sleep(kSettleSeconds);
         if (program.hide) {
             program.hide(m.window);
@@ -190,22 +195,22 @@ Figures measure(Display* display, const Program& program, const QProcessEnvironm
                                1024.0);
         if (program.hide) {
             // Started again, the program asks the running one to show its window and ends.
-            QProcess again;
-            again.setProcessEnvironment(env);
-            again.setStandardOutputFile(QProcess::nullDevice());
-            again.setStandardErrorFile(QProcess::nullDevice());
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.setStandardOutputFile(QProcess::nullDevice());
+            second.setStandardErrorFile(QProcess::nullDevice());
             QElapsedTimer shown;
             shown.start();
-            again.start(program.path, program.args);
-            const Mapped back = waitForMap(display, shown, 20000);
-            const double whole =
-                back.ms < 0 ? -1 : firstWholeFrame(display, back.window, shown, 20000);
-            again.waitForFinished(5000);
-            if (whole < 0) {
+            second.start(program.path, program.args);
+            const Mapped again = waitForMap(display, shown, 20000);
+            const double back =
+                again.ms < 0 ? -1 : firstWholeFrame(display, again.window, shown, 20000);
+            second.waitForFinished(5000);
+            if (back < 0) {
                 out.error = program.path + QStringLiteral(": the window never came back whole");
                 return out;
             }
-            out.showMs.push_back(whole);
+            out.showMs.push_back(back);
         }
         out.peakMiB.push_back(double(kib(p.processId(), "status", "VmHWM:")) / 1024.0);
         p.terminate();
