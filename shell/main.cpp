@@ -3,6 +3,7 @@
 // `--hidden` starts it in the tray (commandline.h).
 #include "commandline.h"
 #include "displayplatform.h"
+#include "firstframe.h"
 #include "inputcapture.h"
 #include "programinfo.h"
 #include "screencontrol.h"
@@ -228,7 +229,9 @@ int main(int argc, char* argv[])
     // Started at login, the program waits in the tray, if there is one.
     if (!(commandLine.hidden && QSystemTrayIcon::isSystemTrayAvailable()))
         window->showNormal();
-    window->checkDevice();
+    // The window is drawn before the mouse is looked for: the handshake and the reads at
+    // connection would hold the first frame back.
+    afterFirstFrame(window->view(), [window] { window->checkDevice(); });
     const int status = QApplication::exec();
 
     capture.removeHooks();
