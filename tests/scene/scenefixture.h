@@ -126,7 +126,8 @@ public:
     void doubleClickAt(const QPoint& point);
     void hover(const QPoint& point);
     // Opens a drop-down list by its head, waits for the list to be open, clicks row `row` and
-    // waits until the list has closed again (its choice is announced then).
+    // waits until the list has closed again (its choice is announced with the click; the wait
+    // leaves the screen settled).
     bool chooseInDropDown(QQuickItem* dropDown, int row);
     bool waitForAnimation(QQuickItem* control);
 

@@ -280,8 +280,18 @@ void TestMainScreen::reportRateStoresAndSends()
     QVERIFY(f.finishStartup());
     f.clearTrace();
 
-    QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("reportRateList")), 1));
+    // The rate goes out with the click on its row, while the list still slides shut (a slide
+    // made to outlast the test).
+    QQuickItem* list = f.item(QStringLiteral("reportRateList"));
+    QObject* slide = list->findChild<QObject*>(QStringLiteral("slideAnimation"));
+    f.clickAt(f.pointIn(list, list->width() / 2, 12));
+    QTRY_VERIFY(list->property("isDrop").toBool());
+    QVERIFY(f.waitForAnimation(list));
+    slide->setProperty("duration", 600000);
+    f.clickAt(f.pointIn(list, 20, 24 + 24 + 12));
+    QVERIFY(!list->property("isDrop").toBool());
     QTRY_COMPARE(f.lines(), sent);
+    QVERIFY(slide->property("running").toBool());
     QCOMPARE(f.profileValue(0, QStringLiteral("mouse/reportRate")).toString(), QStringLiteral("1"));
     QCOMPARE(model.is560 ? f.mouse->memory().reportRates[1] : f.mouse->memory().reportRate,
              uint8_t(4));
