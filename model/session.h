@@ -2,6 +2,7 @@
 
 #include "model/dpiarea.h"
 #include "model/lightingarea.h"
+#include "model/pointerarea.h"
 #include "model/profilelistmodel.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ class Session : public QObject {
     // ---- Lighting and DPI areas ----
     Q_PROPERTY(LightingArea* lighting READ lighting CONSTANT)
     Q_PROPERTY(DpiArea* dpi READ dpi CONSTANT)
+    // ---- Desktop pointer area ----
+    Q_PROPERTY(PointerArea* pointer READ pointer CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -63,6 +66,8 @@ public:
     // ---- Lighting and DPI areas ----
     LightingArea* lighting() { return &lighting_; }
     DpiArea* dpi() { return &dpi_; }
+    // ---- Desktop pointer area ----
+    PointerArea* pointer() { return &pointer_; }
 
     ProfileListModel* profiles() { return &profiles_; }
     int profileNo() const { return profileNo_; }
@@ -130,4 +135,6 @@ private:
     // ---- Lighting and DPI areas ----
     LightingArea lighting_;
     DpiArea dpi_;
+    // ---- Desktop pointer area ----
+    PointerArea pointer_;
 };

@@ -40,3 +40,10 @@ struct SceneDpiArea {
     QML_FOREIGN(DpiArea)
     QML_ANONYMOUS
 };
+
+// The desktop pointer area reached through Session.pointer.
+struct ScenePointerArea {
+    Q_GADGET
+    QML_FOREIGN(PointerArea)
+    QML_ANONYMOUS
+};
