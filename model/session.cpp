@@ -21,7 +21,7 @@ int storedSlotOf(const QVariant& stored)
 
 Session::Session(Seams seams, QObject* parent, MouseModel* model)
     : QObject(parent), seams_(std::move(seams)), profiles_(this), keys_(seams_.keys, this),
-      lighting_(model, this), dpi_(model, this)
+      lighting_(model, this), dpi_(model, this), pointer_(model, this)
 {
     connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::activePositionChanged);
 }

@@ -4,6 +4,7 @@
 #include "model/keymatrixarea.h"
 #include "model/lightingarea.h"
 #include "model/macroarea.h"
+#include "model/pointerarea.h"
 #include "model/profilelistmodel.h"
 
 #include <QObject>
@@ -39,6 +40,8 @@ class Session : public QObject {
     Q_PROPERTY(MacroArea* macros READ macros CONSTANT)
     // The button assignment (Session.keys).
     Q_PROPERTY(KeyMatrixArea* keys READ keys CONSTANT)
+    // ---- Desktop pointer area ----
+    Q_PROPERTY(PointerArea* pointer READ pointer CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -71,6 +74,8 @@ public:
     // ---- Lighting and DPI areas ----
     LightingArea* lighting() { return &lighting_; }
     DpiArea* dpi() { return &dpi_; }
+    // ---- Desktop pointer area ----
+    PointerArea* pointer() { return &pointer_; }
 
     ProfileListModel* profiles() { return &profiles_; }
     int profileNo() const { return profileNo_; }
@@ -144,4 +149,6 @@ private:
     LightingArea lighting_;
     DpiArea dpi_;
     MacroArea macros_{{}, this};
+    // ---- Desktop pointer area ----
+    PointerArea pointer_;
 };

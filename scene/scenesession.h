@@ -85,3 +85,9 @@ struct SceneKeyEntryEditor {
     QML_FOREIGN(KeyEntryEditor)
     QML_NAMED_ELEMENT(KeyEntryEditor)
 };
+// The desktop pointer area reached through Session.pointer.
+struct ScenePointerArea {
+    Q_GADGET
+    QML_FOREIGN(PointerArea)
+    QML_ANONYMOUS
+};
