@@ -26,15 +26,10 @@ Item {
     readonly property bool isUnsaved: keyMatrixMain.isSave || dpiSettingMain.isSave
                                       || lightControlMain.isSave
 
-    // What the desktop's commands see of this screen (main.qml's mouseState).
-    readonly property var mouseState: ({
-        ready: screenMain.scene.isPownOn,
-        profile: profileList.profileNo,
-        profiles: profileList.profileDataModel0.entries,
-        dpiStage: dpiSettingMain.currentDPI + 1,
-        dpiStages: dpiSettingMain.currentDpiCount,
-        rateIndex: reportRate.currentIndex
-    })
+    // What the desktop's commands see of this screen besides the profiles, kept by the session.
+    Binding { target: Session; property: "dpiStage"; value: dpiSettingMain.currentDPI + 1 }
+    Binding { target: Session; property: "dpiStages"; value: dpiSettingMain.currentDpiCount }
+    Binding { target: Session; property: "rateIndex"; value: reportRate.currentIndex }
 
     // The panels and dialogs over the mask, each built the first time it opens and kept
     // afterwards by its host below, which fills the screen, so that the panel centres and drags
