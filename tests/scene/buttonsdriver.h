@@ -2,7 +2,6 @@
 
 // Drives the key function panel, the key assignment dialog and the macro editor the way a user
 // does: pointer clicks, typed text and keys from the global input capture.
-#include "model/session.h"
 #include "scenefixture.h"
 
 #include <QCoreApplication>
@@ -55,7 +54,7 @@ public:
     // A key event from the global input capture, through the root's queued detectKeyboard.
     void key(bool isDown, int usbCode) const
     {
-        f.view()->session().captureKey(isDown, usbCode);
+        f.captureKey(isDown, usbCode);
         QCoreApplication::processEvents();
     }
     void tap(int usbCode) const

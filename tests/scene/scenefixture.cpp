@@ -85,6 +85,11 @@ bool SceneFixture::finishStartup()
         [this] { return view()->isEnabled() && !item(QStringLiteral("powerOn"))->isVisible(); });
 }
 
+void SceneFixture::captureKey(bool isDown, int usbCode) const
+{
+    view()->session().captureKey(isDown, usbCode);
+}
+
 QQuickItem* SceneFixture::root() const
 {
     return view()->rootObject();
