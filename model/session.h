@@ -2,13 +2,12 @@
 
 #include "model/profilelistmodel.h"
 
+#include <QMetaMethod>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-#include <QMetaMethod>
-#include <QPointer>
 
 #include <functional>
 
@@ -140,7 +139,7 @@ public:
     Q_PROPERTY(bool closeQuits READ closeQuits WRITE setCloseQuits NOTIFY windowChanged)
     // The scene's palette and fonts, for what the window draws natively (the device notice).
     Q_PROPERTY(QObject* theme READ theme WRITE setTheme NOTIFY themeChanged)
-public:
+
     bool ready() const { return ready_; }
     void setReady(bool ready);
     int dpiStage() const { return dpiStage_; }
