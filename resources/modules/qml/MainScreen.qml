@@ -309,17 +309,6 @@ Item {
         return true;
     }
 
-    // The factory settings into the active profile, all of them sent to the mouse.
-    // Choosing the profile in that slot on the title bar's list, from outside (main.qml): the list
-    // shows it and the switch runs. True when it switched.
-    function switchProfile(number: int): bool {
-        const position = Session.positionOf(number);
-        if (position < 0 || number === profileList.profileNo)
-            return false;
-        upItem.profileBtn.currentSelect = position;
-        return changeProfile(position);
-    }
-
     // Every setting of the current profile to the mouse, as a profile switch sends them.
     function sendCurrentProfile() {
         d.sendCurrentProfile();
@@ -331,11 +320,7 @@ Item {
         dpiSettingMain.currentDPI = stage - 1;
     }
 
-    // Choosing entry index of the report-rate list.
-    function setReportRate(index: int) {
-        reportRate.choose(index);
-    }
-
+    // The factory settings into the active profile, all of them sent to the mouse.
     function resetProfile() {
         screenMain.scene.controlUIEnable(false);
         if (screenMain.resetDialog)
@@ -419,6 +404,16 @@ Item {
     }
     Connections {
         target: Session
+        // The desktop's commands, the tray and the automatic profiles choose the profile in that
+        // slot as the title bar's list does: the list shows it and the switch runs. The session
+        // has checked that it is listed and not the one in use.
+        function onProfileSwitchRequested(slot) {
+            upItem.profileBtn.currentSelect = Session.positionOf(slot);
+            screenMain.changeProfile(Session.positionOf(slot));
+        }
+        function onDpiStageRequested(stage) { screenMain.setDpiStage(stage); }
+        function onReportRateRequested(index) { reportRate.choose(index); }
+
         // The file of the profile in use was replaced: it is shown and sent as a switch does.
         function onActiveReplaced() {
             screenMain.scene.controlUIEnable(false);

@@ -76,7 +76,8 @@ Item {
     Binding { target: Session; property: "theme"; value: Theme }
 
     // Each request of the native side, as the root function of its name, or the work itself
-    // where no page calls it.
+    // where no page calls it. The screen takes those that choose a profile, a DPI stage or a
+    // report rate.
     Connections {
         target: Session
         function onInitRequested() { mainIten.initUI(); }
@@ -97,25 +98,6 @@ Item {
             mainIten.language = String(code);
             if (mainIten.screen && mainIten.isPownOn)
                 mainIten.screen.reloadTexts();
-        }
-
-        // What choosing the profile in that slot on the profile list runs; the session has
-        // checked that it is listed and not the one in use.
-        function onProfileSwitchRequested(slot) {
-            if (mainIten.screen)
-                mainIten.screen.switchProfile(Number(slot));
-        }
-
-        // Makes stage 1 … 8 the one the mouse uses, as the screen does.
-        function onDpiStageRequested(stage) {
-            if (mainIten.screen)
-                mainIten.screen.setDpiStage(Number(stage));
-        }
-
-        // What choosing that entry of the report-rate list runs.
-        function onReportRateRequested(index) {
-            if (mainIten.screen)
-                mainIten.screen.setReportRate(Number(index));
         }
 
         // After a restore replaced the files: every page reads them again and the profile in use
