@@ -13,6 +13,7 @@
 
 #include "autoprofile/autoprofilemodel.h"
 #include "autoprofiles.h"
+#include "model/session.h"
 #include "platform/copydatachannel.h"
 #include "platform/devicechangesource.h"
 #include "platform/gnomeextensionprobe.h"
@@ -43,17 +44,17 @@
 
 namespace {
 
-// Captured input reaches the scene queued, between device commands (SceneRoot).
+// Captured input reaches the scene queued, between device commands (Session's requests).
 void keyboardCallback(uint8_t usage, bool isDown, void* userData)
 {
     if (auto* w = static_cast<Widget*>(userData))
-        w->view()->sceneRoot().detectKeyboard(isDown, int(usage));
+        w->view()->session().captureKey(isDown, int(usage));
 }
 
 void mouseCallback(uint8_t buttonCode, bool isDown, int x, int y, void* userData)
 {
     if (auto* w = static_cast<Widget*>(userData))
-        w->view()->sceneRoot().detectMouse(isDown, int(buttonCode), x, y);
+        w->view()->session().captureMouseButton(isDown, int(buttonCode), x, y);
 }
 
 // The session bus's AutoProfile: the rules file's switch, as the tray's check item sets it.

@@ -102,6 +102,8 @@ public:
     bool finishStartup();
 
     myQQuickView* view() const { return widget->view(); }
+    // A key event from the global input capture, as the window passes it on (queued).
+    void captureKey(bool isDown, int usbCode) const;
     MouseModel& model() const { return widget->model(); }
     QQuickItem* root() const;
     // The item of that name; a panel built on first open is built for it, as opening it would.

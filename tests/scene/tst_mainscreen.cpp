@@ -1,6 +1,7 @@
 // The main screen on the real bridge and window, attached to the virtual mouse: start-up, the
 // report rate, Save, the factory reset, the help menu, dragging, key routing, the macro editor's
 // events, busy periods and the language fallback.
+#include "model/session.h"
 #include "scenefixture.h"
 
 #include "shell/ui_controler.h"
@@ -666,7 +667,7 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
     const auto key = [&](bool isDown, int code) {
-        f.view()->sceneRoot().detectKeyboard(isDown, code);
+        f.view()->session().captureKey(isDown, code);
         QCoreApplication::processEvents();
     };
     const auto value = [&](const QString& expression) { return f.eval(expression).toString(); };
@@ -711,7 +712,7 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     // Mouse buttons are announced on msg_MS only.
     QSignalSpy buttons(f.root(), SIGNAL(msg_MS(QVariant, QVariant, QVariant, QVariant)));
     QSignalSpy keys(f.root(), SIGNAL(msg_KB(QVariant, QVariant)));
-    f.view()->sceneRoot().detectMouse(true, 0xF0, 12, 34);
+    f.view()->session().captureMouseButton(true, 0xF0, 12, 34);
     QTRY_COMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first(), (QVariantList{true, 0xF0, 12, 34}));
     QCOMPARE(keys.size(), 0);
@@ -906,10 +907,10 @@ void TestMainScreen::refusalLine()
     f.click(QStringLiteral("resetButton"));
     QVERIFY(f.item(QStringLiteral("mask"))->isVisible());
     f.clearTrace();
-    QVERIFY(f.view()->sceneRoot().showRefusal(QStringLiteral("That name is taken")));
+    f.view()->session().showRefusal(QStringLiteral("That name is taken"));
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->property("text").toString(), QStringLiteral("That name is taken"));
-    QVERIFY(f.view()->sceneRoot().showRefusal(QStringLiteral("The macro is full")));
+    f.view()->session().showRefusal(QStringLiteral("The macro is full"));
     QCOMPARE(notice->property("text").toString(), QStringLiteral("The macro is full"));
 
     // Drawn over the mask: its frame has the accent colour where the mask darkens the screen.
