@@ -2,6 +2,7 @@
 // the 300 ms settle time (which this benchmark leaves out): the X server announces the new active
 // window, the X11 source reads it, the switcher decides, the scene's switch sequence starts.
 // Needs an X display: xvfb-run -a build/bin/bench_autoprofile 20
+#include "model/session.h"
 #include "tests/scene/scenefixture.h"
 
 #include "autoprofile/autoprofileswitcher.h"
@@ -90,23 +91,13 @@ int main(int argc, char** argv)
     o.seams.pointerSettings = &pointer;
     o.focusSource = &source;
     o.settleTimer = &settle;
-    o.switchProfile = [&widget](int slot) {
-        QObject* page =
-            widget->view()->rootObject()->findChild<QObject*>(QStringLiteral("profileMain"));
-        QVariant position;
-        QMetaObject::invokeMethod(page, "positionOf", Q_RETURN_ARG(QVariant, position),
-                                  Q_ARG(QVariant, slot));
-        QMetaObject::invokeMethod(page, "changeProfile", Q_ARG(int, position.toInt()));
-        return true;
-    };
     widget = std::make_unique<Widget>(o);
     if (!source.start()) {
         std::fprintf(stderr, "needs an X display\n");
         return 1;
     }
     widget->checkDevice();
-    if (!QTest::qWaitFor(
-            [&] { return widget->view()->rootObject()->property("isPownOn").toBool(); }, 30000))
+    if (!QTest::qWaitFor([&] { return widget->view()->session().ready(); }, 30000))
         return 1;
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);

@@ -1,16 +1,20 @@
 // The program against the floor of its stack (bench_floor: a frameless 1024 × 640 QQuickWidget
 // with the software scene graph showing one text), both from the same Qt, in one run, under the
-// X display in $DISPLAY:
-//   start → window mapped (median of 3), peak resident memory, private dirty memory after 20 s
-//   hidden in the tray, CPU while idle in the tray over 30 s.
+// X display in $DISPLAY, each the median of five starts:
+//   start → window mapped; start → the first frame drawn whole; peak resident memory; private dirty
+//   memory after 20 s hidden in the tray; showing from the tray (a second start of the program asks
+//   the first to show) → the first frame drawn whole, against the floor's start → mapped; CPU while
+//   idle in the tray.
 // The program runs on the virtual mouse with a copy of the shipped modules. A tray is started
-// (trayer) when the display has none, since the window hides only where there is one.
-//   xvfb-run -a build/bin/bench_tray
+// (trayer) when the display has none, since the window hides only where there is one, and a
+// session bus when there is none. The screen must hold the whole window, so that it can be read
+// back:
+//   xvfb-run -a -s '-screen 0 1280x800x24' build/bin/bench_tray
 #include "procfigures.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -19,11 +23,12 @@
 #include <QThread>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,9 +37,16 @@ using procfigures::copyTree;
 using procfigures::cpuTicks;
 using procfigures::kib;
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 640;
+// Past the start-up busy period (connection, initialisation, the tray balloon).
+constexpr int kSettleSeconds = 3;
 constexpr int kHiddenSeconds = 20;
-constexpr int kIdleSeconds = 30;
+// The last part of the hidden time, over which idle CPU is counted.
+constexpr int kIdleSeconds = 10;
+// The window's picture has stayed the same this long: it is drawn whole.
+constexpr int kStillMs = 1500;
 
 struct Mapped {
     double ms = -1;
@@ -51,7 +63,8 @@ Mapped waitForMap(Display* d, const QElapsedTimer& timer, int timeoutMs)
             if (e.type != MapNotify)
                 continue;
             XWindowAttributes a;
-            if (XGetWindowAttributes(d, e.xmap.window, &a) && a.width == 1024 && a.height == 640)
+            if (XGetWindowAttributes(d, e.xmap.window, &a) && a.width == kWidth &&
+                a.height == kHeight)
                 return {double(timer.nsecsElapsed()) / 1e6, e.xmap.window};
         }
         QThread::usleep(200);
@@ -75,30 +88,79 @@ bool waitForUnmap(Display* d, Window window, int timeoutMs)
     return false;
 }
 
-double cpuPercent(qint64 pid, int seconds)
+// A digest of what the window shows now; empty when it cannot be read.
+QByteArray picture(Display* d, Window window)
 {
-    const long before = cpuTicks(pid);
-    QThread::sleep(unsigned(seconds));
-    const long after = cpuTicks(pid);
-    return 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    XImage* image = XGetImage(d, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(image->data, qsizetype(image->bytes_per_line) * image->height),
+        QCryptographicHash::Md5);
+    XDestroyImage(image);
+    return digest;
+}
+
+// Milliseconds since timer started until the window first showed what it shows once it has stayed
+// still for kStillMs: the first frame drawn whole. -1 when it never stood still.
+double firstWholeFrame(Display* d, Window window, const QElapsedTimer& timer, int timeoutMs)
+{
+    std::vector<std::pair<double, QByteArray>> seen;
+    QElapsedTimer still;
+    still.start();
+    while (timer.elapsed() < timeoutMs) {
+        const double at = double(timer.nsecsElapsed()) / 1e6;
+        QByteArray now = picture(d, window);
+        if (!now.isEmpty() && (seen.empty() || seen.back().second != now)) {
+            seen.emplace_back(at, std::move(now));
+            still.restart();
+        } else if (!seen.empty() && still.elapsed() >= kStillMs) {
+            const QByteArray& last = seen.back().second;
+            for (const auto& [ms, digest] : seen) {
+                if (digest == last)
+                    return ms;
+            }
+        }
+        QThread::usleep(2000);
+    }
+    return -1;
+}
+
+double cpuPercent(long ticks, int seconds)
+{
+    return 100.0 * double(ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Figures {
-    double mappedMs = -1; // median
-    double peakMiB = -1;  // largest VmHWM of the runs
-    double dirtyMiB = -1; // private dirty memory, hidden (the floor: shown) for 20 s
-    double idleCpu = -1;  // percent over 30 s, hidden (the floor: shown)
-    bool hidden = false;  // the window went to the tray
+    std::vector<double> mappedMs;
+    std::vector<double> wholeMs; // start → first frame drawn whole
+    std::vector<double> peakMiB;
+    std::vector<double> dirtyMiB; // hidden (the floor: shown) for kHiddenSeconds
+    std::vector<double> showMs;   // show from the tray → first frame drawn whole
+    long idleTicks = 0;           // over kRuns × kIdleSeconds
+    bool hidden = true;           // the window went to the tray every time
     QString error;
 };
 
-// Starts `program` kRuns times; in the last run measures memory and CPU. `hide` takes the window
-// off the screen the way a user does (nothing for the floor).
-Figures measure(Display* display, const QString& program, const QStringList& args,
-                const QProcessEnvironment& env, const std::function<void(Window)>& hide)
+struct Program {
+    QString path;
+    QStringList args;
+    // Takes the window off the screen the way a user does; empty for the floor.
+    std::function<void(Window)> hide;
+};
+
+Figures measure(Display* display, const Program& program, const QProcessEnvironment& env)
 {
     Figures out;
-    std::vector<double> mapped;
     for (int run = 0; run < kRuns; ++run) {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -106,31 +168,54 @@ Figures measure(Display* display, const QString& program, const QStringList& arg
         p.setStandardErrorFile(QProcess::nullDevice());
         QElapsedTimer timer;
         timer.start();
-        p.start(program, args);
+        p.start(program.path, program.args);
         const Mapped m = waitForMap(display, timer, 20000);
         if (m.ms < 0) {
-            out.error = program + QStringLiteral(": the window never appeared");
+            out.error = program.path + QStringLiteral(": the window never appeared");
             return out;
         }
-        mapped.push_back(m.ms);
-        // Connected, initialised, past the start-up busy period.
-        QThread::sleep(3);
-        if (run == kRuns - 1) {
-            if (hide) {
-                hide(m.window);
-                out.hidden = waitForUnmap(display, m.window, 5000);
-            }
-            QThread::sleep(kHiddenSeconds);
-            out.dirtyMiB = double(kib(p.processId(), "smaps_rollup", "Private_Dirty:")) / 1024.0;
-            out.idleCpu = cpuPercent(p.processId(), kIdleSeconds);
+        out.mappedMs.push_back(m.ms);
+        // Read back only once mapped: the reading costs the X server time the start would miss.
+        const double whole = firstWholeFrame(display, m.window, timer, 20000);
+        if (whole < 0) {
+            out.error = program.path + QStringLiteral(": the window never stood still");
+            return out;
         }
-        out.peakMiB =
-            std::max(out.peakMiB, double(kib(p.processId(), "status", "VmHWM:")) / 1024.0);
+        out.wholeMs.push_back(whole);
+        QThread::sleep(kSettleSeconds);
+        if (program.hide) {
+            program.hide(m.window);
+            out.hidden = waitForUnmap(display, m.window, 5000) && out.hidden;
+        }
+        QThread::sleep(kHiddenSeconds - kIdleSeconds);
+        const long before = cpuTicks(p.processId());
+        QThread::sleep(kIdleSeconds);
+        out.idleTicks += cpuTicks(p.processId()) - before;
+        out.dirtyMiB.push_back(double(kib(p.processId(), "smaps_rollup", "Private_Dirty:")) /
+                               1024.0);
+        if (program.hide) {
+            // Started again, the program asks the running one to show its window and ends.
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.setStandardOutputFile(QProcess::nullDevice());
+            second.setStandardErrorFile(QProcess::nullDevice());
+            QElapsedTimer shown;
+            shown.start();
+            second.start(program.path, program.args);
+            const Mapped again = waitForMap(display, shown, 20000);
+            const double back =
+                again.ms < 0 ? -1 : firstWholeFrame(display, again.window, shown, 20000);
+            second.waitForFinished(5000);
+            if (back < 0) {
+                out.error = program.path + QStringLiteral(": the window never came back whole");
+                return out;
+            }
+            out.showMs.push_back(back);
+        }
+        out.peakMiB.push_back(double(kib(p.processId(), "status", "VmHWM:")) / 1024.0);
         p.terminate();
         p.waitForFinished(5000);
     }
-    std::sort(mapped.begin(), mapped.end());
-    out.mappedMs = mapped[mapped.size() / 2];
     return out;
 }
 
@@ -160,7 +245,13 @@ int main(int argc, char** argv)
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        out << "no X display: run under xvfb-run -a\n";
+        out << "no X display: run under xvfb-run -a -s '-screen 0 1280x800x24'\n";
+        return 1;
+    }
+    if (DisplayWidth(display, DefaultScreen(display)) < kWidth ||
+        DisplayHeight(display, DefaultScreen(display)) < kHeight) {
+        out << "the screen is smaller than the window: run under xvfb-run -a -s '-screen 0 "
+               "1280x800x24'\n";
         return 1;
     }
     XSetErrorHandler(ignoreXErrors);
@@ -173,32 +264,51 @@ int main(int argc, char** argv)
             QThread::msleep(100);
     }
 
+    // A desktop session has a bus; without one, each start would try to launch one.
+    QProcess bus;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty()) {
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address=1")});
+        if (bus.waitForReadyRead(5000))
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QString::fromLocal8Bit(bus.readLine()).trimmed());
+    }
+
     QTemporaryDir dir;
     const QString bin = QCoreApplication::applicationDirPath();
     const QString folder = dir.filePath(QStringLiteral("program"));
     QDir().mkpath(folder + QStringLiteral("/modules/macro"));
     QFile::copy(bin + QStringLiteral("/meridax-mouse"), folder + QStringLiteral("/meridax-mouse"));
     copyTree(bin + QStringLiteral("/modules"), folder + QStringLiteral("/modules"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     QDir().mkpath(dir.filePath(QStringLiteral("run")));
     QFile::setPermissions(dir.filePath(QStringLiteral("run")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    // The title bar's close button, as a click of the user.
+    // The title bar's close button, as a click of the user; then the pointer leaves the window, so
+    // that the window comes back with nothing under the pointer.
     const auto closeToTray = [](Window window) {
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QStringLiteral("--window"),
                            QString::number(window), QStringLiteral("993"), QStringLiteral("26"),
-                           QStringLiteral("click"), QStringLiteral("1")});
+                           QStringLiteral("click"), QStringLiteral("1"),
+                           QStringLiteral("mousemove"), QString::number(kWidth + 100),
+                           QString::number(kHeight + 100)});
     };
-    const Figures program = measure(display, folder + QStringLiteral("/meridax-mouse"),
-                                    {QStringLiteral("--virtual-mouse")}, env, closeToTray);
-    const Figures floor = measure(display, bin + QStringLiteral("/bench_floor"), {}, env, {});
-    if (tray.state() != QProcess::NotRunning) {
-        tray.terminate();
-        tray.waitForFinished(3000);
+    const Figures program = measure(display,
+                                    {folder + QStringLiteral("/meridax-mouse"),
+                                     {QStringLiteral("--virtual-mouse")},
+                                     closeToTray},
+                                    env);
+    const Figures floor = measure(display, {bin + QStringLiteral("/bench_floor"), {}, {}}, env);
+    for (QProcess* helper : {&tray, &bus}) {
+        if (helper->state() != QProcess::NotRunning) {
+            helper->terminate();
+            helper->waitForFinished(3000);
+        }
     }
     XCloseDisplay(display);
     for (const Figures* f : {&program, &floor}) {
@@ -208,20 +318,35 @@ int main(int argc, char** argv)
         }
     }
 
-    out << "| Figure | Program | Floor | Program / floor |\n|---|---|---|---|\n";
-    out << "| start -> window mapped (median of " << kRuns << ") | " << number(program.mappedMs, 0)
-        << " ms | " << number(floor.mappedMs, 0) << " ms | "
-        << number(program.mappedMs / floor.mappedMs, 2) << "x |\n";
-    out << "| peak resident memory | " << number(program.peakMiB, 1) << " MiB | "
-        << number(floor.peakMiB, 1) << " MiB | +" << number(program.peakMiB - floor.peakMiB, 1)
-        << " MiB |\n";
+    const double mapped = median(program.mappedMs);
+    const double floorMapped = median(floor.mappedMs);
+    const double peak = median(program.peakMiB);
+    const double floorPeak = median(floor.peakMiB);
+    const double dirty = median(program.dirtyMiB);
+    const double floorDirty = median(floor.dirtyMiB);
+    const double show = median(program.showMs);
+    const double idle = cpuPercent(program.idleTicks, kRuns * kIdleSeconds);
+    const double floorIdle = cpuPercent(floor.idleTicks, kRuns * kIdleSeconds);
+    out << "| Figure (median of " << kRuns << ") | Program | Floor | Program / floor |\n"
+        << "|---|---|---|---|\n";
+    out << "| start -> window mapped | " << number(mapped, 0) << " ms | " << number(floorMapped, 0)
+        << " ms | " << number(mapped / floorMapped, 2) << "x |\n";
+    out << "| start -> first whole frame | " << number(median(program.wholeMs), 0) << " ms | "
+        << number(median(floor.wholeMs), 0) << " ms | "
+        << number(median(program.wholeMs) / median(floor.wholeMs), 2) << "x |\n";
+    out << "| peak resident memory | " << number(peak, 1) << " MiB | " << number(floorPeak, 1)
+        << " MiB | +" << number(peak - floorPeak, 1) << " MiB |\n";
     out << "| private dirty memory, " << kHiddenSeconds << " s in the tray (floor: shown) | "
-        << number(program.dirtyMiB, 1) << " MiB | " << number(floor.dirtyMiB, 1) << " MiB | "
-        << number(program.dirtyMiB / floor.dirtyMiB, 2) << "x |\n";
-    out << "| idle CPU in the tray over " << kIdleSeconds << " s (floor: shown) | "
-        << number(program.idleCpu, 3) << " % | " << number(floor.idleCpu, 3) << " % | "
-        << number(program.idleCpu - floor.idleCpu, 3) << " points |\n";
+        << number(dirty, 1) << " MiB | " << number(floorDirty, 1) << " MiB | "
+        << number(dirty / floorDirty, 2) << "x |\n";
+    out << "| show from the tray -> first whole frame (floor: start -> mapped) | "
+        << number(show, 0) << " ms | " << number(floorMapped, 0) << " ms | "
+        << number(show / floorMapped, 2) << "x |\n";
+    out << "| idle CPU in the tray, " << kRuns << " x " << kIdleSeconds << " s (floor: shown) | "
+        << number(idle, 3) << " % | " << number(floorIdle, 3) << " % | "
+        << number(idle - floorIdle, 3) << " points |\n";
     if (!program.hidden)
-        out << "the program's window did not go to the tray: its figures are for a shown window\n";
+        out << "the program's window did not always go to the tray: its figures are partly for a "
+               "shown window\n";
     return 0;
 }

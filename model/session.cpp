@@ -2,6 +2,7 @@
 
 #include "buttons/macroediting.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -21,13 +22,17 @@ int storedSlotOf(const QVariant& stored)
 
 Session::Session(Seams seams, QObject* parent, MouseModel* model)
     : QObject(parent), seams_(std::move(seams)), profiles_(this), keys_(seams_.keys, this),
-      lighting_(model, this), dpi_(model, this), guns_(model, this)
+      lighting_(model, this), dpi_(model, this), pointer_(model, this), guns_(model, this)
 {
     // The button assignment sends the slotted guns' periods with its matrix.
     keys_.setGunPeriods(guns_.periods());
     connect(&guns_, &GunArea::periodsChanged, this,
             [this] { keys_.setGunPeriods(guns_.periods()); });
     connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::activePositionChanged);
+    // What the desktop's commands see (requests below).
+    connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::mouseStateChanged);
+    connect(this, &Session::profileNoChanged, this, &Session::mouseStateChanged);
+    connect(this, &Session::readyChanged, this, &Session::mouseStateChanged);
 }
 
 void Session::setProfileNo(int slot)
@@ -192,4 +197,208 @@ void Session::exportActive()
 {
     if (seams_.exportProfile)
         seams_.exportProfile(profileNo_);
+}
+
+// ---- Requests -----------------------------------------------------------------------------------
+
+Q_LOGGING_CATEGORY(lcSceneRequests, "mouse.scene", QtWarningMsg)
+
+namespace {
+
+// "setCurrentDPI(2)": how a request shows in the log, by the scene's function that takes it.
+template<typename... Args> QString shown(const char* function, const Args&... args)
+{
+    QStringList texts{QVariant(args).toString()...};
+    return QStringLiteral("%1(%2)").arg(QLatin1String(function), texts.join(QLatin1String(", ")));
+}
+
+} // namespace
+
+void Session::setReady(bool ready)
+{
+    if (ready == ready_)
+        return;
+    ready_ = ready;
+    emit readyChanged();
+}
+
+void Session::setDpiStage(int stage)
+{
+    if (stage == dpiStage_)
+        return;
+    dpiStage_ = stage;
+    emit mouseStateChanged();
+}
+
+void Session::setDpiStages(int count)
+{
+    if (count == dpiStages_)
+        return;
+    dpiStages_ = count;
+    emit mouseStateChanged();
+}
+
+void Session::setRateIndex(int index)
+{
+    if (index == rateIndex_)
+        return;
+    rateIndex_ = index;
+    emit mouseStateChanged();
+}
+
+void Session::setWindowShown(bool shown)
+{
+    if (shown == windowShown_)
+        return;
+    windowShown_ = shown;
+    emit windowChanged();
+}
+
+void Session::setCloseQuits(bool quits)
+{
+    if (quits == closeQuits_)
+        return;
+    closeQuits_ = quits;
+    emit windowChanged();
+}
+
+void Session::setTheme(QObject* theme)
+{
+    if (theme == theme_)
+        return;
+    theme_ = theme;
+    emit themeChanged();
+}
+
+bool Session::taken(const QMetaMethod& signal, const QString& shown, bool queued) const
+{
+    if (lcSceneRequests().isDebugEnabled())
+        qCDebug(lcSceneRequests).noquote() << shown << (queued ? "queued" : "direct");
+    if (isSignalConnected(signal))
+        return true;
+    qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
+    return false;
+}
+
+void Session::post(const QMetaMethod& signal, const QString& shown, std::function<void()> emitIt)
+{
+    if (lcSceneRequests().isDebugEnabled())
+        qCDebug(lcSceneRequests).noquote() << shown << "queued";
+    // From the event loop, and only between device commands: the scene's work may send one.
+    QPointer<Session> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, signal, shown, emitIt = std::move(emitIt)] {
+            const auto run = [self, signal, shown, emitIt] {
+                if (!self)
+                    return;
+                if (self->isSignalConnected(signal))
+                    emitIt();
+                else
+                    qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
+            };
+            if (!self)
+                return;
+            if (self->queue_)
+                self->queue_(run);
+            else
+                run();
+        },
+        Qt::QueuedConnection);
+}
+
+bool Session::switchProfile(int slot)
+{
+    if (!taken(QMetaMethod::fromSignal(&Session::profileSwitchRequested),
+               shown("switchProfile", slot), false))
+        return false;
+    if (!ready_ || slot == profileNo_ || positionOf(slot) < 0)
+        return false;
+    emit profileSwitchRequested(slot);
+    return profileNo_ == slot;
+}
+
+void Session::chooseDpiStage(int stage)
+{
+    if (taken(QMetaMethod::fromSignal(&Session::dpiStageRequested), shown("setDpiStage", stage),
+              false))
+        emit dpiStageRequested(stage);
+}
+
+void Session::chooseReportRate(int index)
+{
+    if (taken(QMetaMethod::fromSignal(&Session::reportRateRequested), shown("setReportRate", index),
+              false))
+        emit reportRateRequested(index);
+}
+
+void Session::reloadAfterRestore()
+{
+    post(QMetaMethod::fromSignal(&Session::restoreReloadRequested), shown("reloadAfterRestore"),
+         [this] { emit restoreReloadRequested(); });
+}
+
+void Session::reloadAfterRestoreNow()
+{
+    if (taken(QMetaMethod::fromSignal(&Session::restoreReloadRequested),
+              shown("reloadAfterRestore"), false))
+        emit restoreReloadRequested();
+}
+
+void Session::reloadLanguage(const QString& code)
+{
+    if (taken(QMetaMethod::fromSignal(&Session::languageReloadRequested),
+              shown("reloadLanguage", code), false))
+        emit languageReloadRequested(code);
+}
+
+void Session::commitEdits()
+{
+    if (taken(QMetaMethod::fromSignal(&Session::editsCommitRequested), shown("commitEdits"), false))
+        emit editsCommitRequested();
+}
+
+void Session::showRefusal(const QString& text)
+{
+    if (taken(QMetaMethod::fromSignal(&Session::refusalShown), shown("showRefusal", text), false))
+        emit refusalShown(text);
+}
+
+void Session::protectUI(int busyTime)
+{
+    if (taken(QMetaMethod::fromSignal(&Session::protectRequested), shown("setProtectUI", busyTime),
+              false))
+        emit protectRequested(busyTime);
+}
+
+void Session::showCurrentDpi(int stage)
+{
+    if (taken(QMetaMethod::fromSignal(&Session::currentDpiShown), shown("setCurrentDPI", stage),
+              false))
+        emit currentDpiShown(stage);
+}
+
+void Session::initUI()
+{
+    post(QMetaMethod::fromSignal(&Session::initRequested), shown("initUI"),
+         [this] { emit initRequested(); });
+}
+
+void Session::run()
+{
+    post(QMetaMethod::fromSignal(&Session::runRequested), shown("run"),
+         [this] { emit runRequested(); });
+}
+
+void Session::captureKey(bool isDown, int usbCode)
+{
+    post(QMetaMethod::fromSignal(&Session::keyCaptured), shown("detectKeyboard", isDown, usbCode),
+         [this, isDown, usbCode] { emit keyCaptured(isDown, usbCode); });
+}
+
+void Session::captureMouseButton(bool isDown, int buttonCode, int x, int y)
+{
+    post(QMetaMethod::fromSignal(&Session::mouseButtonCaptured),
+         shown("detectMouse", isDown, buttonCode, x, y),
+         [this, isDown, buttonCode, x, y] { emit mouseButtonCaptured(isDown, buttonCode, x, y); });
 }

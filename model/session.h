@@ -5,9 +5,12 @@
 #include "model/keymatrixarea.h"
 #include "model/lightingarea.h"
 #include "model/macroarea.h"
+#include "model/pointerarea.h"
 #include "model/profilelistmodel.h"
 
+#include <QMetaMethod>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +43,8 @@ class Session : public QObject {
     Q_PROPERTY(MacroArea* macros READ macros CONSTANT)
     // The button assignment (Session.keys).
     Q_PROPERTY(KeyMatrixArea* keys READ keys CONSTANT)
+    // ---- Desktop pointer area ----
+    Q_PROPERTY(PointerArea* pointer READ pointer CONSTANT)
     // The guns and gun slots (Session.guns); the slotted guns' periods feed Session.keys.
     Q_PROPERTY(GunArea* guns READ guns CONSTANT)
 public:
@@ -74,6 +79,8 @@ public:
     // ---- Lighting and DPI areas ----
     LightingArea* lighting() { return &lighting_; }
     DpiArea* dpi() { return &dpi_; }
+    // ---- Desktop pointer area ----
+    PointerArea* pointer() { return &pointer_; }
 
     ProfileListModel* profiles() { return &profiles_; }
     int profileNo() const { return profileNo_; }
@@ -138,6 +145,120 @@ signals:
     // has are older than the file now.
     void activeReplaced();
 
+public:
+    // ---- Requests: the native side asks, the scene answers ----------------------------------
+    // The shell, the session-bus service, the automatic profiles and the tray ask for what the
+    // screen does through these methods; the scene takes each signal below (main.qml, calling its
+    // root function of the name in the comment). Nothing native calls the scene by name or reads
+    // its properties: what it shows of the mouse comes back through the properties here.
+    //
+    // Queued requests run from the event loop once no device command is under way (the request
+    // queue below), as the scene's work may send one; they may be made from any thread. Direct
+    // ones run before the method returns, on the GUI thread. Each request is logged as debug in
+    // mouse.scene ("setCurrentDPI(2) direct"), and as a warning when no scene takes it.
+
+    // The screen has been set up for the mouse (initUI has run).
+    Q_PROPERTY(bool ready READ ready WRITE setReady NOTIFY readyChanged)
+    // The DPI stage in use, 1-based (0 for none), the stages in use and the index of the report
+    // rate in the report-rate list (−1 for none): as the screen shows them.
+    Q_PROPERTY(int dpiStage READ dpiStage WRITE setDpiStage NOTIFY mouseStateChanged)
+    Q_PROPERTY(int dpiStages READ dpiStages WRITE setDpiStages NOTIFY mouseStateChanged)
+    Q_PROPERTY(int rateIndex READ rateIndex WRITE setRateIndex NOTIFY mouseStateChanged)
+    // The window is on the screen, not in the tray: what animates runs only then.
+    Q_PROPERTY(bool windowShown READ windowShown WRITE setWindowShown NOTIFY windowChanged)
+    // Closing the window ends the program (no tray to go to).
+    Q_PROPERTY(bool closeQuits READ closeQuits WRITE setCloseQuits NOTIFY windowChanged)
+    // The scene's palette and fonts, for what the window draws natively (the device notice).
+    Q_PROPERTY(QObject* theme READ theme WRITE setTheme NOTIFY themeChanged)
+
+    bool ready() const { return ready_; }
+    void setReady(bool ready);
+    int dpiStage() const { return dpiStage_; }
+    void setDpiStage(int stage);
+    int dpiStages() const { return dpiStages_; }
+    void setDpiStages(int count);
+    int rateIndex() const { return rateIndex_; }
+    void setRateIndex(int index);
+    bool windowShown() const { return windowShown_; }
+    void setWindowShown(bool shown);
+    bool closeQuits() const { return closeQuits_; }
+    void setCloseQuits(bool quits);
+    QObject* theme() const { return theme_; }
+    void setTheme(QObject* theme);
+
+    // Runs f once no device command is under way (Hid_Thread::afterTransfer); without one, queued
+    // requests run straight from the event loop.
+    using RequestQueue = std::function<void(std::function<void()>)>;
+    void setRequestQueue(RequestQueue queue) { queue_ = std::move(queue); }
+
+    // Direct. Runs what choosing that slot on the profile list runs (switchProfile); true when it
+    // switched. Taken only while the screen is ready, for a slot the list has that is not the
+    // one in use.
+    bool switchProfile(int slot);
+    // Direct. Makes stage 1 … 8 the one the mouse uses, as the screen does (setDpiStage).
+    void chooseDpiStage(int stage);
+    // Direct. Runs what choosing that entry of the report-rate list runs (setReportRate).
+    void chooseReportRate(int index);
+    // After a restore replaced the files: every page reads them again and the profile in use is
+    // sent (reloadAfterRestore). Queued, or direct for a caller already between device commands.
+    void reloadAfterRestore();
+    void reloadAfterRestoreNow();
+    // Direct. The language was switched: every text of the screen follows (reloadLanguage).
+    void reloadLanguage(const QString& code);
+    // Direct. A field being edited commits its edit, before the window hides or the program
+    // quits (commitEdits).
+    void commitEdits();
+    // Direct. One short line saying why something was refused (showRefusal).
+    void showRefusal(const QString& text);
+    // Direct. Blocks input for that many milliseconds, showing that it is busy (setProtectUI).
+    void protectUI(int busyTime);
+    // Direct. The mouse's own DPI button moved to that stage, 1 … 8: the screen shows it
+    // (setCurrentDPI).
+    void showCurrentDpi(int stage);
+    // Queued. The mouse is connected: the screen sets itself up for it (initUI); run.
+    void initUI();
+    void run();
+    // Queued. A captured key or mouse button, for the recorders (detectKeyboard, detectMouse).
+    void captureKey(bool isDown, int usbCode);
+    void captureMouseButton(bool isDown, int buttonCode, int x, int y);
+
+signals:
+    void readyChanged();
+    // Any of what the desktop's commands see changed: ready, the profile in use, the list, the
+    // DPI stage or stages, the report rate.
+    void mouseStateChanged();
+    void windowChanged();
+    void themeChanged();
+
+    void profileSwitchRequested(int slot);
+    void dpiStageRequested(int stage);
+    void reportRateRequested(int index);
+    void restoreReloadRequested();
+    void languageReloadRequested(const QString& code);
+    void editsCommitRequested();
+    void refusalShown(const QString& text);
+    void protectRequested(int busyTime);
+    void currentDpiShown(int stage);
+    void initRequested();
+    void runRequested();
+    void keyCaptured(bool isDown, int usbCode);
+    void mouseButtonCaptured(bool isDown, int buttonCode, int x, int y);
+
+private:
+    // Logs a request; false, with a warning, when no scene takes signal.
+    bool taken(const QMetaMethod& signal, const QString& shown, bool queued) const;
+    void post(const QMetaMethod& signal, const QString& shown, std::function<void()> emitIt);
+
+    RequestQueue queue_;
+    bool ready_ = false;
+    int dpiStage_ = 0;
+    int dpiStages_ = 0;
+    int rateIndex_ = -1;
+    bool windowShown_ = true;
+    bool closeQuits_ = false;
+    QPointer<QObject> theme_;
+    // ---- end of the requests ----------------------------------------------------------------
+
 private:
     Seams seams_;
     ProfileListModel profiles_;
@@ -149,6 +270,8 @@ private:
     LightingArea lighting_;
     DpiArea dpi_;
     MacroArea macros_{{}, this};
+    // ---- Desktop pointer area ----
+    PointerArea pointer_;
     // The guns and gun slots (Session.guns).
     GunArea guns_;
 };

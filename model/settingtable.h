@@ -70,6 +70,27 @@ inline constexpr Range kReportRate{0, 3, 1, 0};
 inline constexpr Range kDpiStages{1, 8, 1, 1};
 inline constexpr Range kDpiValue{1, 65535, 1, 1};
 
+// ---- Desktop pointer --------------------------------------------------------------------------
+
+// Knob positions of the pointer-speed and double-click sliders (352 pixels long), as stored; the
+// page's own knobs start at the left end.
+inline constexpr Range kPointerKnob{3, 337, 1, 3};
+// A knob position below limit i is step i (0 … 10); past the last it counts as step 0.
+inline constexpr std::array<int, 11> kPointerStepLimits{4,   37,  70,  104, 138, 172,
+                                                        205, 239, 272, 305, 338};
+// Lines per wheel notch the rows field takes; "a screen at a time" goes to the desktop as
+// kWheelScreenLines and is stored so.
+inline constexpr Range kWheelRows{1, 100, 1, 1};
+inline constexpr int kWheelScreenLines = 1000;
+
+constexpr int pointerStep(double x)
+{
+    for (std::size_t i = 0; i < kPointerStepLimits.size(); ++i)
+        if (kPointerStepLimits[i] > x)
+            return int(i);
+    return 0;
+}
+
 // ---- Guns -------------------------------------------------------------------------------------
 
 inline constexpr Range kGunOffset{0, 64, 1, 0};

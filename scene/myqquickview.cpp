@@ -15,6 +15,9 @@
 #include "store/inifiles.h"
 
 #include <QJSValue>
+#include <QLoggingCategory>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSaveFile>
 
 #include <cmath>
@@ -23,6 +26,8 @@
 // The conversions of the slots are the scene's: a name or key is the variant's text, a list type
 // or macro slot its unsigned number (unreadable: none), numbers and byte lists as scenevalues.h
 // reads them. What is stored as the scene gave it stays a variant.
+
+Q_LOGGING_CATEGORY(lcScene, "mouse.scene", QtWarningMsg)
 
 namespace {
 
@@ -48,8 +53,7 @@ QVariantList variants(const QStringList& list)
 
 } // namespace
 
-myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
-    : QQuickWidget(parent), model_(model), root_(*this, model)
+myQQuickView::myQQuickView(MouseModel& model, QWidget* parent) : QQuickWidget(parent), model_(model)
 {
     ScenePageMath::registerType();
     session_ = new Session(
@@ -109,8 +113,16 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent)
                 model_.macroTransfer().mouseSendMacroData(bytes, slot);
             },
     });
+    // The scene's work on a request may send device commands: queued requests wait for the
+    // command under way.
+    session_->setRequestQueue([this](std::function<void()> f) {
+        if (Hid_Thread* l = link())
+            l->afterTransfer(std::move(f));
+        else
+            f();
+    });
     SceneSession::publish(engine(), session_);
-    root_.logFocus();
+    logFocus();
     // A change that did not reach the disk is said where it was made.
     model_.store().setWriteFailureHandler([this](const SettingsStore::WriteFailure& f) {
         refuse(Refusal::NotWritten, {f.file, f.reason});
@@ -135,7 +147,21 @@ void myQQuickView::refuse(Refusal refusal, const QStringList& args)
                                                QString::fromLatin1(Refusals::kGroup), language));
     for (qsizetype i = 0; i < args.size(); ++i)
         text.replace(QLatin1Char('%') + QString::number(i + 1), args[i]);
-    root_.showRefusal(text);
+    session_->showRefusal(text);
+}
+
+void myQQuickView::logFocus()
+{
+    QQuickWindow* window = quickWindow();
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, [window] {
+        if (!lcScene().isDebugEnabled())
+            return;
+        const QQuickItem* item = window->activeFocusItem();
+        // A control's own name, or the nearest named item holding it (a field inside a control).
+        while (item && item->objectName().isEmpty())
+            item = item->parentItem();
+        qCDebug(lcScene).noquote() << "focus" << (item ? item->objectName() : QStringLiteral("-"));
+    });
 }
 
 bool myQQuickView::imported(const ImportResult& result)
@@ -186,24 +212,24 @@ void myQQuickView::clearHidBusy()
 
 void myQQuickView::initUI()
 {
-    root_.initUI();
+    session_->initUI();
 }
 
 void myQQuickView::runUI()
 {
-    root_.run();
+    session_->run();
 }
 
 void myQQuickView::openUpdateExe() {}
 
 void myQQuickView::setBusy(int busyTime)
 {
-    root_.setProtectUI(busyTime);
+    session_->protectUI(busyTime);
 }
 
 void myQQuickView::setCurrentDPI(int dpiValue)
 {
-    root_.setCurrentDPI(dpiValue);
+    session_->showCurrentDpi(dpiValue);
 }
 
 // ---- Settings store -----------------------------------------------------------------------------
@@ -324,7 +350,7 @@ bool myQQuickView::switchLanguage(const QString& code)
         return false;
     loadNotificationTexts(code);
     emit languageSwitched(code);
-    root_.reloadLanguage(code);
+    session_->reloadLanguage(code);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "scene/sceneroot.h"
 #include "store/backup.h"
 #include "store/refusals.h"
 
@@ -26,9 +25,8 @@ public:
     myQQuickView(MouseModel& model, QWidget* parent);
     ~myQQuickView() override;
 
-    // The functions of the scene's root item.
-    SceneRoot& sceneRoot() { return root_; }
-    // What the scene shows of the user's profiles, the singleton Session of its scenes.
+    // What the scene shows of the user's profiles and of the mouse, the singleton Session of its
+    // scenes; the native side's requests to the scene go through it.
     Session& session() { return *session_; }
 
 public slots:
@@ -138,9 +136,9 @@ public:
     Q_INVOKABLE bool isRightToLeft(const QString& code) const;
     // Switches the running program to a shipped language: stores the choice (common/language),
     // reloads the DPI notification texts, tells the window (languageSwitched: tray menu, balloons,
-    // device notice) and calls the scene root's reloadLanguage(code), which reloads every page's
-    // texts and the key names. Sends nothing to the mouse. False, and nothing changes, for a code
-    // that is not a shipped language.
+    // device notice) and asks the scene to reload the language (Session::reloadLanguage), which
+    // reloads every page's texts and the key names. Sends nothing to the mouse. False, and nothing
+    // changes, for a code that is not a shipped language.
     Q_INVOKABLE bool switchLanguage(const QString& code);
 
 signals:
@@ -159,7 +157,7 @@ public:
     Q_INVOKABLE QVariantMap chooseRestore();
     // Second step, once the preview is confirmed: restores that file (checked again), answers
     // "changes" and "kept" (where the state before is kept). The screen and the mouse then follow
-    // (restored(), then the root's reloadAfterRestore()).
+    // (restored(), then Session::reloadAfterRestore()).
     Q_INVOKABLE QVariantMap restoreBackup(const QString& file);
     // The restore itself, for the bridge and the session-bus service alike.
     Backup::Restorer::Outcome restoreContents(const Backup::Contents& contents);
@@ -184,8 +182,11 @@ private:
 
     bool imported(const ImportResult& result);
 
+    // Logs each control that takes the keyboard focus ("focus saveButton"), in mouse.scene's
+    // debug output: what a keyboard-only session did can be read back from the log.
+    void logFocus();
+
     MouseModel& model_;
-    SceneRoot root_;
     // A child, so that it outlives the engine, which the base class deletes.
     Session* session_ = nullptr;
     bool lastImportRefused_ = false;

@@ -41,8 +41,7 @@ int huePosition(const Rgb& c);
 // ---- System settings page: 352-pixel sliders, knob positions 3 … 337 ---------------------------
 
 // Knob positions below each limit give the limit's index as the step.
-constexpr std::array<int, 11> kPointerStepLimits = {4,   37,  70,  104, 138, 172,
-                                                    205, 239, 272, 305, 338};
+constexpr auto kPointerStepLimits = settingtable::kPointerStepLimits;
 
 // The step (0 … 10) of a knob position: the index of the first limit above it, 0 when none is.
 int pointerStep(double x);

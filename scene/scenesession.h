@@ -85,6 +85,12 @@ struct SceneKeyEntryEditor {
     QML_FOREIGN(KeyEntryEditor)
     QML_NAMED_ELEMENT(KeyEntryEditor)
 };
+// The desktop pointer area reached through Session.pointer.
+struct ScenePointerArea {
+    Q_GADGET
+    QML_FOREIGN(PointerArea)
+    QML_ANONYMOUS
+};
 
 // The guns and gun slots reached through Session.guns, and their list of guns.
 struct SceneGunArea {

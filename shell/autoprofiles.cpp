@@ -2,6 +2,7 @@
 
 #include "widget.h"
 
+#include "model/session.h"
 #include "platform/gnomeextensionprobe.h"
 #include "platform/logging.h"
 
@@ -9,13 +10,10 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QQmlContext>
-#include <QQuickItem>
 
 namespace {
 constexpr int kBalloonMs = 10000;
-const char* const kReadyProperty = "isPownOn"; // the scene has initialised its pages
 } // namespace
 
 QStringList AutoProfiles::englishTexts()
@@ -73,15 +71,7 @@ AutoProfiles::AutoProfiles(Widget& window, const Options& options)
         connect(source_, &FocusSource::focusChanged, this, &AutoProfiles::focusChanged);
 
     // The profile in use follows once the scene has initialised its pages.
-    if (QQuickItem* root = view->rootObject()) {
-        const QMetaObject* meta = root->metaObject();
-        const int index = meta->indexOfProperty(kReadyProperty);
-        const QMetaMethod changed =
-            index >= 0 ? meta->property(index).notifySignal() : QMetaMethod();
-        const int slot = metaObject()->indexOfMethod("mouseWasConnected()");
-        if (changed.isValid() && slot >= 0)
-            connect(root, changed, this, metaObject()->method(slot));
-    }
+    connect(&view->session(), &Session::readyChanged, this, &AutoProfiles::mouseWasConnected);
     view->rootContext()->setContextProperty(QStringLiteral("autoProfile"), model_.get());
 }
 
@@ -158,8 +148,7 @@ void AutoProfiles::mouseWasConnected()
 
 bool AutoProfiles::sceneReady() const
 {
-    QQuickItem* root = window_.view()->rootObject();
-    return root && root->property(kReadyProperty).toBool();
+    return window_.view()->session().ready();
 }
 
 bool AutoProfiles::mouseConnected() const
@@ -195,7 +184,7 @@ bool AutoProfiles::switchProfile(int slot)
 
 bool AutoProfiles::callSwitchProfile(int slot)
 {
-    return window_.view()->sceneRoot().switchProfile(slot);
+    return window_.view()->session().switchProfile(slot);
 }
 
 void AutoProfiles::announceSwitch(int slot)

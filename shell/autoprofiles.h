@@ -18,8 +18,8 @@ class Widget;
 
 // The automatic profile switching in the running program: the focus source, the switcher with the
 // main window as its host, the rules panel's model (context property "autoProfile") and the tray
-// menu's part (the profiles, "Automatic profiles"). The switch itself is the scene's profile
-// switch sequence, through its root function switchProfile(slot).
+// menu's part (the profiles, "Automatic profiles"). The switch itself is the screen's profile
+// switch sequence, asked for through the session (Session::switchProfile).
 class AutoProfiles : public QObject, public AutoProfileHost {
     Q_OBJECT
 public:
@@ -48,7 +48,7 @@ public:
         FocusSource* source = nullptr; // not owned; null: the focus is never known
         FocusNote note = FocusNote::AllWindows;
         SettleTimer* timer = nullptr; // null: a QTimer
-        // Runs the switch; null: the scene's root function switchProfile(slot).
+        // Runs the switch; null: the session's switchProfile(slot).
         std::function<bool(int slot)> switchProfile;
     };
 

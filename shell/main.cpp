@@ -3,6 +3,7 @@
 // `--hidden` starts it in the tray (commandline.h).
 #include "commandline.h"
 #include "displayplatform.h"
+#include "firstframe.h"
 #include "inputcapture.h"
 #include "programinfo.h"
 #include "screencontrol.h"
@@ -12,6 +13,7 @@
 
 #include "autoprofile/autoprofilemodel.h"
 #include "autoprofiles.h"
+#include "model/session.h"
 #include "platform/copydatachannel.h"
 #include "platform/devicechangesource.h"
 #include "platform/gnomeextensionprobe.h"
@@ -42,17 +44,17 @@
 
 namespace {
 
-// Captured input reaches the scene queued, between device commands (SceneRoot).
+// Captured input reaches the scene queued, between device commands (Session's requests).
 void keyboardCallback(uint8_t usage, bool isDown, void* userData)
 {
     if (auto* w = static_cast<Widget*>(userData))
-        w->view()->sceneRoot().detectKeyboard(isDown, int(usage));
+        w->view()->session().captureKey(isDown, int(usage));
 }
 
 void mouseCallback(uint8_t buttonCode, bool isDown, int x, int y, void* userData)
 {
     if (auto* w = static_cast<Widget*>(userData))
-        w->view()->sceneRoot().detectMouse(isDown, int(buttonCode), x, y);
+        w->view()->session().captureMouseButton(isDown, int(buttonCode), x, y);
 }
 
 // The session bus's AutoProfile: the rules file's switch, as the tray's check item sets it.
@@ -228,7 +230,9 @@ int main(int argc, char* argv[])
     // Started at login, the program waits in the tray, if there is one.
     if (!(commandLine.hidden && QSystemTrayIcon::isSystemTrayAvailable()))
         window->showNormal();
-    window->checkDevice();
+    // The window is drawn before the mouse is looked for: the handshake and the reads at
+    // connection would hold the first frame back.
+    afterFirstFrame(window->view(), [window] { window->checkDevice(); });
     const int status = QApplication::exec();
 
     capture.removeHooks();

@@ -11,27 +11,12 @@
 #include "store/langstrings.h"
 #include "store/sendmarker.h"
 
+#include "model/session.h"
+
 #include <QEvent>
-
-#include <QJSValue>
-#include <QMetaProperty>
 #include <QPointer>
-#include <QQuickItem>
+
 #include <utility>
-
-namespace {
-
-// The root property the scene keeps its state in, with the keys below.
-constexpr char kStateProperty[] = "mouseState";
-
-int intOf(const QVariantMap& map, const char* key, int fallback)
-{
-    bool ok = false;
-    const int value = map.value(QLatin1String(key)).toInt(&ok);
-    return ok ? value : fallback;
-}
-
-} // namespace
 
 ScreenControl::ScreenControl(Widget& window, QObject* parent)
     : QObject(parent), window_(window), dataDir_(window.model().dataDir())
@@ -52,29 +37,13 @@ ScreenControl::ScreenControl(Widget& window, QObject* parent)
     // A restore from the screen's menu: the scene's handler has returned before the pages follow.
     connect(window_.view(), &myQQuickView::restored, this, &ScreenControl::followRestore,
             Qt::QueuedConnection);
-    // The root is there once the view has loaded main.qml, which it does at once from the
-    // resources; the screen it shows is built later, and the state follows when it is.
-    connect(window_.view(), &QQuickWidget::statusChanged, this, &ScreenControl::watchScene);
-    watchScene();
+    // What the desktop's commands see is the session's.
+    connect(&window_.view()->session(), &Session::mouseStateChanged, this,
+            &ScreenControl::stateMayHaveChanged);
+    stateMayHaveChanged();
 }
 
 ScreenControl::~ScreenControl() = default;
-
-void ScreenControl::watchScene()
-{
-    QQuickItem* root = window_.view()->rootObject();
-    if (!root || sceneWatch_)
-        return;
-    const QMetaObject* meta = root->metaObject();
-    const int index = meta->indexOfProperty(kStateProperty);
-    if (index < 0)
-        return;
-    const QMetaMethod changed = meta->property(index).notifySignal();
-    const QMetaMethod slot =
-        metaObject()->method(metaObject()->indexOfMethod("stateMayHaveChanged()"));
-    sceneWatch_ = connect(root, changed, this, slot);
-    stateMayHaveChanged();
-}
 
 void ScreenControl::stateMayHaveChanged()
 {
@@ -99,37 +68,21 @@ void ScreenControl::stateMayHaveChanged()
         Qt::QueuedConnection);
 }
 
-QVariantMap ScreenControl::sceneState() const
-{
-    QQuickItem* root = window_.view()->rootObject();
-    if (!root)
-        return {};
-    QVariant value = root->property(kStateProperty);
-    if (value.metaType() == QMetaType::fromType<QJSValue>())
-        value = value.value<QJSValue>().toVariant();
-    return value.toMap();
-}
-
 MouseState ScreenControl::state() const
 {
-    const QVariantMap scene = sceneState();
+    Session& session = window_.view()->session();
     MouseState s;
     s.family =
         window_.model().family() == Family::F560 ? QStringLiteral("560") : QStringLiteral("553");
-    s.connected = window_.hid().status().state == DeviceStatus::State::Connected &&
-                  scene.value(QStringLiteral("ready")).toBool();
-    if (scene.isEmpty())
-        return s;
-    s.profile = intOf(scene, "profile", -1);
-    for (const QVariant& entry : scene.value(QStringLiteral("profiles")).toList()) {
-        const QVariantMap p = entry.toMap();
-        s.profiles.append({intOf(p, "slot", -1), p.value(QStringLiteral("name")).toString()});
-    }
+    s.connected = window_.hid().status().state == DeviceStatus::State::Connected && session.ready();
+    s.profile = session.profileNo();
+    for (const ProfileName& p : session.profiles()->rows())
+        s.profiles.append({p.slot, p.name});
     // The page marks no stage with anything outside 1 … 8.
-    const int stage = intOf(scene, "dpiStage", 0);
+    const int stage = session.dpiStage();
     s.dpiStage = stage >= 1 && stage <= 8 ? stage : 0;
-    s.dpiStages = intOf(scene, "dpiStages", 0);
-    s.reportRate = requests::rateHz(intOf(scene, "rateIndex", -1));
+    s.dpiStages = session.dpiStages();
+    s.reportRate = requests::rateHz(session.rateIndex());
     return s;
 }
 
@@ -140,17 +93,17 @@ void ScreenControl::whenIdle(std::function<void()> f)
 
 bool ScreenControl::switchProfile(int slot)
 {
-    return window_.view()->sceneRoot().switchProfile(slot);
+    return window_.view()->session().switchProfile(slot);
 }
 
 void ScreenControl::setDpiStage(int stage)
 {
-    window_.view()->sceneRoot().setDpiStage(stage);
+    window_.view()->session().chooseDpiStage(stage);
 }
 
 void ScreenControl::setReportRate(int rateIndex)
 {
-    window_.view()->sceneRoot().setReportRate(rateIndex);
+    window_.view()->session().chooseReportRate(rateIndex);
 }
 
 void ScreenControl::statusChanged()
@@ -162,7 +115,7 @@ void ScreenControl::statusChanged()
         reloadPending_ = false;
         reloadQueued_ = true;
         sequenceMarked_ = true;
-        window_.view()->sceneRoot().reloadAfterRestore();
+        window_.view()->session().reloadAfterRestore();
     }
 }
 
@@ -184,7 +137,7 @@ void ScreenControl::sendWhole()
 {
     // The mark stays until the window is enabled again after this sequence.
     sequenceMarked_ = true;
-    window_.view()->sceneRoot().reloadAfterRestoreNow();
+    window_.view()->session().reloadAfterRestoreNow();
 }
 
 bool ScreenControl::eventFilter(QObject* watched, QEvent* event)

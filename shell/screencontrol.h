@@ -2,25 +2,22 @@
 
 #include "service/mousecontrol.h"
 
-#include <QMetaObject>
 #include <QObject>
-#include <QVariantMap>
 
 #include <functional>
 
 class Widget;
 
-// The screen as the session-bus service sees it. Every request runs the scene's own steps through
-// a root function of the scene (main.qml): switchProfile, setDpiStage, setReportRate and, after a
-// restore, reloadAfterRestore. They and the root property mouseState are named here and nowhere
-// else on the native side.
+// The screen as the session-bus service sees it. Every request runs the screen's own steps,
+// asked for through the session (model/session.h): switchProfile, chooseDpiStage,
+// chooseReportRate and, after a restore, reloadAfterRestore.
 //
 // A sequence of the screen that sends blocks (the window disabled until it ends) while a mouse is
 // in use sets the send mark (store/sendmarker.h) when it starts and removes it when it has ended
 // with the mouse still there; a mark found when a connection is ready (at start, or a mouse
 // plugged in) has the profile in use sent whole, as after a restore.
 //
-// The state is the scene's (mouseState) and the device link's: a mouse counts as connected once
+// The state is the session's and the device link's: a mouse counts as connected once
 // the device check found it and the screen has been set up for it. Any change of either is
 // announced through the change handler, once the command under way has ended, several changes in
 // a row as one.
@@ -53,8 +50,6 @@ private slots:
     void statusChanged();
 
 private:
-    void watchScene();
-    QVariantMap sceneState() const;
     // After a restore: the restored rules and language are in force at once.
     void takeRestoredSettings();
     // Called once the state may have changed: a connection that is ready while the mark says the
@@ -65,7 +60,6 @@ private:
 
     Widget& window_;
     std::function<void()> onChange_;
-    QMetaObject::Connection sceneWatch_;
     bool changePending_ = false;
     bool reloadPending_ = false; // a restore while no mouse was there
     bool reloadQueued_ = false;  // its reload is queued for the connection now made

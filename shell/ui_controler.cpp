@@ -4,6 +4,7 @@
 
 #include "device/hid_thread.h"
 #include "model/mousemodel.h"
+#include "model/session.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -81,7 +82,7 @@ bool Ui_Controler::handOverDrag()
 void Ui_Controler::setBusy(int busyTime)
 {
     if (view_)
-        view_->sceneRoot().setProtectUI(busyTime);
+        view_->session().protectUI(busyTime);
 }
 
 void Ui_Controler::setBusy()

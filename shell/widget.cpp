@@ -7,6 +7,7 @@
 #include "ui_controler.h"
 #include "warningqueue.h"
 
+#include "model/session.h"
 #include "platform/copydata.h"
 #include "platform/desktopnotifications.h"
 #include "scene/qtfiledialogs.h"
@@ -18,7 +19,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPixmapCache>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QShowEvent>
 
@@ -105,8 +105,7 @@ Widget::Widget(const Options& options, QWidget* parent)
             model_->langStrings().codes());
 
     notice_ = new DeviceNotice(this);
-    QQuickItem* root = view()->rootObject();
-    const QObject* theme = root ? root->property("theme").value<QObject*>() : nullptr;
+    const QObject* theme = view()->session().theme();
     notice_->applyTheme(theme);
     // The card put away leaves the keys where the user was: on the scene.
     connect(notice_, &DeviceNotice::dismissed, this, [this] { view()->setFocus(); });
@@ -192,7 +191,7 @@ bool Widget::trayAvailable() const
 void Widget::closeWindow()
 {
     // What the user was typing is kept, whichever way the window goes.
-    view()->sceneRoot().commitEdits();
+    view()->session().commitEdits();
     if (trayAvailable())
         hide();
     else
@@ -208,12 +207,11 @@ void Widget::restoreMessage()
 
 void Widget::setSceneShown(bool shown)
 {
-    if (QQuickItem* root = view()->rootObject()) {
-        root->setProperty("windowShown", shown);
-        // A screen reader names the title bar's close button by what it does: without a tray it
-        // ends the program.
-        root->setProperty("closeQuits", !trayAvailable());
-    }
+    Session& session = view()->session();
+    session.setWindowShown(shown);
+    // A screen reader names the title bar's close button by what it does: without a tray it ends
+    // the program.
+    session.setCloseQuits(!trayAvailable());
 }
 
 void Widget::showEvent(QShowEvent* event)
@@ -266,7 +264,7 @@ void Widget::customEvent(QEvent* event)
 
 void Widget::exitSYS()
 {
-    view()->sceneRoot().commitEdits();
+    view()->session().commitEdits();
     hid_.shutDownAfterCommand([this] {
         hid_.setListening(false);
         QCoreApplication::exit(0);

@@ -134,8 +134,14 @@ Harness {
             const menu = createTemporaryObject(menuComponent, root,
                                                { profiles: profiles, activePosition: 2 });
             const switched = [];
-            menu.profileChosen.connect(i => switched.push(i));
             const list = menu.profileBtn;
+            const slide = findChild(list, "slideAnimation");
+            // whether the list was sliding shut when the choice arrived
+            const sliding = [];
+            menu.profileChosen.connect(i => {
+                switched.push(i);
+                sliding.push(!list.isDrop && slide.running);
+            });
             compare(list.count, 3);
             compare(list.textValue, "profile_2");
             // the drop-down follows the active profile
@@ -144,9 +150,11 @@ Harness {
             list.closeMenu();
             mouseClick(list, 40, 12);
             tryCompare(findChild(list, "slideAnimation"), "running", false);
+            // announced within the click, while the list slides shut, and once only
             mouseClick(list, 40, 24 + 24 + 12);
-            compare(switched, []);
-            tryCompare(findChild(list, "slideAnimation"), "running", false);
+            compare(switched, [1]);
+            compare(sliding, [true]);
+            tryCompare(slide, "running", false);
             compare(switched, [1]);
             // entries added to the profiles show up at once
             profiles.append({ textValue: "profile_3", profileNo: 3 });

@@ -35,13 +35,39 @@ Harness {
             const grid = createTemporaryObject(gridComponent, root, { mdItems: model });
             verify(grid);
             const log = [];
-            grid.btnClick.connect(() => log.push("btnClick"));
+            // What a handler of the choice finds on the screen.
+            const seen = [];
+            const animation = findChild(grid, "slideAnimation");
+            const dropArea = findChild(grid, "dropArea");
+            grid.btnClick.connect(() => {
+                log.push("btnClick");
+                seen.push({ currentSelect: grid.currentSelect, isDrop: grid.isDrop,
+                            sliding: animation.running && animation.to === 0,
+                            shown: dropArea.visible });
+            });
             grid.valueChange.connect(i => log.push("valueChange " + i));
             return {
-                grid: grid, log: log,
-                animation: findChild(grid, "slideAnimation"),
-                dropArea: findChild(grid, "dropArea"),
+                grid: grid, log: log, seen: seen,
+                animation: animation,
+                dropArea: dropArea,
             };
+        }
+
+        // Slides that outlast any step of a test, so that a step lands inside one for certain.
+        function slowDown(t) {
+            t.animation.duration = 600000;
+        }
+
+        // A step of a table: a click on a cell or on the head, or a key.
+        function play(t, steps) {
+            for (const step of steps) {
+                if (step.cell !== undefined)
+                    clickCell(t, step.cell);
+                else if (step.head)
+                    mouseClick(t.grid, 20, 12);
+                else
+                    keyClick(step.key);
+            }
         }
 
         function mediaTexts() {
@@ -95,9 +121,60 @@ Harness {
             compare(t.grid.currentSelect, data.selected);
             verify(!t.grid.isDrop);
             compare(t.log, ["btnClick"]);
+            // announced within the click, the choice already taken and the grid sliding shut
+            compare(t.seen[0].currentSelect, data.selected);
+            verify(!t.seen[0].isDrop);
+            verify(t.seen[0].sliding);
+            verify(t.seen[0].shown);
             tryCompare(t.animation, "running", false);
             verify(!t.dropArea.visible);
             compare(t.log, ["btnClick"]);
+        }
+
+        // Choices around a slide: one made while the grid still opens counts; cells sliding
+        // shut choose nothing; the head opens a closing grid again, and a choice there is
+        // announced once more, the first neither lost nor repeated. Esc chooses nothing.
+        function test_choiceDuringSlides_data() {
+            return [
+                { tag: "Enter while opening", open: false,
+                  steps: [{ key: Qt.Key_Space }, { key: Qt.Key_Right }, { key: Qt.Key_Return }],
+                  log: ["btnClick"], select: 2, isDrop: false },
+                { tag: "a cell sliding shut is no choice", open: true,
+                  steps: [{ cell: 4 }, { cell: 0 }, { cell: 7 }],
+                  log: ["btnClick"], select: 4, isDrop: false },
+                { tag: "a click on the head while closing, then a cell", open: true,
+                  steps: [{ cell: 4 }, { head: true }, { cell: 0 }],
+                  log: ["btnClick", "btnClick"], select: 0, isDrop: false },
+                { tag: "keys while closing, then a choice by keys", open: true,
+                  steps: [{ key: Qt.Key_Home }, { key: Qt.Key_Space }, { key: Qt.Key_Space },
+                          { key: Qt.Key_Down }, { key: Qt.Key_Enter }],
+                  log: ["btnClick", "btnClick"], select: 3, isDrop: false },
+                { tag: "Enter while closing opens again, choosing nothing", open: true,
+                  steps: [{ cell: 5 }, { key: Qt.Key_Return }],
+                  log: ["btnClick"], select: 5, isDrop: true },
+                { tag: "Esc in the reopened grid", open: true,
+                  steps: [{ cell: 4 }, { head: true }, { key: Qt.Key_Escape }],
+                  log: ["btnClick"], select: 4, isDrop: false },
+            ];
+        }
+
+        function test_choiceDuringSlides(data) {
+            const t = createGrid(mediaTexts());
+            t.grid.currentSelect = 1;
+            if (data.open)
+                open(t);
+            slowDown(t);
+            t.grid.forceActiveFocus();
+            play(t, data.steps);
+            compare(t.log, data.log);
+            compare(t.grid.currentSelect, data.select);
+            compare(t.grid.isDrop, data.isDrop);
+            for (const seen of t.seen) {
+                verify(!seen.isDrop);
+                verify(seen.sliding);
+            }
+            t.animation.complete();
+            compare(t.log, data.log);
         }
 
         function test_headClickIsSilent() {

@@ -36,16 +36,42 @@ Harness {
             const list = createTemporaryObject(listComponent, root, props);
             verify(list);
             const log = [];
+            // What a handler of the choice finds on the screen.
+            const seen = [];
+            const animation = findChild(list, "slideAnimation");
+            const dropArea = findChild(list, "dropArea");
             list.btnClick.connect(() => log.push("btnClick"));
-            list.valueChange.connect(i => log.push("valueChange " + i));
+            list.valueChange.connect(i => {
+                log.push("valueChange " + i);
+                seen.push({ currentSelect: list.currentSelect, isDrop: list.isDrop,
+                            sliding: animation.running && animation.to === 0,
+                            shown: dropArea.visible });
+            });
             list.dragSignal.connect(d => log.push("dragSignal " + d));
             return {
-                list: list, model: model, log: log,
-                animation: findChild(list, "slideAnimation"),
-                dropArea: findChild(list, "dropArea"),
+                list: list, model: model, log: log, seen: seen,
+                animation: animation,
+                dropArea: dropArea,
                 view: findChild(list, "list"),
                 scrollBar: findChild(list, "scrollBar"),
             };
+        }
+
+        // Slides that outlast any step of a test, so that a step lands inside one for certain.
+        function slowDown(t) {
+            t.animation.duration = 600000;
+        }
+
+        // A step of a table: a click on a row or on the head, or a key.
+        function play(t, steps) {
+            for (const step of steps) {
+                if (step.row !== undefined)
+                    clickRow(t, step.row);
+                else if (step.head)
+                    mouseClick(t.list, 20, 12);
+                else
+                    keyClick(step.key);
+            }
         }
 
         function open(t) {
@@ -102,29 +128,118 @@ Harness {
             compare(t.log, ["btnClick", "btnClick", "btnClick"]);
         }
 
-        function test_choiceAnnouncedAfterClosing_data() {
+        // The choice is announced within the click or key that makes it, once, with the head
+        // already showing it and the list sliding shut after; the end of the slide adds nothing.
+        // The main screen closes every drop-down when a head is clicked, this one too: an open
+        // list closes and stays closed, a closed one opens, one sliding shut opens again.
+        function test_headClickWithAHandlerThatCloses_data() {
             return [
-                { tag: "4 items", count: 4, row: 3 },
-                { tag: "12 items", count: 12, row: 9 },
-                { tag: "25 items, closing at once", count: 25, row: 0 },
+                { tag: "closed", open: false, isDrop: true },
+                { tag: "open", open: true, isDrop: false },
+                { tag: "sliding shut", open: true, closing: true, isDrop: true },
             ];
         }
 
-        function test_choiceAnnouncedAfterClosing(data) {
-            const t = createList(data.count);
+        function test_headClickWithAHandlerThatCloses(data) {
+            const t = createList(4);
+            t.list.btnClick.connect(() => t.list.closeMenu());
+            if (data.open)
+                open(t);
+            slowDown(t);
+            if (data.closing)
+                t.list.closeMenu();
+            mouseClick(t.list, 20, 12);
+            compare(t.list.isDrop, data.isDrop);
+            compare(t.animation.to, data.isDrop ? 1 : 0);
+            t.animation.complete();
+            compare(t.dropArea.visible, data.isDrop);
+            compare(t.list.isDrop, data.isDrop);
+            compare(t.log.indexOf("valueChange"), -1);
+        }
+
+        function test_choiceAnnouncedAsMade_data() {
+            return [
+                { tag: "click, 4 items", count: 4, row: 3 },
+                { tag: "click, 12 items", count: 12, row: 9 },
+                { tag: "click, 25 items, closing at once", count: 25, row: 0, slides: false },
+                { tag: "Enter, 4 items", count: 4, row: 2, keys: [Qt.Key_Down, Qt.Key_Down,
+                                                                   Qt.Key_Return] },
+                { tag: "Space, 12 items", count: 12, row: 11, keys: [Qt.Key_End, Qt.Key_Space] },
+                { tag: "keypad Enter, 25 items, closing at once", count: 25, row: 1,
+                  keys: [Qt.Key_Down, Qt.Key_Enter], slides: false },
+            ];
+        }
+
+        function test_choiceAnnouncedAsMade(data) {
+            const t = createList(data.count, { currentSelect: 0 });
             open(t);
-            let closedWhenAnnounced = false;
-            t.list.valueChange.connect(() => closedWhenAnnounced = !t.dropArea.visible
-                                                                  && !t.animation.running);
-            clickRow(t, data.row);
-            compare(t.list.currentSelect, data.row);
-            verify(!t.list.isDrop);
-            compare(t.list.textValue, "item " + data.row);
-            if (data.count < 18)
-                compare(t.log, ["btnClick"]);
-            tryCompare(t.animation, "running", false);
+            if (data.keys) {
+                t.list.forceActiveFocus();
+                play(t, data.keys.map(key => ({ key: key })));
+            } else {
+                clickRow(t, data.row);
+            }
             compare(t.log, ["btnClick", "valueChange " + data.row]);
-            verify(closedWhenAnnounced);
+            compare(t.seen.length, 1);
+            compare(t.seen[0].currentSelect, data.row);
+            verify(!t.seen[0].isDrop);
+            compare(t.seen[0].sliding, data.slides !== false);
+            compare(t.seen[0].shown, data.slides !== false);
+            compare(t.list.textValue, "item " + data.row);
+            tryCompare(t.animation, "running", false);
+            verify(!t.dropArea.visible);
+            compare(t.log, ["btnClick", "valueChange " + data.row]);
+        }
+
+        // Choices around a slide: one made while the list still opens counts; rows sliding shut
+        // choose nothing; the head opens a closing list again, and a choice there is announced
+        // once more, the first neither lost nor repeated. Esc chooses nothing.
+        function test_choiceDuringSlides_data() {
+            return [
+                { tag: "Enter while opening", open: false,
+                  steps: [{ key: Qt.Key_Space }, { key: Qt.Key_Down }, { key: Qt.Key_Return }],
+                  log: ["btnClick", "valueChange 2"], select: 2, isDrop: false },
+                { tag: "a row sliding shut is no choice", open: true,
+                  steps: [{ row: 3 }, { row: 0 }, { row: 2 }],
+                  log: ["btnClick", "valueChange 3"], select: 3, isDrop: false },
+                { tag: "Enter while closing opens again, choosing nothing", open: true,
+                  steps: [{ key: Qt.Key_Down }, { key: Qt.Key_Return }, { key: Qt.Key_Return }],
+                  log: ["btnClick", "valueChange 2", "btnClick"], select: 2, isDrop: true },
+                { tag: "a click on the head while closing, then a row", open: true,
+                  steps: [{ row: 3 }, { head: true }, { row: 0 }],
+                  log: ["btnClick", "valueChange 3", "btnClick", "valueChange 0"], select: 0,
+                  isDrop: false },
+                { tag: "keys while closing, then a choice by keys", open: true,
+                  steps: [{ key: Qt.Key_Home }, { key: Qt.Key_Space }, { key: Qt.Key_Space },
+                          { key: Qt.Key_End }, { key: Qt.Key_Enter }],
+                  log: ["btnClick", "valueChange 0", "btnClick", "valueChange 3"], select: 3,
+                  isDrop: false },
+                { tag: "the same row twice", open: true,
+                  steps: [{ row: 2 }, { head: true }, { row: 2 }],
+                  log: ["btnClick", "valueChange 2", "btnClick", "valueChange 2"], select: 2,
+                  isDrop: false },
+                { tag: "Esc in the reopened list", open: true,
+                  steps: [{ row: 3 }, { head: true }, { key: Qt.Key_Escape }],
+                  log: ["btnClick", "valueChange 3", "btnClick"], select: 3, isDrop: true },
+            ];
+        }
+
+        function test_choiceDuringSlides(data) {
+            const t = createList(4, { currentSelect: 1 });
+            if (data.open)
+                open(t);
+            slowDown(t);
+            t.list.forceActiveFocus();
+            play(t, data.steps);
+            compare(t.log, data.log);
+            compare(t.list.currentSelect, data.select);
+            compare(t.list.isDrop, data.isDrop);
+            for (const seen of t.seen) {
+                verify(!seen.isDrop);
+                verify(seen.sliding);
+            }
+            t.animation.complete();
+            compare(t.log, data.log);
         }
 
         function test_scrollBarStripIsNotAChoice() {

@@ -107,6 +107,63 @@ Harness {
             verify(!t.dropArea.visible);
         }
 
+        // The slider's values are announced as the keys move it, also while the panel still
+        // slides open; closing it announces nothing more; the head or a key opens a panel sliding
+        // shut again. The main screen closes every drop-down when a head is clicked (closes):
+        // an open panel then stays closed.
+        function test_valuesAroundSlides_data() {
+            return [
+                { tag: "steps while opening", open: false,
+                  steps: [{ key: Qt.Key_Space }, { key: Qt.Key_Right }, { key: Qt.Key_Right }],
+                  log: ["btnClick", "valueChange 10", "valueChange 11"], position: 11,
+                  isDrop: true },
+                { tag: "Enter closes, announcing nothing more", open: true,
+                  steps: [{ key: Qt.Key_Right }, { key: Qt.Key_Return }],
+                  log: ["valueChange 10"], position: 10, isDrop: false },
+                { tag: "arrows on a panel sliding shut move nothing", open: true,
+                  steps: [{ key: Qt.Key_Escape }, { key: Qt.Key_Right }],
+                  log: [], position: 9, isDrop: false },
+                { tag: "Space while closing opens again", open: true,
+                  steps: [{ key: Qt.Key_Escape }, { key: Qt.Key_Space }, { key: Qt.Key_Left }],
+                  log: ["btnClick", "valueChange 8"], position: 8, isDrop: true },
+                { tag: "the head while closing opens again", open: true,
+                  steps: [{ key: Qt.Key_Escape }, { head: true }],
+                  log: ["btnClick"], position: 9, isDrop: true },
+                { tag: "the head of an open panel, closed by the handler", open: true,
+                  closes: true, steps: [{ head: true }], log: ["btnClick"], position: 9,
+                  isDrop: false },
+                { tag: "the head of a closed panel, with the same handler", open: false,
+                  closes: true, steps: [{ head: true }], log: ["btnClick"], position: 9,
+                  isDrop: true },
+            ];
+        }
+
+        function test_valuesAroundSlides(data) {
+            const t = createControl();
+            t.control.setValue(5 / 86);
+            if (data.open) {
+                mouseClick(t.control, 20, 12);
+                tryCompare(t.animation, "running", false);
+            }
+            if (data.closes)
+                t.control.btnClick.connect(() => t.control.closeMenu());
+            t.log.length = 0;
+            t.animation.duration = 600000;
+            t.control.forceActiveFocus();
+            for (const step of data.steps) {
+                if (step.head)
+                    mouseClick(t.control, 20, 12);
+                else
+                    keyClick(step.key);
+            }
+            compare(t.log, data.log);
+            compare(t.control.sliderControl.position, data.position);
+            compare(t.control.isDrop, data.isDrop);
+            t.animation.complete();
+            compare(t.dropArea.visible, data.isDrop);
+            compare(t.log, data.log);
+        }
+
         // With the focus: Space opens the panel as a click on the head does; the arrow keys then
         // move the slider as they do on the slider itself; Esc closes.
         function test_keys() {

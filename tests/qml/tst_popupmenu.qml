@@ -88,6 +88,53 @@ Harness {
             compare(t.menu.visible, !!data.open);
         }
 
+        // A choice is announced within the click or key that makes it, once, the menu already
+        // hidden with its focus given back, so that the handler may move the focus or open a
+        // menu (this one too) and keep it open. What follows the choice chooses nothing more.
+        function test_chosenOnce_data() {
+            return [
+                { tag: "a click", steps: [{ click: 1 }], chosen: [1] },
+                { tag: "a double click", steps: [{ doubleClick: 1 }], chosen: [1] },
+                { tag: "a second click where the entry stood", steps: [{ click: 2 }, { click: 2 }],
+                  chosen: [2] },
+                { tag: "Enter twice", steps: [{ key: Qt.Key_Down }, { key: Qt.Key_Return },
+                                              { key: Qt.Key_Return }], chosen: [0] },
+                { tag: "Space, then a click", steps: [{ key: Qt.Key_Up }, { key: Qt.Key_Space },
+                                                      { click: 0 }], chosen: [2] },
+                { tag: "the handler opens the menu again", reopen: true,
+                  steps: [{ click: 1 }], chosen: [1], visible: true },
+                { tag: "the reopened menu takes a second choice", reopen: true,
+                  steps: [{ click: 1 }, { click: 0 }], chosen: [1, 0], visible: true },
+            ];
+        }
+
+        function test_chosenOnce(data) {
+            const t = createMenu();
+            const seen = [];
+            t.menu.chosen.connect(() => {
+                seen.push({ visible: t.menu.visible, activeFocus: t.menu.activeFocus });
+                if (data.reopen)
+                    t.menu.openAt(root, 200, 200);
+            });
+            t.menu.openAt(root, 200, 200);
+            t.menu.forceActiveFocus();
+            for (const step of data.steps) {
+                const entry = step.click ?? step.doubleClick;
+                if (entry === undefined)
+                    keyClick(step.key);
+                else if (step.doubleClick !== undefined)
+                    mouseDoubleClickSequence(findChild(t.menu, "menu" + entry));
+                else
+                    mouseClick(findChild(t.menu, "menu" + entry));
+            }
+            compare(t.log, data.chosen);
+            for (const state of seen) {
+                verify(!state.visible);
+                verify(!state.activeFocus);
+            }
+            compare(t.menu.visible, !!data.visible);
+        }
+
         function test_screenReader() {
             const t = createMenu();
             compare(t.menu.Accessible.role, Accessible.PopupMenu);

@@ -54,7 +54,7 @@ public:
     // A key event from the global input capture, through the root's queued detectKeyboard.
     void key(bool isDown, int usbCode) const
     {
-        f.view()->sceneRoot().detectKeyboard(isDown, usbCode);
+        f.captureKey(isDown, usbCode);
         QCoreApplication::processEvents();
     }
     void tap(int usbCode) const

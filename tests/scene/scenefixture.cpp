@@ -1,4 +1,5 @@
 #include "scenefixture.h"
+#include "model/session.h"
 
 #include "store/settingsstore.h"
 
@@ -69,7 +70,7 @@ bool SceneFixture::start()
     // after the first busy period, too late to see it. A cold start of a sanitizer build on a
     // busy machine takes seconds.
     QDeadlineTimer deadline(30000);
-    while (!root()->property("isPownOn").toBool()) {
+    while (!view()->session().ready()) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -82,6 +83,11 @@ bool SceneFixture::finishStartup()
     view()->setBusy(0);
     return QTest::qWaitFor(
         [this] { return view()->isEnabled() && !item(QStringLiteral("powerOn"))->isVisible(); });
+}
+
+void SceneFixture::captureKey(bool isDown, int usbCode) const
+{
+    view()->session().captureKey(isDown, usbCode);
 }
 
 QQuickItem* SceneFixture::root() const

@@ -102,6 +102,8 @@ public:
     bool finishStartup();
 
     myQQuickView* view() const { return widget->view(); }
+    // A key event from the global input capture, as the window passes it on (queued).
+    void captureKey(bool isDown, int usbCode) const;
     MouseModel& model() const { return widget->model(); }
     QQuickItem* root() const;
     // The item of that name; a panel built on first open is built for it, as opening it would.
@@ -126,7 +128,8 @@ public:
     void doubleClickAt(const QPoint& point);
     void hover(const QPoint& point);
     // Opens a drop-down list by its head, waits for the list to be open, clicks row `row` and
-    // waits until the list has closed again (its choice is announced then).
+    // waits until the list has closed again (its choice is announced with the click; the wait
+    // leaves the screen settled).
     bool chooseInDropDown(QQuickItem* dropDown, int row);
     bool waitForAnimation(QQuickItem* control);
 

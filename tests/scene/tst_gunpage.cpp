@@ -1,6 +1,7 @@
 // The gun editor on the real main screen, bridge and virtual mouse: the gun list and the slots,
 // the sends on closing, the aiming dot and its field, the period control, the repeat count, the
 // gun file and moving the panel.
+#include "model/session.h"
 #include "pagetest.h"
 
 #include <QApplication>
@@ -441,7 +442,7 @@ void TestGunPage::editsAreNeverLost()
     else if (wayOut == QLatin1String("save"))
         f.click(QStringLiteral("saveButton"));
     else if (wayOut == QLatin1String("switch"))
-        QVERIFY(f.view()->sceneRoot().switchProfile(1));
+        QVERIFY(f.view()->session().switchProfile(1));
     else
         f.widget->closeWindow();
 

@@ -96,7 +96,8 @@ struct Keyboard {
     }
 
     // Opens a drop-down with Space, goes to row `row` with Home and Down, takes it with Enter,
-    // and waits until the list has closed (its choice is announced then).
+    // and waits until the list has closed (its choice is announced with the Enter; the wait
+    // leaves the screen settled).
     bool choose(const QString& name, int row) const
     {
         if (!tabTo(name))

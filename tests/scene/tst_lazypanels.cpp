@@ -3,6 +3,7 @@
 // waits whether they were built or not; a panel first opened after a switch and a reset shows the
 // profile in use, as one built at start does. While the window is hidden in the tray nothing
 // animates and nothing records, and showing it again paints the whole screen at once.
+#include "model/session.h"
 #include "pagetest.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ QStringList builtPanels(const SceneFixture& f)
 // runs, in either order; then Save with one changed DPI stage.
 void runSequence(SceneFixture& f, Order order)
 {
-    const auto switchProfile = [&f] { QVERIFY(f.view()->sceneRoot().switchProfile(1)); };
+    const auto switchProfile = [&f] { QVERIFY(f.view()->session().switchProfile(1)); };
     const auto reset = [&f] { f.eval(QStringLiteral("resetProfile()")); };
     if (order == Order::SwitchThenReset) {
         switchProfile();
@@ -243,7 +244,7 @@ void TestLazyPanels::hiddenWindowRunsNothing()
     f.click(QStringLiteral("macroEditorEntry"));
     f.eval(QStringLiteral("macroEditorMain.newMacro(); macroEditorMain.toggleRecord(0)"));
     QVERIFY(f.eval(QStringLiteral("macroEditorMain.recordTimer.running")).toBool());
-    f.view()->sceneRoot().setProtectUI(60000);
+    f.view()->session().protectUI(60000);
     QVERIFY(pulse->property("running").toBool());
 
     f.widget->closeWindow();

@@ -1,6 +1,7 @@
 // The main screen on the real bridge and window, attached to the virtual mouse: start-up, the
 // report rate, Save, the factory reset, the help menu, dragging, key routing, the macro editor's
 // events, busy periods and the language fallback.
+#include "model/session.h"
 #include "scenefixture.h"
 
 #include "shell/ui_controler.h"
@@ -280,8 +281,18 @@ void TestMainScreen::reportRateStoresAndSends()
     QVERIFY(f.finishStartup());
     f.clearTrace();
 
-    QVERIFY(f.chooseInDropDown(f.item(QStringLiteral("reportRateList")), 1));
+    // The rate goes out with the click on its row, while the list still slides shut (a slide
+    // made to outlast the test).
+    QQuickItem* list = f.item(QStringLiteral("reportRateList"));
+    QObject* slide = list->findChild<QObject*>(QStringLiteral("slideAnimation"));
+    f.clickAt(f.pointIn(list, list->width() / 2, 12));
+    QTRY_VERIFY(list->property("isDrop").toBool());
+    QVERIFY(f.waitForAnimation(list));
+    slide->setProperty("duration", 600000);
+    f.clickAt(f.pointIn(list, 20, 24 + 24 + 12));
+    QVERIFY(!list->property("isDrop").toBool());
     QTRY_COMPARE(f.lines(), sent);
+    QVERIFY(slide->property("running").toBool());
     QCOMPARE(f.profileValue(0, QStringLiteral("mouse/reportRate")).toString(), QStringLiteral("1"));
     QCOMPARE(model.is560 ? f.mouse->memory().reportRates[1] : f.mouse->memory().reportRate,
              uint8_t(4));
@@ -656,7 +667,7 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     QVERIFY(f.start());
     QVERIFY(f.finishStartup());
     const auto key = [&](bool isDown, int code) {
-        f.view()->sceneRoot().detectKeyboard(isDown, code);
+        f.view()->session().captureKey(isDown, code);
         QCoreApplication::processEvents();
     };
     const auto value = [&](const QString& expression) { return f.eval(expression).toString(); };
@@ -701,7 +712,7 @@ void TestMainScreen::capturedKeysReachRecordingPages()
     // Mouse buttons are announced on msg_MS only.
     QSignalSpy buttons(f.root(), SIGNAL(msg_MS(QVariant, QVariant, QVariant, QVariant)));
     QSignalSpy keys(f.root(), SIGNAL(msg_KB(QVariant, QVariant)));
-    f.view()->sceneRoot().detectMouse(true, 0xF0, 12, 34);
+    f.view()->session().captureMouseButton(true, 0xF0, 12, 34);
     QTRY_COMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first(), (QVariantList{true, 0xF0, 12, 34}));
     QCOMPARE(keys.size(), 0);
@@ -896,10 +907,10 @@ void TestMainScreen::refusalLine()
     f.click(QStringLiteral("resetButton"));
     QVERIFY(f.item(QStringLiteral("mask"))->isVisible());
     f.clearTrace();
-    QVERIFY(f.view()->sceneRoot().showRefusal(QStringLiteral("That name is taken")));
+    f.view()->session().showRefusal(QStringLiteral("That name is taken"));
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->property("text").toString(), QStringLiteral("That name is taken"));
-    QVERIFY(f.view()->sceneRoot().showRefusal(QStringLiteral("The macro is full")));
+    f.view()->session().showRefusal(QStringLiteral("The macro is full"));
     QCOMPARE(notice->property("text").toString(), QStringLiteral("The macro is full"));
 
     // Drawn over the mask: its frame has the accent colour where the mask darkens the screen.

@@ -513,14 +513,14 @@ void TestProfilePage::switchResendsInOrder()
     QQuickItem* dropDown = f.item(QStringLiteral("profileList"));
     f.clearTrace();
 
-    // The choice takes effect once the list has closed.
+    // The choice takes effect as it is made; the list slides shut meanwhile.
     f.clickAt(f.pointIn(dropDown, 20, 12));
     QVERIFY(f.waitForAnimation(dropDown));
     f.clickAt(f.pointIn(dropDown, 20, 24 + 24 + 12));
-    QCOMPARE(page.profileNo(), 0);
-    QVERIFY(f.lines().isEmpty());
-    QVERIFY(f.waitForAnimation(dropDown));
+    QVERIFY(!dropDown->property("isDrop").toBool());
+    QCOMPARE(dropDown->property("currentSelect").toInt(), 1);
     QTRY_COMPARE(page.profileNo(), 1);
+    QVERIFY(f.waitForAnimation(dropDown));
 
     QCOMPARE(f.steps(), resendSteps553Gun());
     QCOMPARE(f.model().store().currentProfile(), 1);

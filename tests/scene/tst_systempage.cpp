@@ -1,6 +1,7 @@
 // The system settings page on the real main screen and bridge, with desktop pointer settings that
 // note each call in the wire trace: the two sliders and their steps, the wheel's rows and screen,
 // what each change stores and applies, the reset button and the profile switch.
+#include "model/session.h"
 #include "pagetest.h"
 
 #include <QApplication>
@@ -249,7 +250,7 @@ void TestSystemPage::typedRowsAreNeverLost()
     } else if (wayOut == QLatin1String("save")) {
         f.click(QStringLiteral("saveButton"));
     } else if (wayOut == QLatin1String("switch")) {
-        QVERIFY(f.view()->sceneRoot().switchProfile(1));
+        QVERIFY(f.view()->session().switchProfile(1));
     } else {
         f.widget->closeWindow();
     }

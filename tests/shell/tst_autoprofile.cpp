@@ -2,6 +2,7 @@
 // values on a private X server made active through the root window as a window manager does, and
 // the virtual mouse's wire trace: one switch sequence per lasting focus change, none for a bounce,
 // none during a transfer until it ends, the fallback, the tray's texts.
+#include "model/session.h"
 #include "programfixture.h"
 
 #include "autoprofile/autoprofileswitcher.h"
@@ -226,7 +227,7 @@ struct TestAutoProfile::Run {
     // The screen's own switch, as choosing the profile in the title bar's list runs it.
     bool switchTo(int slot)
     {
-        p.widget->view()->sceneRoot().switchProfile(slot);
+        p.widget->view()->session().switchProfile(slot);
         return inUse() == slot;
     }
 
@@ -243,8 +244,7 @@ struct TestAutoProfile::Run {
             return false;
         w.checkDevice();
         // The first connection: the scene initialises its pages, then the profile follows.
-        return QTest::qWaitFor(
-            [&] { return w.view()->rootObject()->property("isPownOn").toBool(); }, 20000);
+        return QTest::qWaitFor([&] { return w.view()->session().ready(); }, 20000);
     }
 
     // Makes a window active and waits until the program has seen it.

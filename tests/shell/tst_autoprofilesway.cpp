@@ -1,6 +1,7 @@
 // Automatic profiles end to end on a wlroots compositor: the real window on a virtual mouse, a
 // private headless Sway whose list of toplevels tells the focused application, Wayland windows
 // with chosen app_ids that Sway focuses, and the virtual mouse's wire trace.
+#include "model/session.h"
 #include "programfixture.h"
 
 #include "platform/wlrfocussource.h"
@@ -50,8 +51,7 @@ void TestAutoProfileSway::followsTheFocusedApplication()
     RecordingWidget& w = p.start();
     QVERIFY(source.start());
     w.checkDevice();
-    QVERIFY(QTest::qWaitFor([&] { return w.view()->rootObject()->property("isPownOn").toBool(); },
-                            kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return w.view()->session().ready(); }, kWaitMs));
     backend.trace().clear();
 
     const auto switches = [&] { return backend.trace().lines().count(kSwitchStart); };

@@ -72,6 +72,7 @@ private slots:
 
     void noMouseAndNoTray();
     void closedToTheTrayAndBack();
+    void startedInTheTrayConnects();
     void mouseThatCannotBeOpenedIsShown();
     void sigtermEndsThroughQuit();
 
@@ -144,6 +145,23 @@ void TestDesktop::closedToTheTrayAndBack()
     QVERIFY(tray.clickIcon());
     QTRY_VERIFY_WITH_TIMEOUT(windowVisible(), 10000);
     QVERIFY(p.process().state() == QProcess::Running);
+}
+
+void TestDesktop::startedInTheTrayConnects()
+{
+    // Started at login: no window and so no first frame to wait for; the mouse is connected all
+    // the same, and the window comes when asked for.
+    Tray tray(*xvfb_);
+    if (!tray.start())
+        QSKIP("trayer is not installed");
+    Program p(xvfb_->display());
+    QVERIFY(p.ok());
+    QVERIFY(p.start({QStringLiteral("--virtual-mouse"), QStringLiteral("--hidden")}));
+    QTRY_VERIFY_WITH_TIMEOUT(p.saw(kConnected), 20000);
+    QCOMPARE(p.countOf(QStringLiteral("Device Connect")), 1);
+    QVERIFY(!windowVisible());
+    QCOMPARE(p.secondStart(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(windowVisible(), 10000);
 }
 
 void TestDesktop::mouseThatCannotBeOpenedIsShown()

@@ -2,6 +2,7 @@
 // copy-data, window controller and the bridge's slot table, on virtual mice.
 #include "programfixture.h"
 
+#include "model/session.h"
 #include "platform/copydata.h"
 #include "shell/devicenotice.h"
 #include "shell/ui_controler.h"
@@ -103,7 +104,6 @@ private slots:
     void closingWithoutATrayEndsTheProgram();
     void noticeButtonPutsTheNoticeAway();
     void customEvents();
-    void invokeRootArguments();
     void copyData_data();
     void copyData();
     void windowController();
@@ -324,7 +324,7 @@ void TestWidget::noticeDrawsWithTheScenePalette()
     w.show();
     w.checkDevice();
     QVERIFY(w.notice()->isVisible());
-    QObject* theme = w.view()->rootObject()->property("theme").value<QObject*>();
+    QObject* theme = w.view()->session().theme();
     QVERIFY(theme);
     QObject other;
     if (otherPalette) {
@@ -652,45 +652,6 @@ void TestWidget::customEvents()
     QVERIFY(messages.filter(QStringLiteral("run()")).isEmpty());
     QCoreApplication::postEvent(&w, new UserEvent);
     QTRY_COMPARE(messages.filter(QStringLiteral("run() queued")).size(), 1);
-}
-
-void TestWidget::invokeRootArguments()
-{
-    // Any count of arguments the scene's functions take reaches them; beyond the limit the call is
-    // refused and said so.
-    QTemporaryDir dir;
-    QFile qml(dir.filePath(QStringLiteral("root.qml")));
-    QVERIFY(qml.open(QIODevice::WriteOnly));
-    qml.write("import QtQuick\n"
-              "Item {\n"
-              "    property var got: []\n"
-              "    function none() { got = [] }\n"
-              "    function three(a, b, c) { got = [a, b, c] }\n"
-              "    function ten(a, b, c, d, e, f, g, h, i, j) { got = [a, j] }\n"
-              "}\n");
-    qml.close();
-    VirtualHidBackend backend;
-    ProgramFixture p(backend);
-    myQQuickView& view = *p.start().view();
-    view.setSource(QUrl::fromLocalFile(qml.fileName()));
-    QVERIFY(view.rootObject());
-    const auto got = [&] { return view.rootObject()->property("got").toList(); };
-
-    QObject* root = view.rootObject();
-    QVERIFY(SceneRoot::callFunction(root, "three", {1, QStringLiteral("x"), true}));
-    QCOMPARE(got(), (QVariantList{1, QStringLiteral("x"), true}));
-    QVariantList ten;
-    for (int i = 1; i <= 10; ++i)
-        ten << i;
-    QVERIFY(SceneRoot::callFunction(root, "ten", ten));
-    QCOMPARE(got(), (QVariantList{1, 10}));
-    QVERIFY(SceneRoot::callFunction(root, "none", {}));
-    QCOMPARE(got(), QVariantList());
-
-    ten << 11;
-    QVERIFY(!SceneRoot::callFunction(root, "ten", ten));
-    QVERIFY(
-        messages.contains(QStringLiteral("mouse.scene: ten not called: more than 10 arguments")));
 }
 
 void TestWidget::copyData_data()

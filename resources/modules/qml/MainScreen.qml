@@ -26,15 +26,10 @@ Item {
     readonly property bool isUnsaved: keyMatrixMain.isSave || Session.dpi.dirty
                                       || Session.lighting.dirty
 
-    // What the desktop's commands see of this screen (main.qml's mouseState).
-    readonly property var mouseState: ({
-        ready: screenMain.scene.isPownOn,
-        profile: profileList.profileNo,
-        profiles: profileList.profileDataModel0.entries,
-        dpiStage: dpiSettingMain.currentDPI + 1,
-        dpiStages: dpiSettingMain.currentDpiCount,
-        rateIndex: reportRate.currentIndex
-    })
+    // What the desktop's commands see of this screen besides the profiles, kept by the session.
+    Binding { target: Session; property: "dpiStage"; value: dpiSettingMain.currentDPI + 1 }
+    Binding { target: Session; property: "dpiStages"; value: dpiSettingMain.currentDpiCount }
+    Binding { target: Session; property: "rateIndex"; value: reportRate.currentIndex }
 
     // The panels and dialogs over the mask, each built the first time it opens and kept
     // afterwards by its host below, which fills the screen, so that the panel centres and drags
@@ -47,7 +42,7 @@ Item {
     property Profile profileMain: null
     property AutoProfilePanel autoProfileMain: null
     property ResetDialog resetDialog: null
-    property RestoreDialog restoreDialog: null
+    readonly property RestoreDialog restoreDialog: mainMenu.restoreDialog
 
     QtObject {
         id: d
@@ -153,10 +148,6 @@ Item {
         function resetDialog(): ResetDialog {
             resetDialogHost.active = true;
             return screenMain.resetDialog;
-        }
-        function restoreDialog(): RestoreDialog {
-            restoreDialogHost.active = true;
-            return screenMain.restoreDialog;
         }
 
         // Whether a panel is built and on show.
@@ -292,8 +283,7 @@ Item {
         reportRate.closeMenu();
         dpiSettingMain.dpiSegment.closeMenu();
         upItem.profileBtn.closeMenu();
-        helpMenu.close();
-        languageMenu.close();
+        mainMenu.close();
         lightControlMain.lightModel.closeMenu();
     }
 
@@ -316,17 +306,6 @@ Item {
         return true;
     }
 
-    // The factory settings into the active profile, all of them sent to the mouse.
-    // Choosing the profile in that slot on the title bar's list, from outside (main.qml): the list
-    // shows it and the switch runs. True when it switched.
-    function switchProfile(number: int): bool {
-        const position = Session.positionOf(number);
-        if (position < 0 || number === profileList.profileNo)
-            return false;
-        upItem.profileBtn.currentSelect = position;
-        return changeProfile(position);
-    }
-
     // Every setting of the current profile to the mouse, as a profile switch sends them.
     function sendCurrentProfile() {
         d.sendCurrentProfile();
@@ -338,11 +317,7 @@ Item {
         dpiSettingMain.currentDPI = stage - 1;
     }
 
-    // Choosing entry index of the report-rate list.
-    function setReportRate(index: int) {
-        reportRate.choose(index);
-    }
-
+    // The factory settings into the active profile, all of them sent to the mouse.
     function resetProfile() {
         screenMain.scene.controlUIEnable(false);
         if (screenMain.resetDialog)
@@ -417,6 +392,16 @@ Item {
     }
     Connections {
         target: Session
+        // The desktop's commands, the tray and the automatic profiles choose the profile in that
+        // slot as the title bar's list does: the list shows it and the switch runs. The session
+        // has checked that it is listed and not the one in use.
+        function onProfileSwitchRequested(slot) {
+            upItem.profileBtn.currentSelect = Session.positionOf(slot);
+            screenMain.changeProfile(Session.positionOf(slot));
+        }
+        function onDpiStageRequested(stage) { screenMain.setDpiStage(stage); }
+        function onReportRateRequested(index) { reportRate.choose(index); }
+
         // The file of the profile in use was replaced: it is shown and sent as a switch does.
         function onActiveReplaced() {
             screenMain.scene.controlUIEnable(false);
@@ -653,7 +638,7 @@ Item {
             else if (btnIndex === 1)
                 Native.controller.onClose();
             else if (btnIndex === 2)
-                helpMenu.open();
+                mainMenu.open();
         }
     }
 
@@ -882,160 +867,14 @@ Item {
         }
     }
 
-    // ---- Help menu --------------------------------------------------------------------------
+    // ---- Title bar's menu ---------------------------------------------------------------------
 
-    // The menu of the title bar: the help address, the version, the language, and the backup of
-    // everything the user made. Opened with the focus, so that the keys walk it at once.
-    PopupMenu {
-        id: helpMenu
-        objectName: "helpMenu"
-        entryName: "helpEntry"
-        x: screenMain.width - 300
-        y: 30
-        // Room for the longer languages' backup entries.
-        width: 240
-        entryBorderColor: Theme.colorGray1
-        Accessible.name: ControlNames.help
-        texts: [screenMain.scene.url, "verison:1.0",
-            sceneTexts.language[LanguageText.Language],
-            sceneTexts.backup[BackupText.BackUp], sceneTexts.backup[BackupText.Restore]]
-        onChosen: (index) => {
-            if (index === 0)
-                Qt.openUrlExternally(screenMain.scene.url);
-            else if (index === 2)
-                menuActions.openLanguages();
-            else if (index === 3)
-                menuActions.backUp();
-            else if (index === 4)
-                menuActions.chooseRestore();
-        }
-
-        function open() {
-            current = -1;
-            visible = true;
-            forceActiveFocus();
-        }
-    }
-
-    // Every shipped language by its own name, the one in use marked; a choice applies at once.
-    PopupMenu {
-        id: languageMenu
-        objectName: "languageMenu"
-        entryName: "languageEntry"
-        x: helpMenu.x + helpMenu.width - width
-        y: helpMenu.y
-        // Thirty languages do not fit one column under the title bar.
-        columns: texts.length > 20 ? 2 : 1
-        width: helpMenu.width * columns
-        entryBorderColor: Theme.colorGray1
-        texts: menuActions.languages.map(l => String(l.name))
-        Accessible.name: sceneTexts.language[LanguageText.Language]
-        onChosen: (index) => {
-            const chosen = menuActions.languages[index];
-            if (chosen && chosen.code !== Native.bridge.language())
-                Native.bridge.switchLanguage(chosen.code);
-        }
-    }
-
-    PanelHost {
-        id: restoreDialogHost
-        objectName: "restoreDialogHost"
-        panel: Component {
-            RestoreDialog {
-                id: restoreDialog
-                objectName: "restoreDialog"
-                visible: false
-                backupLang: sceneTexts.backup
-                onCanceled: menuActions.closeRestore()
-                onAccepted: {
-                    const file = restoreDialog.file;
-                    menuActions.closeRestore();
-                    menuActions.say(Native.bridge.restoreBackup(file), BackupText.Restored, "kept");
-                }
-                Component.onCompleted: screenMain.restoreDialog = restoreDialog
-            }
-        }
-    }
-
-    QtObject {
-        id: menuActions
-
-        // The bridge's languages(): [{ code, name }], read each time the list opens and kept
-        // when it is the same, so that the list's entries are not built anew.
-        property var languages: []
-
-        function openLanguages() {
-            const shipped = Native.bridge.languages();
-            if (JSON.stringify(shipped) !== JSON.stringify(languages))
-                languages = shipped;
-            const inUse = Native.bridge.language();
-            languageMenu.marked = languages.findIndex(l => l.code === inUse);
-            languageMenu.current = Math.max(0, languageMenu.marked);
-            languageMenu.visible = true;
-            languageMenu.forceActiveFocus();
-        }
-
-        // One line for the outcome of a backup or a restore: the text at `doneText` with the
-        // outcome's `field` when done, the reason when refused, nothing when the dialog was
-        // cancelled.
-        function say(outcome: var, doneText: int, field: string) {
-            if (outcome.cancelled)
-                return;
-            let line = outcome.done
-                ? String(sceneTexts.backup[doneText]).replace("%1", String(outcome[field]))
-                : String(outcome.reason || "");
-            const leftOut = outcome.leftOut || [];
-            if (outcome.done && leftOut.length > 0)
-                line += " · " + String(sceneTexts.backup[BackupText.LeftOut])
-                                    .replace("%1", leftOut.join(", "));
-            screenMain.scene.showRefusal(line);
-        }
-
-        function backUp() {
-            say(Native.bridge.backupEverything(), BackupText.BackedUp, "file");
-        }
-
-        function chooseRestore() {
-            const preview = Native.bridge.chooseRestore();
-            if (!preview.done) {
-                say(preview, BackupText.Restored, "kept");
-                return;
-            }
-            const dialog = d.restoreDialog();
-            dialog.file = String(preview.file);
-            dialog.changes = preview.changes;
-            d.openDialog(dialog);
-            dialog.show();
-        }
-
-        function closeRestore() {
-            if (screenMain.restoreDialog)
-                screenMain.restoreDialog.visible = false;
-            mask.visible = false;
-        }
-    }
-
-    // ---- Small building blocks of this screen -----------------------------------------------
-
-    // Builds its panel the first time it is made active and keeps it. It fills the screen, so
-    // that the panel centres and drags across the window as any other child of the screen.
-    // (No Loader: Qt 6.4's Loader cannot create a component bound to this screen's ids.)
-    component PanelHost: Item {
-        id: host
-        required property Component panel
-        property bool active: false
-        property Item item: null
-        anchors.fill: parent
-        onActiveChanged: {
-            if (active && !item)
-                item = host.panel.createObject(host) as Item;
-        }
-    }
-
-    // An entry of the left panel: black, orange while hovered, its text at the left.
-    component PanelEntry: TextButton {
-        width: 216
-        baseColor: "transparent"
-        horizontalAlignment: Text.AlignLeft
+    MainMenu {
+        id: mainMenu
+        url: screenMain.scene.url
+        texts: sceneTexts
+        onDialogOpened: (dialog) => d.openDialog(dialog)
+        onDialogClosed: mask.visible = false
+        onSaid: (line) => screenMain.scene.showRefusal(line)
     }
 }

@@ -1,12 +1,14 @@
 import QtQuick
+import Meridax.Pages
 import "common"
 import "basic"
 import "Vx"
 
-// The root of the scene: the model's flags and the main texts, the functions the native side
-// calls, the start-up logo, the busy indicator and the line that says why something was refused. The screen itself (MainScreen.qml) is built in
-// the background while the logo shows, so the window appears at once; calls that need it before it
-// is ready are carried out when it is. The palette, fonts and images are the Theme's.
+// The root of the scene: the model's flags and the main texts, the native side's requests (the
+// session's signals), the start-up logo, the busy indicator and the line that says why something
+// was refused. The screen itself (MainScreen.qml) is built in the background while the logo shows,
+// so the window appears at once; requests that need it before it is ready are carried out when it
+// is. The palette, fonts and images are the Theme's.
 Item {
     id: mainIten
     objectName: "mainIten"
@@ -30,7 +32,7 @@ Item {
     property bool isPownOn: false
     // The window is on the screen, not hidden in the tray (set by the window): what animates runs
     // only then.
-    property bool windowShown: true
+    readonly property bool windowShown: Session.windowShown
     // The screen, once built; null before. Untyped: naming its type here would make this file load
     // the whole screen before it shows anything.
     readonly property var screen: screenLoader.status === Loader.Ready ? screenLoader.item : null
@@ -41,7 +43,7 @@ Item {
     readonly property QtObject theme: Theme
     // Closing the window ends the program (no tray to go to): set by the window, it names the
     // title bar's close button for a screen reader.
-    property bool closeQuits: false
+    readonly property bool closeQuits: Session.closeQuits
     onCloseQuitsChanged: ControlNames.closeQuits = closeQuits
 
     // The screen reader's way into the scene: a named pane that every control sits in.
@@ -68,7 +70,51 @@ Item {
         }
     }
 
-    // ---- Functions the native side calls ----------------------------------------------------
+    // ---- What the native side asks and sees (the session) ----------------------------------
+
+    Binding { target: Session; property: "ready"; value: mainIten.isPownOn }
+    Binding { target: Session; property: "theme"; value: Theme }
+
+    // Each request of the native side, as the root function of its name, or the work itself
+    // where no page calls it. The screen takes those that choose a profile, a DPI stage or a
+    // report rate.
+    Connections {
+        target: Session
+        function onInitRequested() { mainIten.initUI(); }
+        function onRunRequested() { mainIten.run(); }
+        function onProtectRequested(busyTime) { mainIten.setProtectUI(busyTime); }
+        function onCurrentDpiShown(stage) { mainIten.setCurrentDPI(stage); }
+        function onKeyCaptured(isDown, usbCode) { mainIten.detectKeyboard(isDown, usbCode); }
+        function onMouseButtonCaptured(isDown, buttonCode, x, y) {
+            mainIten.detectMouse(isDown, buttonCode, x, y);
+        }
+        function onEditsCommitRequested() { mainIten.commitEdits(); }
+        function onRefusalShown(text) { mainIten.showRefusal(text); }
+
+        // The language was switched (the bridge's switchLanguage): every page takes its texts and
+        // the key names from it at once; a screen not yet initialised loads it at initUI. Sends
+        // nothing.
+        function onLanguageReloadRequested(code) {
+            mainIten.language = String(code);
+            if (mainIten.screen && mainIten.isPownOn)
+                mainIten.screen.reloadTexts();
+        }
+
+        // After a restore replaced the files: every page reads them again and the profile in use
+        // is sent, as a profile switch sends it. Nothing before the screen has been set up (its
+        // first initUI reads the files).
+        function onRestoreReloadRequested() {
+            if (!mainIten.screen || !mainIten.isPownOn)
+                return;
+            mainIten.controlUIEnable(false);
+            mainIten.isPownOn = false;
+            mainIten.screen.initPages();
+            mainIten.screen.sendCurrentProfile();
+            mainIten.controlUIEnable(true);
+        }
+    }
+
+    // ---- Functions the native side's requests reach -----------------------------------------
 
     function initUI() {
         setProtectUI(1000);
@@ -95,14 +141,6 @@ Item {
             screen.setCurrentDPI(dpiValue);
     }
 
-    // The language was switched (the bridge's switchLanguage): every page takes its texts and the
-    // key names from it at once; a screen not yet initialised loads it at initUI. Sends nothing.
-    function reloadLanguage(code) {
-        language = String(code);
-        if (screen && isPownOn)
-            screen.reloadTexts();
-    }
-
     function detectKeyboard(isDown, usbCode) {
         msg_KB(isDown, usbCode);
     }
@@ -126,44 +164,6 @@ Item {
     // is; the screen shows it already, and the refusal line stays for refusals.
     function announce(text) {
         announcer.show(text === undefined || text === null ? "" : String(text));
-    }
-
-    // ---- What the desktop's commands see and do (the session-bus service) --------------------
-
-    // The screen's state: ready (set up for the mouse), profile, profiles ([{ slot, name }] in the
-    // list's order), dpiStage (1-based), dpiStages (in use), rateIndex (of the report-rate list).
-    // It changes whenever any of them does.
-    readonly property var mouseState: screen ? screen.mouseState : ({ ready: false })
-
-    // Runs what choosing the profile in that slot on the profile list runs; true when it switched.
-    function switchProfile(slot) {
-        return screen ? screen.switchProfile(Number(slot)) : false;
-    }
-
-    // Makes stage 1 … 8 the one the mouse uses, as the screen does.
-    function setDpiStage(stage) {
-        if (screen)
-            screen.setDpiStage(Number(stage));
-    }
-
-    // Runs what choosing entry index of the report-rate list runs.
-    function setReportRate(index) {
-        if (screen)
-            screen.setReportRate(Number(index));
-    }
-
-    // After a restore replaced the files: every page reads them again and the profile in use is
-    // sent, as a profile switch sends it. False when the screen has not been set up yet (its first
-    // initUI reads the files).
-    function reloadAfterRestore() {
-        if (!screen || !isPownOn)
-            return false;
-        controlUIEnable(false);
-        isPownOn = false;
-        screen.initPages();
-        screen.sendCurrentProfile();
-        controlUIEnable(true);
-        return true;
     }
 
     // ---- Functions the pages call -----------------------------------------------------------

@@ -4,10 +4,11 @@ import QtQuick
 import "../common"
 
 // Drop-down grid: a head like the drop-down list's; its items open below it in three columns,
-// each cell as wide as the head. Choosing a cell emits btnClick(); the page then reads
-// currentSelect. With the focus, Space, Enter or Alt+Down opens it as a click on the head does;
-// open, the arrow keys walk the cells (Up and Down by a row), Home and End go to the first and
-// last, Enter or Space chooses the cell walked to as a click on it does, Esc closes it.
+// each cell as wide as the head. Choosing a cell emits btnClick() the moment it is made, with
+// currentSelect already set; the page reads it there, and the grid slides shut after. With the
+// focus, Space, Enter or Alt+Down opens it as a click on the head does; open, the arrow keys walk
+// the cells (Up and Down by a row), Home and End go to the first and last, Enter or Space chooses
+// the cell walked to as a click on it does, Esc closes it.
 Item {
     id: root
 
@@ -131,8 +132,10 @@ Item {
             slideAnimation.restart();
         }
 
+        // The second click of a double click leaves an opening grid open; a click while it
+        // closes opens it again from where it stands.
         function headClicked() {
-            if (!slideAnimation.running)
+            if (!slideAnimation.running || !root.isDrop)
                 d.slide(!root.isDrop);
         }
 
@@ -142,8 +145,10 @@ Item {
             focusCell();
         }
 
+        // Taken while the grid is open or opening; cells still sliding shut choose nothing. The
+        // handler of btnClick finds the grid already closed (isDrop false).
         function choose(index) {
-            if (!root.isDrop || slideAnimation.running)
+            if (!root.isDrop)
                 return;
             if (itemText(index, revision) !== "")
                 root.currentSelect = index;

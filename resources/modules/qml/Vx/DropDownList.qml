@@ -6,7 +6,9 @@ import "../common"
 // Drop-down list: a 24-pixel head showing the chosen item, and a list that slides open below it
 // (at most 10 rows, a scroll bar beyond that). With the focus, Space, Enter or Alt+Down opens it
 // as a click on the head does; open, the arrow keys, Home and End walk the rows, Enter or Space
-// chooses the row walked to as a click on it does, Esc closes it.
+// chooses the row walked to as a click on it does, Esc closes it. A choice is announced
+// (valueChange) the moment it is made, with currentSelect already set; the list slides shut
+// after.
 Item {
     id: root
 
@@ -80,8 +82,6 @@ Item {
         readonly property bool scrolls: root.count > maxRows
         // 0 closed … 1 open; the list's position follows it
         property real openness: 0
-        // item chosen by a click, announced once the list has closed
-        property int pendingIndex: -1
         // bumped on every model change so that the head text follows edits of the items
         property int revision: 0
         // the row walked to with the keys while open
@@ -126,11 +126,15 @@ Item {
             slideAnimation.restart();
         }
 
-        // What a click on the head does.
+        // What a click on the head does. The second click of a double click leaves an opening
+        // list open; a click while it closes opens it again from where it stands. A handler of
+        // btnClick may close it (the main screen closes every drop-down): it then stays closed.
         function headClicked() {
+            const wasOpen = root.isDrop;
+            const opening = wasOpen && slideAnimation.running;
             root.btnClick();
-            if (!slideAnimation.running)
-                d.slide(!root.isDrop);
+            if (!opening && root.isDrop === wasOpen)
+                d.slide(!wasOpen);
         }
 
         function walk(row) {
@@ -141,12 +145,14 @@ Item {
             focusRow();
         }
 
+        // Taken while the list is open or opening; rows still sliding shut choose nothing. The
+        // handler of the announcement finds the list already closed (isDrop false).
         function choose(index) {
-            if (!root.isDrop || slideAnimation.running)
+            if (!root.isDrop)
                 return;
             root.currentSelect = index;
-            pendingIndex = index;
             slide(false);
+            root.valueChange(index);
         }
     }
 
@@ -168,13 +174,6 @@ Item {
         // 20 or more items would give no time at all, never a negative one
         duration: Math.max(0, 180 - 10 * root.count)
         easing.type: Easing.OutQuad
-        onFinished: {
-            if (d.openness === 0 && d.pendingIndex >= 0) {
-                const index = d.pendingIndex;
-                d.pendingIndex = -1;
-                root.valueChange(index);
-            }
-        }
     }
 
     Rectangle {

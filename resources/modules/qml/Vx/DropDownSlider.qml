@@ -4,7 +4,8 @@ import "../common"
 // Drop-down slider: a head like the drop-down list's; below it opens a 24-pixel panel holding a
 // slider 16 pixels narrower than the control. With the focus, Space, Enter or Alt+Down opens it as
 // a click on the head does; open, the arrow keys, Page Up, Page Down, Home and End move the slider
-// as they do on the slider itself, Esc closes it.
+// as they do on the slider itself, Esc closes it. The slider announces each value as it moves
+// (valueChange); closing the panel announces nothing more.
 Item {
     id: root
 
@@ -69,10 +70,15 @@ Item {
         readonly property int panelHeight: 24
         property real openness: 0
 
+        // What a click on the head does. The second click of a double click leaves an opening
+        // panel open; a click while it closes opens it again from where it stands. A handler of
+        // btnClick may close it (the main screen closes every drop-down): it then stays closed.
         function headClicked() {
+            const wasOpen = root.isDrop;
+            const opening = wasOpen && slideAnimation.running;
             root.btnClick();
-            if (!slideAnimation.running)
-                d.slide(!root.isDrop);
+            if (!opening && root.isDrop === wasOpen)
+                d.slide(!wasOpen);
         }
 
         function slide(open) {

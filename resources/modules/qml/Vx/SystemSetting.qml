@@ -4,7 +4,7 @@ import "../common"
 import "../state"
 
 // The system settings page: the desktop's pointer speed, double-click speed and wheel lines. The
-// values are the screen's (DesktopPointer); each change is stored in the profile and applied at
+// values are the session's (Session.pointer); each change is stored in the profile and applied at
 // once, so a profile switch switches them too.
 DialogFrame {
     id: systemPage
@@ -47,56 +47,50 @@ DialogFrame {
 
     // The step (0 … 10) of a knob position.
     function step(x: real): int {
-        return pointer.step(x);
+        return Session.pointer.step(x);
     }
 
     function systemSettingFocus() {
         rowsField.closeFocus();
     }
 
-    // When the desktop takes each setting (pointer speed, double-click, wheel): 0 now, 1 at the
-    // next login, 2 never. Asked when the page is shown: the desktop's settings are reached only
-    // once they are needed.
-    property var applies: [0, 0, 0]
-    onVisibleChanged: {
-        const bridge = Native.bridge;
-        if (visible && bridge)
-            applies = [bridge.pointerSettingApplies(0), bridge.pointerSettingApplies(1),
-                       bridge.pointerSettingApplies(2)];
-    }
+    // When the desktop takes each setting is asked when the page is shown: the desktop's settings
+    // are reached only once they are needed. The line under a row says it, by Session.pointer's
+    // applies: nothing when the setting applies at once.
+    onVisibleChanged: if (visible) Session.pointer.readApplies()
+    readonly property var notes: ["", systemSettingLang[SystemText.NextLogin],
+                                  systemSettingLang[SystemText.NotAvailable]]
 
-    // The line under a row: nothing when the setting applies at once.
-    function note(setting: int): string {
-        const when = applies[setting];
-        return when === 1 ? systemSettingLang[SystemText.NextLogin]
-                          : when === 2 ? systemSettingLang[SystemText.NotAvailable] : "";
+    // The controls show the values, whoever changed them. The knobs are placed, not bound: a knob
+    // on its way to a click on the track must arrive.
+    Component.onCompleted: {
+        speedSlider.setValue(Session.pointer.mouseRate);
+        doubleSlider.setValue(Session.pointer.doubleRate);
     }
-
-    // The controls show the values, whoever changed them.
-    function show() {
-        speedSlider.setValue(pointer.mouseRate);
-        doubleSlider.setValue(pointer.doubleRate);
-        rowsButton.isSelect = pointer.byRows;
-        screenButton.isSelect = !pointer.byRows;
-        rowsField.textValue = pointer.rows;
-    }
-    Component.onCompleted: show()
-
     Connections {
-        target: systemPage.pointer
+        target: Session.pointer
         function onMouseRateChanged() {
-            speedSlider.setValue(systemPage.pointer.mouseRate);
+            speedSlider.setValue(Session.pointer.mouseRate);
         }
         function onDoubleRateChanged() {
-            doubleSlider.setValue(systemPage.pointer.doubleRate);
+            doubleSlider.setValue(Session.pointer.doubleRate);
         }
-        function onByRowsChanged() {
-            rowsButton.isSelect = systemPage.pointer.byRows;
-            screenButton.isSelect = !systemPage.pointer.byRows;
-        }
-        function onRowsChanged() {
-            rowsField.textValue = systemPage.pointer.rows;
-        }
+    }
+    // A radio button selects itself when chosen; these set both from the value after each change.
+    Binding {
+        target: rowsButton
+        property: "isSelect"
+        value: Session.pointer.byRows
+    }
+    Binding {
+        target: screenButton
+        property: "isSelect"
+        value: !Session.pointer.byRows
+    }
+    Binding {
+        target: rowsField
+        property: "textValue"
+        value: Session.pointer.rows
     }
 
     // ---- Pointer speed and double-click speed -------------------------------------------------
@@ -105,7 +99,7 @@ DialogFrame {
         objectName: "speedRow"
         y: 52
         label: systemPage.systemSettingLang[SystemText.MouseSpeed]
-        note: systemPage.note(0)
+        note: systemPage.notes[Session.pointer.applies[0]] ?? ""
         slow: systemPage.systemSettingLang[SystemText.Slow]
         fast: systemPage.systemSettingLang[SystemText.Fast]
         SliderButton {
@@ -124,8 +118,8 @@ DialogFrame {
                             PageMath.pointerStep(position) + steps)
             onBtnClick: systemPage.systemSettingFocus()
             onValueChangeDelay: {
-                systemPage.pointer.mouseRate = speedSlider.position;
-                systemPage.pointer.saveData(true, 1);
+                Session.pointer.setMouseRate(speedSlider.position);
+                Session.pointer.saveData(true, 1);
             }
         }
     }
@@ -134,7 +128,7 @@ DialogFrame {
         objectName: "doubleRow"
         y: 128
         label: systemPage.systemSettingLang[SystemText.DoubleClickSpeed]
-        note: systemPage.note(1)
+        note: systemPage.notes[Session.pointer.applies[1]] ?? ""
         slow: systemPage.systemSettingLang[SystemText.Slow]
         fast: systemPage.systemSettingLang[SystemText.Fast]
         SliderButton {
@@ -150,8 +144,8 @@ DialogFrame {
             valueText: doubleSlider.percent + " %"
             onBtnClick: systemPage.systemSettingFocus()
             onValueChangeDelay: {
-                systemPage.pointer.doubleRate = doubleSlider.position;
-                systemPage.pointer.saveData(true, 2);
+                Session.pointer.setDoubleRate(doubleSlider.position);
+                Session.pointer.saveData(true, 2);
             }
         }
     }
@@ -175,11 +169,9 @@ DialogFrame {
             anchors.verticalCenter: parent.verticalCenter
             maximumTextWidth: 240
             textValue: systemPage.systemSettingLang[SystemText.NumberOfRows]
-            isSelect: true
             onBtnClick: {
-                screenButton.isSelect = false;
-                systemPage.pointer.byRows = true;
-                systemPage.pointer.saveData(true, 3);
+                Session.pointer.setByRows(true);
+                Session.pointer.saveData(true, 3);
             }
         }
         Rectangle {
@@ -191,17 +183,15 @@ DialogFrame {
                 id: rowsField
                 objectName: "rowsField"
                 label: systemPage.systemSettingLang[SystemText.NumberOfRows]
-                minValue: 1
-                maxValue: 100
-                textValue: "1"
+                minValue: Session.pointer.minRows
+                maxValue: Session.pointer.maxRows
                 txtInput.maximumLength: 3
                 onInputSignal: systemPage.mainFocusRequested()
+                // An empty text or one below the minimum becomes "1", in the field too.
                 onEndInputSignal: {
-                    const rows = Number(rowsField.textValue);
-                    if (rowsField.textValue === "" || !(rows >= 1))
-                        rowsField.textValue = "1";
-                    systemPage.pointer.rows = rowsField.textValue;
-                    systemPage.pointer.saveData(true, 3);
+                    Session.pointer.setRows(rowsField.textValue);
+                    rowsField.textValue = Session.pointer.rows;
+                    Session.pointer.saveData(true, 3);
                 }
             }
         }
@@ -215,9 +205,8 @@ DialogFrame {
         maximumTextWidth: 320
         textValue: systemPage.systemSettingLang[SystemText.ScrollOneScreen]
         onBtnClick: {
-            rowsButton.isSelect = false;
-            systemPage.pointer.byRows = false;
-            systemPage.pointer.saveData(true, 3);
+            Session.pointer.setByRows(false);
+            Session.pointer.saveData(true, 3);
         }
     }
 
@@ -227,7 +216,7 @@ DialogFrame {
         y: 292
         width: 352
         horizontalAlignment: Text.AlignLeft
-        text: systemPage.note(2)
+        text: systemPage.notes[Session.pointer.applies[2]] ?? ""
     }
 
     // What the desktop does with a setting, in one short line.

@@ -4,7 +4,7 @@ import "../Vx"
 
 // Title-bar controls: help, minimise and close buttons with the profile drop-down left of them.
 // btnClicked(0) minimise, (1) close, (2) help. The drop-down lists the profiles it is given and
-// shows the active one; a choice is announced with its position once the list has closed.
+// shows the active one; a choice is announced with its position as it is made.
 Item {
     id: root
 
