@@ -272,6 +272,11 @@ bool Session::taken(const QMetaMethod& signal, const QString& shown, bool queued
         qCDebug(lcSceneRequests).noquote() << shown << (queued ? "queued" : "direct");
     if (isSignalConnected(signal))
         return true;
+    if (buildScene_) {
+        buildScene_(signal);
+        if (isSignalConnected(signal))
+            return true;
+    }
     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
     return false;
 }
@@ -288,7 +293,9 @@ void Session::post(const QMetaMethod& signal, const QString& shown, std::functio
             const auto run = [self, signal, shown, emitIt] {
                 if (!self)
                     return;
-                if (self->isSignalConnected(signal))
+                if (!self->isSignalConnected(signal) && self->buildScene_)
+                    self->buildScene_(signal);
+                if (self && self->isSignalConnected(signal))
                     emitIt();
                 else
                     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
