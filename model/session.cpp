@@ -270,13 +270,11 @@ bool Session::taken(const QMetaMethod& signal, const QString& shown, bool queued
 {
     if (lcSceneRequests().isDebugEnabled())
         qCDebug(lcSceneRequests).noquote() << shown << (queued ? "queued" : "direct");
+    // First: a scene once let go may still count as connected.
+    if (buildScene_)
+        buildScene_(signal);
     if (isSignalConnected(signal))
         return true;
-    if (buildScene_) {
-        buildScene_(signal);
-        if (isSignalConnected(signal))
-            return true;
-    }
     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
     return false;
 }
@@ -293,7 +291,7 @@ void Session::post(const QMetaMethod& signal, const QString& shown, std::functio
             const auto run = [self, signal, shown, emitIt] {
                 if (!self)
                     return;
-                if (!self->isSignalConnected(signal) && self->buildScene_)
+                if (self->buildScene_)
                     self->buildScene_(signal);
                 if (self && self->isSignalConnected(signal))
                     emitIt();

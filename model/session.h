@@ -185,7 +185,7 @@ public:
     // requests run straight from the event loop.
     using RequestQueue = std::function<void(std::function<void()>)>;
     void setRequestQueue(RequestQueue queue) { queue_ = std::move(queue); }
-    // Called with a request's signal when no scene takes it (the window lets the scene go while
+    // Called with each request's signal before it is made (the window lets the scene go while
     // hidden): it may build the scene, hidden, for the requests that need one.
     using SceneBuilder = std::function<void(const QMetaMethod& request)>;
     void setSceneBuilder(SceneBuilder build) { buildScene_ = std::move(build); }

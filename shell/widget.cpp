@@ -470,9 +470,11 @@ void Widget::showDataNotices(const WorkingFolderReport& report)
 
 void Widget::dpiStageReported(int stage)
 {
-    // A scene built later reads the stage in use from the model.
+    // Without a scene the session keeps the stage for the one built later, as the screen would.
     if (view()->hasScene())
         view()->setCurrentDPI(stage);
+    else if (stage != 0)
+        view()->session().dpi()->setStageInUse(stage - 1);
     showBalloon(trayText(BalloonTitle),
                 model_->notificationTexts().dpiSwitch(stage) + QLatin1Char(' '), kBalloonMs);
 }

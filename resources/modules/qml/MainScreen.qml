@@ -217,8 +217,9 @@ Item {
     function initPages() {
         const scene = screenMain.scene;
         const bridge = Native.bridge;
+        let held = false;
         if (!scene.isPownOn) {
-            const held = Session.ready;
+            held = Session.ready;
             scene.isColorful = d.toBool(bridge.getGlobalData(SettingKeys.isColorful),
                                         scene.isColorful);
             scene.icType = d.toText(bridge.getGlobalData(SettingKeys.icType), scene.icType);
@@ -260,7 +261,9 @@ Item {
             scene.isPownOn = true;
             Session.ready = true;
         }
-        dpiSettingMain.currentDPI = Number(bridge.mouseGetCurrentDPI()) - 1;
+        // Built again, the screen shows the stage the session holds without asking the mouse.
+        dpiSettingMain.currentDPI = held ? Session.dpi.stageInUse
+                                         : Number(bridge.mouseGetCurrentDPI()) - 1;
     }
 
     // After a change of language on an initialised screen: the texts, and the texts the pages
