@@ -170,15 +170,15 @@ void TestHiddenScene::requestsWhileTheSceneIsGone_data()
     QTest::newRow("DPI stage from the bus") << Request([](Session& s, VirtualMouse&) {
         s.chooseDpiStage(3);
         return true;
-    }) << true << true;
+    }) << true << true << 3;
     QTest::newRow("automatic profile switch") << Request([](Session& s, VirtualMouse&) {
         const int slot = s.numberAt(1);
         return s.switchProfile(slot) && s.profileNo() == slot;
-    }) << true << true;
+    }) << true << true << 0;
     QTest::newRow("DPI button on the mouse") << Request([](Session&, VirtualMouse& m) {
         m.pressDpiButton(3);
         return true;
-    }) << false << false;
+    }) << false << false << 3;
 }
 
 void TestHiddenScene::requestsWhileTheSceneIsGone()
