@@ -231,8 +231,13 @@ void Widget::showEvent(QShowEvent* event)
     // Before the first paint: the screen is drawn whole in the frame that maps the window.
     setSceneShown(true);
     sceneRelease_.stop();
-    // Built again, in full, before the first frame: the pages show the session's values.
-    view()->buildScene();
+    // Built again, in full, before the first frame: the pages show the session's values. A
+    // mouse connected while there was no scene sets the new one up.
+    if (!view()->hasScene()) {
+        view()->buildScene();
+        if (deviceConnected_ && !view()->session().ready())
+            view()->initUI();
+    }
     // The keys go to the scene from the start: the first Tab reaches its first control, not the
     // scene's host.
     if (!focusWidget())
@@ -275,6 +280,11 @@ void Widget::releaseScene()
         return;
     }
     Session& session = view()->session();
+    // A scene setting itself up for a mouse finishes first: the session then holds the areas.
+    if (deviceConnected_ && !session.ready()) {
+        sceneRelease_.start();
+        return;
+    }
     // What the user was typing is kept; an open dialog goes with the scene.
     session.commitEdits();
     view()->releaseScene();

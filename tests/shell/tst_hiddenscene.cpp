@@ -66,6 +66,7 @@ private slots:
     void unsavedChangeOutlivesTheScene();
     void requestsWhileTheSceneIsGone_data();
     void requestsWhileTheSceneIsGone();
+    void firstConnectionWhileTheSceneIsGone();
     void startsInTheStoredLanguage();
 };
 
@@ -219,6 +220,34 @@ void TestHiddenScene::requestsWhileTheSceneIsGone()
     QVERIFY(w.view()->session().ready());
     if (stageShown)
         QCOMPARE(w.view()->session().dpiStage(), stageShown);
+    QVERIFY(backend.trace().errors().isEmpty());
+}
+
+void TestHiddenScene::firstConnectionWhileTheSceneIsGone()
+{
+    // Started without a mouse, the window waits in the tray and the scene goes; the mouse
+    // plugged in then is set up by a scene built hidden for it, which goes again once done.
+    VirtualHidBackend backend;
+    ProgramFixture p(backend);
+    p.configure = [](Widget::Options& o) { o.sceneReleaseMs = 20; };
+    RecordingWidget& w = p.start();
+    w.show();
+    w.checkDevice();
+    QVERIFY(!w.isVisible());
+    QTRY_VERIFY(!w.sceneBuilt());
+
+    backend.addMouse({});
+    w.checkDevice();
+    QVERIFY(w.deviceConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(w.view()->session().ready(), 30000);
+    QVERIFY(!w.isVisible());
+    QTRY_VERIFY(!w.sceneBuilt());
+    QVERIFY(w.view()->session().dpi()->loads() > 0);
+
+    w.show();
+    QVERIFY(w.sceneBuilt());
+    QVERIFY(w.view()->rootObject()->property("isPownOn").toBool());
+    QTRY_VERIFY(w.view()->isEnabled());
     QVERIFY(backend.trace().errors().isEmpty());
 }
 
