@@ -274,6 +274,9 @@ bool Session::taken(const QMetaMethod& signal, const QString& shown, bool queued
 {
     if (lcSceneRequests().isDebugEnabled())
         qCDebug(lcSceneRequests).noquote() << shown << (queued ? "queued" : "direct");
+    // First: a scene once let go may still count as connected.
+    if (buildScene_)
+        buildScene_(signal);
     if (isSignalConnected(signal))
         return true;
     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
@@ -292,7 +295,9 @@ void Session::post(const QMetaMethod& signal, const QString& shown, std::functio
             const auto run = [self, signal, shown, emitIt] {
                 if (!self)
                     return;
-                if (self->isSignalConnected(signal))
+                if (self->buildScene_)
+                    self->buildScene_(signal);
+                if (self && self->isSignalConnected(signal))
                     emitIt();
                 else
                     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";

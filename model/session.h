@@ -190,6 +190,10 @@ public:
     // requests run straight from the event loop.
     using RequestQueue = std::function<void(std::function<void()>)>;
     void setRequestQueue(RequestQueue queue) { queue_ = std::move(queue); }
+    // Called with each request's signal before it is made (the window lets the scene go while
+    // hidden): it may build the scene, hidden, for the requests that need one.
+    using SceneBuilder = std::function<void(const QMetaMethod& request)>;
+    void setSceneBuilder(SceneBuilder build) { buildScene_ = std::move(build); }
 
     // Direct. Runs what choosing that slot on the profile list runs (switchProfile); true when it
     // switched. Taken only while the screen is ready, for a slot the list has that is not the
@@ -250,6 +254,7 @@ private:
     void post(const QMetaMethod& signal, const QString& shown, std::function<void()> emitIt);
 
     RequestQueue queue_;
+    SceneBuilder buildScene_;
     bool ready_ = false;
     int dpiStage_ = 0;
     int dpiStages_ = 0;

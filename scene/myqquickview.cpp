@@ -16,10 +16,13 @@
 
 #include <QJSValue>
 #include <QLoggingCategory>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,7 +56,8 @@ QVariantList variants(const QStringList& list)
 
 } // namespace
 
-myQQuickView::myQQuickView(MouseModel& model, QWidget* parent) : QQuickWidget(parent), model_(model)
+myQQuickView::myQQuickView(MouseModel& model, QWidget* parent, QObject* sessionOwner)
+    : QQuickWidget(parent), model_(model)
 {
     ScenePageMath::registerType();
     session_ = new Session(
@@ -71,7 +75,7 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent) : QQuickWidget(pa
                     return keys;
                 }(),
         },
-        this, &model_);
+        sessionOwner ? sessionOwner : this, &model_);
     // A stored DPI value shows as the knob placed for it shows it.
     session_->dpi()->setShownValue([](int value, int minDpi, int maxDpi, int dpiBase) {
         const double knob =
@@ -121,6 +125,7 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent) : QQuickWidget(pa
         else
             f();
     });
+    // Scenes loaded by whoever holds this view see the session too.
     SceneSession::publish(engine(), session_);
     logFocus();
     // A change that did not reach the disk is said where it was made.
@@ -132,6 +137,43 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent) : QQuickWidget(pa
 myQQuickView::~myQQuickView()
 {
     model_.store().setWriteFailureHandler({});
+}
+
+void myQQuickView::setSceneObject(const QString& name, QObject* object)
+{
+    auto it = std::find_if(sceneObjects_.begin(), sceneObjects_.end(),
+                           [&name](const auto& entry) { return entry.first == name; });
+    if (it == sceneObjects_.end())
+        sceneObjects_.append({name, object});
+    else
+        it->second = object;
+    // A withdrawn object must not build an engine just to be withdrawn from it.
+    if (hasScene_)
+        rootContext()->setContextProperty(name, object);
+}
+
+void myQQuickView::buildScene()
+{
+    if (hasScene_)
+        return;
+    hasScene_ = true;
+    // engine() makes a new engine once the last one is gone.
+    SceneSession::publish(engine(), session_);
+    // Before the source: the root's bindings may read them as it is created.
+    for (const auto& [name, object] : sceneObjects_)
+        rootContext()->setContextProperty(name, object.data());
+    setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
+}
+
+void myQQuickView::releaseScene()
+{
+    if (!hasScene_)
+        return;
+    hasScene_ = false;
+    // The root item and the component go first; the engine then takes its types, singletons,
+    // scripts and image cache with it. The offscreen window and this widget stay.
+    setSource(QUrl());
+    delete engine();
 }
 
 Hid_Thread* myQQuickView::link() const

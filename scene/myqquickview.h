@@ -3,6 +3,7 @@
 #include "store/backup.h"
 #include "store/refusals.h"
 
+#include <QPointer>
 #include <QQuickWidget>
 #include <QStringList>
 #include <QVariant>
@@ -22,8 +23,21 @@ class Session;
 class myQQuickView : public QQuickWidget {
     Q_OBJECT
 public:
-    myQQuickView(MouseModel& model, QWidget* parent);
+    // sessionOwner, when given, owns the session (it then outlives this view and every engine);
+    // otherwise this view does.
+    myQQuickView(MouseModel& model, QWidget* parent, QObject* sessionOwner = nullptr);
     ~myQQuickView() override;
+
+    // The scene exists only while it is needed: releaseScene destroys the root item, the engine
+    // with its types and singletons, and every decoded image; buildScene loads the scene again
+    // from the compiled module into a new engine, bound to the same session. The objects named
+    // with setSceneObject are published to each engine.
+    void buildScene();
+    void releaseScene();
+    bool hasScene() const { return hasScene_; }
+    // Publishes object to the scene as a context property of that name (null withdraws it), now
+    // and in every scene built later.
+    void setSceneObject(const QString& name, QObject* object);
 
     // What the scene shows of the user's profiles and of the mouse, the singleton Session of its
     // scenes; the native side's requests to the scene go through it.
@@ -187,8 +201,10 @@ private:
     void logFocus();
 
     MouseModel& model_;
-    // A child, so that it outlives the engine, which the base class deletes.
+    // Outlives every engine: the base class deletes its engine, releaseScene deletes it too.
     Session* session_ = nullptr;
+    bool hasScene_ = false;
+    QList<std::pair<QString, QPointer<QObject>>> sceneObjects_;
     bool lastImportRefused_ = false;
     // The scene had the keyboard when its input was blocked: it takes it back when unblocked.
     bool refocus_ = false;

@@ -72,14 +72,13 @@ AutoProfiles::AutoProfiles(Widget& window, const Options& options)
 
     // The profile in use follows once the scene has initialised its pages.
     connect(&view->session(), &Session::readyChanged, this, &AutoProfiles::mouseWasConnected);
-    view->rootContext()->setContextProperty(QStringLiteral("autoProfile"), model_.get());
+    view->setSceneObject(QStringLiteral("autoProfile"), model_.get());
 }
 
 AutoProfiles::~AutoProfiles()
 {
     // Nothing of the scene may reach the model once it is gone.
-    if (QQmlContext* context = window_.view()->rootContext())
-        context->setContextProperty(QStringLiteral("autoProfile"), nullptr);
+    window_.view()->setSceneObject(QStringLiteral("autoProfile"), nullptr);
 }
 
 QStringList AutoProfiles::texts() const

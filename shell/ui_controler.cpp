@@ -24,19 +24,18 @@ myQQuickView* Ui_Controler::setupUi(QWidget* window, Hid_Thread* link, MouseMode
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setStyleSheet(QStringLiteral("background:transparent;"));
 
-    view_ = new myQQuickView(model, window);
+    // The window side owns the session: it outlives every scene the view builds.
+    view_ = new myQQuickView(model, window, window);
     view_->setObjectName(QStringLiteral("ui_View"));
     // Transparent where the scene draws nothing, like the window around it.
     view_->setAttribute(Qt::WA_AlwaysStackOnTop);
     view_->setClearColor(Qt::transparent);
     view_->setResizeMode(QQuickWidget::SizeViewToRootObject);
-    view_->setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
-
-    // After the source: the scene touches these only from functions and handlers.
-    QQmlContext* context = view_->rootContext();
-    context->setContextProperty(QStringLiteral("ui_View"), view_);
-    context->setContextProperty(QStringLiteral("hid"), link);
-    context->setContextProperty(QStringLiteral("ui_Ctl"), this);
+    // Published to each scene the view builds, before its root is created.
+    view_->setSceneObject(QStringLiteral("ui_View"), view_);
+    view_->setSceneObject(QStringLiteral("hid"), link);
+    view_->setSceneObject(QStringLiteral("ui_Ctl"), this);
+    view_->buildScene();
 
     window->resize(view_->size());
     window->setWindowTitle(model.store().getGlobalData(QStringLiteral("common/name")).toString());

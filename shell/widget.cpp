@@ -21,9 +21,11 @@
 #include <QPixmapCache>
 #include <QQuickWindow>
 #include <QShowEvent>
+#include <QThread>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -88,6 +90,14 @@ Widget::Widget(const Options& options, QWidget* parent)
     }
     model_ = std::make_unique<MouseModel>(seams);
     model_->setDeviceLink(&hid_);
+    // Before the scene: it starts in the language stored, and reads no other language file. A
+    // first start speaks the session's language. A damaged global file is not written to: the
+    // window says it is damaged and keeps it as it is.
+    if (model_->store().globalFileCheck().state != GlobalFile::Check::State::Damaged)
+        LanguageChoice::atStart(
+            model_->store().globalSettings(),
+            options.localeEnvironment.value_or(QProcessEnvironment::systemEnvironment()),
+            model_->langStrings().codes());
     controller_ = new Ui_Controler;
     controller_->setupUi(this, &hid_, *model_);
     controller_->setCloseHandler([this] { closeWindow(); });
@@ -95,14 +105,6 @@ Widget::Widget(const Options& options, QWidget* parent)
     if (ownDialogs_)
         ownDialogs_->setParentWidget(view());
     hid_.setModel(model_->family(), model_->isGun());
-
-    // A first start speaks the session's language; the scene reads the outcome at initUI. A
-    // damaged global file is not written to: the window says it is damaged and keeps it as it is.
-    if (model_->store().globalFileCheck().state != GlobalFile::Check::State::Damaged)
-        LanguageChoice::atStart(
-            model_->store().globalSettings(),
-            options.localeEnvironment.value_or(QProcessEnvironment::systemEnvironment()),
-            model_->langStrings().codes());
 
     notice_ = new DeviceNotice(this);
     const QObject* theme = view()->session().theme();
@@ -113,6 +115,12 @@ Widget::Widget(const Options& options, QWidget* parent)
     dataNotice_ = new DataNotice(this);
     dataNotice_->applyTheme(theme);
     connect(view(), &myQQuickView::languageSwitched, this, &Widget::loadLanguageTexts);
+
+    sceneRelease_.setInterval(std::max(0, options.sceneReleaseMs));
+    sceneRelease_.setSingleShot(true);
+    connect(&sceneRelease_, &QTimer::timeout, this, &Widget::releaseScene);
+    view()->session().setSceneBuilder(
+        [this](const QMetaMethod& request) { buildSceneFor(request); });
 
     pollTimer_.setInterval(kPollIntervalMs);
     pollTimer_.setSingleShot(true);
@@ -133,8 +141,11 @@ Widget::~Widget()
     delete autoProfiles_;
     autoProfiles_ = nullptr;
     // Deleted at once: a deferred deletion posted after the event loop has ended never runs. The
-    // scene goes before the model it calls, which goes with the members.
+    // scene goes before the session and the model it calls, which go after it.
+    Session* session = &view()->session();
+    session->setSceneBuilder({});
     delete view();
+    delete session;
     delete controller_;
 }
 
@@ -219,6 +230,14 @@ void Widget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Before the first paint: the screen is drawn whole in the frame that maps the window.
     setSceneShown(true);
+    sceneRelease_.stop();
+    // Built again, in full, before the first frame: the pages show the session's values. A
+    // mouse connected while there was no scene sets the new one up.
+    if (!view()->hasScene()) {
+        view()->buildScene();
+        if (deviceConnected_ && !view()->session().ready())
+            view()->initUI();
+    }
     // The keys go to the scene from the start: the first Tab reaches its first control, not the
     // scene's host.
     if (!focusWidget())
@@ -239,6 +258,59 @@ void Widget::hideEvent(QHideEvent* event)
         window->releaseResources();
     QPixmapCache::clear();
     malloc_trim(0);
+    // A moment later the scene itself goes (releaseScene); a quick hide and show keeps it.
+    sceneRelease_.start();
+}
+
+bool Widget::sceneBuilt() const
+{
+    return view()->hasScene();
+}
+
+void Widget::releaseScene()
+{
+    if (isVisible() || !view()->hasScene())
+        return;
+    // Never under the scene's own code: not during a device command (its waits run the event
+    // loop), nor from a nested event loop such as a modal dialog's.
+    if (hid_.deferWhileBusy([this] { releaseScene(); }))
+        return;
+    if (QThread::currentThread()->loopLevel() > 1) {
+        sceneRelease_.start();
+        return;
+    }
+    Session& session = view()->session();
+    // A scene setting itself up for a mouse finishes first: the session then holds the areas.
+    if (deviceConnected_ && !session.ready()) {
+        sceneRelease_.start();
+        return;
+    }
+    // What the user was typing is kept; an open dialog goes with the scene.
+    session.commitEdits();
+    view()->releaseScene();
+    // The scene may have blocked input for a busy period that no longer ends.
+    view()->setEnabled(deviceConnected_);
+    QPixmapCache::clear();
+    malloc_trim(0);
+}
+
+void Widget::buildSceneFor(const QMetaMethod& request)
+{
+    // What runs in the scene still: the switches, the choices of a stage or a rate, the reload
+    // after a restore and the set-up at a connection. Everything else waits for the window:
+    // the scene built then reads what it shows from the session and the model.
+    static const QList<QMetaMethod> needed = {
+        QMetaMethod::fromSignal(&Session::profileSwitchRequested),
+        QMetaMethod::fromSignal(&Session::dpiStageRequested),
+        QMetaMethod::fromSignal(&Session::reportRateRequested),
+        QMetaMethod::fromSignal(&Session::restoreReloadRequested),
+        QMetaMethod::fromSignal(&Session::initRequested),
+    };
+    if (view()->hasScene() || !needed.contains(request))
+        return;
+    view()->buildScene();
+    if (!isVisible())
+        sceneRelease_.start();
 }
 
 void Widget::deviceChangeMessage()
@@ -408,7 +480,11 @@ void Widget::showDataNotices(const WorkingFolderReport& report)
 
 void Widget::dpiStageReported(int stage)
 {
-    view()->setCurrentDPI(stage);
+    // Without a scene the session keeps the stage for the one built later, as the screen would.
+    if (view()->hasScene())
+        view()->setCurrentDPI(stage);
+    else if (stage != 0)
+        view()->session().dpi()->setStageInUse(stage - 1);
     showBalloon(trayText(BalloonTitle),
                 model_->notificationTexts().dpiSwitch(stage) + QLatin1Char(' '), kBalloonMs);
 }

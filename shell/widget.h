@@ -69,6 +69,8 @@ public:
         FocusNote focusNote = FocusNote::AllWindows;
         SettleTimer* settleTimer = nullptr;
         std::function<bool(int slot)> switchProfile;
+        // How long the scene stays after the window hides: a quick hide and show keeps it.
+        int sceneReleaseMs = 2000;
     };
 
     // The texts of the tray menu and the balloons, in the language group "tray" in this order.
@@ -122,6 +124,11 @@ public:
     // or, a second start of the program, for the window.
     void onCopyData(const CopyDataRecord& record);
     WarningQueue* warnings() const { return warnings_; }
+    // The scene exists while the window is shown, and a short time after it hides (or while a
+    // request of the session needs it); the session, the device link and the tray stay.
+    bool sceneBuilt() const;
+    // Lets the scene go now, when the window is hidden and nothing of the scene is under way.
+    void releaseScene();
     AutoProfiles* autoProfiles() const { return autoProfiles_; }
 
     // LinkOwner
@@ -150,8 +157,11 @@ private:
     void showToolTip(const DeviceStatus& status);
     // Tells the scene whether the window is on the screen; its animations run only then.
     void setSceneShown(bool shown);
+    // Builds the scene for a request of the session that finds none, the window being hidden.
+    void buildSceneFor(const QMetaMethod& request);
 
     QTimer pollTimer_;
+    QTimer sceneRelease_;
     Ui_Controler* controller_ = nullptr;
     Hid_Thread hid_;
     std::unique_ptr<QtFileDialogs> ownDialogs_;

@@ -211,11 +211,15 @@ Item {
     }
 
     // The pages' part of initUI: the first time, read the model, load the texts and initialise
-    // every page from the current profile without sending; every time, refresh the DPI stage.
+    // every page from the current profile without sending; every time, refresh the DPI stage. A
+    // screen built again over an initialised session reads only what the scene itself holds:
+    // the areas keep what they show, unsaved changes too.
     function initPages() {
         const scene = screenMain.scene;
         const bridge = Native.bridge;
+        let held = false;
         if (!scene.isPownOn) {
+            held = Session.ready;
             scene.isColorful = d.toBool(bridge.getGlobalData(SettingKeys.isColorful),
                                         scene.isColorful);
             scene.icType = d.toText(bridge.getGlobalData(SettingKeys.icType), scene.icType);
@@ -227,7 +231,7 @@ Item {
             scene.url = d.toText(bridge.getGlobalData(SettingKeys.url), scene.url);
 
             // Our profiles are realised by re-sending settings; the mouse stays on its profile 1.
-            if (scene.icType === "560") {
+            if (!held && scene.icType === "560") {
                 const onBoard = Number(bridge.mouseReadCurrentProfile());
                 if (onBoard !== 1)
                     Native.link.hid560_02H_SetCurrentProfile(1);
@@ -236,23 +240,30 @@ Item {
             d.loadTexts(scene.language);
 
             reportRate.init(false);
-            Session.init(sceneTexts.profile[ProfileText.Standard],
-                         bridge.getGlobalData(SettingKeys.profileNo));
+            if (!held) {
+                Session.init(sceneTexts.profile[ProfileText.Standard],
+                             bridge.getGlobalData(SettingKeys.profileNo));
+                bridge.setCurrentProfile(profileList.profileNo);
+                macroLibrary.init();
+                Session.guns.load(false);
+            }
             upItem.profileBtn.closeMenu();
-            bridge.setCurrentProfile(profileList.profileNo);
 
-            macroLibrary.init();
-            Session.guns.load(false);
             if (screenMain.keyAssigmentMain)
                 screenMain.keyAssigmentMain.init();
 
-            keyMatrixMain.init(false, false);
-            dpiSettingMain.init(false, false);
-            lightControlMain.init(false, false);
-            desktopPointer.init(false, false);
+            if (!held) {
+                keyMatrixMain.init(false, false);
+                dpiSettingMain.init(false, false);
+                lightControlMain.init(false, false);
+                desktopPointer.init(false, false);
+            }
             scene.isPownOn = true;
+            Session.ready = true;
         }
-        dpiSettingMain.currentDPI = Number(bridge.mouseGetCurrentDPI()) - 1;
+        // Built again, the screen shows the stage the session holds without asking the mouse.
+        dpiSettingMain.currentDPI = held ? Session.dpi.stageInUse
+                                         : Number(bridge.mouseGetCurrentDPI()) - 1;
     }
 
     // After a change of language on an initialised screen: the texts, and the texts the pages

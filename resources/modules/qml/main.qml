@@ -19,7 +19,8 @@ Item {
     // ---- Model and state --------------------------------------------------------------------
     property var mainLang: ["Editor", "Macro Editor", "Gun Editor", "Report Rate", "Config", "Reset",
         "Reset factory setting", "Cancel", "OK", "System setting", "Save", "", "", "", ""]
-    property string language: "ChineseSimplified"
+    // The language stored: the scene reads no other language file as it starts.
+    property string language: Native.bridge ? Native.bridge.language() : ""
     // A language written right to left (its file names it so) mirrors the whole layout; the
     // items that must keep their sides (the mouse picture, the hue bar) turn mirroring off.
     readonly property bool rightToLeft: Native.bridge ? Native.bridge.isRightToLeft(language) : false
@@ -72,7 +73,8 @@ Item {
 
     // ---- What the native side asks and sees (the session) ----------------------------------
 
-    Binding { target: Session; property: "ready"; value: mainIten.isPownOn }
+    // Session.ready is set by the screen once initialised (initPages) and stays set while the
+    // scene is let go and built again: the session holds what the pages show.
     Binding { target: Session; property: "theme"; value: Theme }
 
     // Each request of the native side, as the root function of its name, or the work itself
@@ -108,6 +110,7 @@ Item {
                 return;
             mainIten.controlUIEnable(false);
             mainIten.isPownOn = false;
+            Session.ready = false;
             mainIten.screen.initPages();
             mainIten.screen.sendCurrentProfile();
             mainIten.controlUIEnable(true);
@@ -217,11 +220,19 @@ Item {
         id: screenLoader
         objectName: "screenLoader"
         anchors.fill: parent
-        asynchronous: true
+        // Built again over an initialised session (the window shown from the tray, or a request
+        // while hidden): at once, so that the first frame shows the whole screen.
+        asynchronous: !Session.ready
         visible: mainIten.startupDone
         // The screen reaches the root through the property it is given, not by name.
         Component.onCompleted: setSource("MainScreen.qml", { scene: mainIten })
         onLoaded: {
+            if (Session.ready && !mainIten.isPownOn) {
+                powerOn.visible = false;
+                mainIten.startupDone = true;
+                mainIten.visible = true;
+                mainIten.screen.initPages();
+            }
             if (d.initPending) {
                 d.initPending = false;
                 mainIten.screen.initPages();
