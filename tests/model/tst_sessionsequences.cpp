@@ -54,9 +54,14 @@ struct Fixture {
     std::unique_ptr<Session> session;
     // What the scene and the desktop were asked, each with the count of wire lines before it.
     QStringList events;
+    // The stored name list, each name followed by its slot.
+    QStringList names{QStringLiteral("Standard0"), QStringLiteral("Game1"),
+                      QStringLiteral("Work3")};
+    // An import: the slot whose file a chosen file replaces, true when accepted.
+    std::function<bool(int slot)> import;
     int refusals = 0;
 
-    Fixture(Kind kind, const Files& files)
+    Fixture(Kind kind, const Files& files, const QStringList& listed = {})
         : link(kind == Kind::F560 ? LinkFixture::family560() : VirtualMouse::Config{})
     {
         {
@@ -77,11 +82,11 @@ struct Fixture {
         model->setDeviceLink(link.link.get());
         desktop.note = [this](const QString& text) { noted(text); };
 
+        if (!listed.isEmpty())
+            names = listed;
         Session::Seams seams;
-        seams.readNames = [] {
-            return QStringList{QStringLiteral("Standard0"), QStringLiteral("Game1"),
-                               QStringLiteral("Work3")};
-        };
+        seams.readNames = [this] { return names; };
+        seams.importProfile = [this](int slot) { return import && import(slot); };
         seams.resetProfile = [this](int slot) {
             noted(QStringLiteral("reset file %1").arg(slot));
             model->profiles().resetProfile(slot);
@@ -195,6 +200,8 @@ private slots:
     void saveAll();
     void storeReportRate_data();
     void storeReportRate();
+    void importIntoFullList_data();
+    void importIntoFullList();
 };
 
 void TestSessionSequences::resend_data()
@@ -488,6 +495,63 @@ void TestSessionSequences::storeReportRate()
     f.session->setRateIndex(index == 0 ? 1 : 0);
     f.session->loadReportRate();
     QCOMPARE(f.session->rateIndex(), index);
+}
+
+void TestSessionSequences::importIntoFullList_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("resent");
+
+    QTest::newRow("over the profile in use") << 0 << true << true;
+    QTest::newRow("over another profile") << 1 << true << false;
+    QTest::newRow("cancelled over the profile in use") << 0 << false << false;
+}
+
+// A full list imports over an entry: over the one in use, its new file is shown and sent as a
+// switch sends it.
+void TestSessionSequences::importIntoFullList()
+{
+    QFETCH(int, position);
+    QFETCH(bool, accepted);
+    QFETCH(bool, resent);
+    const Files files{
+        {QStringLiteral("p2.bin/mouse/dpiValueArray"),
+         list("800 1600 2400 3200 4000 4800 5600 6000")},
+        {QStringLiteral("p2.bin/mouse/reportRate"), 1},
+    };
+    QStringList full;
+    for (int slot = 0; slot < Session::maxEntries(); ++slot)
+        full << QStringLiteral("profile_%1%2").arg(slot).arg(slot);
+
+    // The second profile's settings, sent step by step.
+    Fixture reference(Kind::F553, files, full);
+    reference.model->store().setCurrentProfile(1);
+    reference.loadAreas();
+    reference.link.backend.trace().clear();
+    resendStepByStep(reference, 4, false);
+
+    Fixture f(Kind::F553, files, full);
+    // The chosen file is the second profile's.
+    f.import = [&f, accepted](int slot) {
+        if (accepted)
+            f.model->profiles().copyProfile(slot, 1);
+        return accepted;
+    };
+    f.session->dpi()->setValue(0, 700);
+    QCOMPARE(f.session->importProfile(position), accepted);
+
+    QCOMPARE(f.lines(), resent ? reference.lines() : QStringList());
+    QCOMPARE(f.session->dpi()->dirty(), !resent);
+    QCOMPARE(f.session->rateIndex(), resent ? 1 : 3);
+    QCOMPARE(f.session->profiles()->count(), Session::maxEntries());
+    if (resent) {
+        const QString total = QString::number(f.lines().size());
+        QCOMPARE(f.events.first(), QStringLiteral("busy @0"));
+        QCOMPARE(f.events.last(), QStringLiteral("idle @") + total);
+    } else {
+        QVERIFY(f.events.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSessionSequences)
