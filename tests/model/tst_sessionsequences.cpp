@@ -1,8 +1,8 @@
 // The session's sequences without a scene: Save, the profile switch, the re-send of the profile in
 // use and the factory reset, against the virtual mouse's wire trace and the files. Each sequence is
 // held against its steps run one by one through the areas and the model on a second virtual mouse
-// over the same files; what the scene answers (input blocked, a typed field committed, the guns)
-// is noted with how many lines had crossed the wire by then.
+// over the same files; what the scene is asked (input blocked, a typed field committed) and the
+// guns' reset are noted with how many lines had crossed the wire by then.
 #include "model/mousemodel.h"
 #include "model/session.h"
 #include "platform/pointersettings.h"
@@ -106,9 +106,7 @@ struct Fixture {
         });
         QObject::connect(session.get(), &Session::typedFieldCommitRequested,
                          [this] { noted(QStringLiteral("commit")); });
-        QObject::connect(session.get(), &Session::gunRowsResetRequested,
-                         [this] { noted(QStringLiteral("gun rows")); });
-        QObject::connect(session.get(), &Session::gunResetSendRequested,
+        QObject::connect(session->guns(), &GunArea::reset,
                          [this] { noted(QStringLiteral("gun send")); });
         link.backend.trace().clear();
         events.clear();
@@ -116,6 +114,7 @@ struct Fixture {
 
     void loadAreas()
     {
+        session->guns()->load(false);
         session->keys()->load(false);
         session->loadReportRate();
         session->dpi()->load(false);
@@ -341,8 +340,8 @@ void TestSessionSequences::resetProfile_data()
 }
 
 // The factory profile replaces the file of the profile in use and all of it goes to the mouse,
-// then stage 2 becomes the one in use; the guns' rows go back before the re-send and are sent
-// after the stage.
+// then stage 2 becomes the one in use; the guns go back to the factory rows before the re-send
+// (the button assignment carries their periods) and go to the mouse after the stage.
 void TestSessionSequences::resetProfile()
 {
     QFETCH(Kind, kind);
@@ -367,9 +366,11 @@ void TestSessionSequences::resetProfile()
     reference.model->profiles().resetProfile(1);
     reference.link.backend.trace().clear();
     reference.events.clear();
+    reference.session->guns()->resetRows();
     resendInUse();
     const QStringList pointer = eventNames(reference.events);
     reference.model->dpi().mouseSetCurrentDPI(2);
+    reference.session->guns()->sendReset();
 
     Fixture f(kind, edited);
     QVERIFY(f.session->changeProfile(1));
@@ -388,12 +389,11 @@ void TestSessionSequences::resetProfile()
     QVERIFY(!f.anyDirty());
 
     const QString total = QString::number(f.lines().size());
-    QStringList expected{QStringLiteral("busy @0"), QStringLiteral("reset file 1 @0"),
-                         QStringLiteral("gun rows @0")};
-    QCOMPARE(f.events.mid(0, 3), expected);
+    QStringList expected{QStringLiteral("busy @0"), QStringLiteral("reset file 1 @0")};
+    QCOMPARE(f.events.mid(0, 2), expected);
     QCOMPARE(f.events.mid(f.events.size() - 2),
              (QStringList{QStringLiteral("gun send @") + total, QStringLiteral("idle @") + total}));
-    QCOMPARE(eventNames(f.events.mid(3, f.events.size() - 5)), pointer);
+    QCOMPARE(eventNames(f.events.mid(2, f.events.size() - 4)), pointer);
 }
 
 void TestSessionSequences::saveAll_data()
