@@ -362,6 +362,7 @@ void TestSessionSequences::resetProfile()
                          kind == Kind::Gun553);
     };
     reference.model->store().setCurrentProfile(1);
+    reference.session->guns()->setPeriod(0, 60);
     resendInUse();
     reference.model->profiles().resetProfile(1);
     reference.link.backend.trace().clear();
@@ -373,6 +374,8 @@ void TestSessionSequences::resetProfile()
     reference.session->guns()->sendReset();
 
     Fixture f(kind, edited);
+    // A slotted gun off its factory period: the matrix sent carries the factory one.
+    f.session->guns()->setPeriod(0, 60);
     QVERIFY(f.session->changeProfile(1));
     f.link.backend.trace().clear();
     f.events.clear();
