@@ -1,11 +1,13 @@
 #include "model/session.h"
 
 #include "buttons/macroediting.h"
+#include "model/mousemodel.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -22,7 +24,8 @@ int storedSlotOf(const QVariant& stored)
 
 Session::Session(Seams seams, QObject* parent, MouseModel* model)
     : QObject(parent), seams_(std::move(seams)), profiles_(this), keys_(seams_.keys, this),
-      lighting_(model, this), dpi_(model, this), pointer_(model, this), guns_(model, this)
+      lighting_(model, this), dpi_(model, this), pointer_(model, this), guns_(model, this),
+      model_(model)
 {
     // The button assignment sends the slotted guns' periods with its matrix.
     keys_.setGunPeriods(guns_.periods());
@@ -154,10 +157,15 @@ bool Session::importProfile(int position)
     const int slot = full ? numberAt(position) : freeNumber();
     if (slot < 0 || !seams_.importProfile || !seams_.importProfile(slot))
         return false;
-    if (!full)
+    if (!full) {
         addEntry(freeName(), slot);
-    else if (slot == profileNo_)
+    } else if (slot == profileNo_) {
         emit activeReplaced();
+        // Shown and sent as a switch does.
+        emit busyChanged(true);
+        sendCurrentProfile();
+        emit busyChanged(false);
+    }
     return true;
 }
 
@@ -197,6 +205,112 @@ void Session::exportActive()
 {
     if (seams_.exportProfile)
         seams_.exportProfile(profileNo_);
+}
+
+// ---- Sequences ----------------------------------------------------------------------------------
+
+void Session::saveAll()
+{
+    if (keys_.dirty() || dpi_.dirty() || lighting_.dirty())
+        emit busyChanged(true);
+    if (keys_.dirty())
+        keys_.save();
+    if (dpi_.dirty())
+        dpi_.save();
+    if (lighting_.dirty())
+        lighting_.save();
+    emit busyChanged(false);
+}
+
+bool Session::changeProfile(int position)
+{
+    // By the entry's slot: positions shift when an entry before the last is deleted.
+    const int slot = numberAt(position);
+    if (slot < 0 || slot == profileNo_)
+        return false;
+    emit typedFieldCommitRequested();
+    emit busyChanged(true);
+    setProfileNo(slot);
+    if (storeProfileNo_)
+        storeProfileNo_(slot);
+    else if (model_)
+        model_->store().setGlobalData(QStringLiteral("mouse/profileNo"), slot);
+    if (model_)
+        model_->store().setCurrentProfile(slot);
+    sendCurrentProfile();
+    emit busyChanged(false);
+    return true;
+}
+
+void Session::sendCurrentProfile()
+{
+    keys_.load(false);
+    keys_.send();
+    loadReportRate();
+    sendReportRate();
+    // These store what they read as they send it, as their pages always did.
+    dpi_.load(false);
+    dpi_.save();
+    lighting_.load(false);
+    lighting_.save();
+    pointer_.load(false);
+    pointer_.save();
+    if (model_ && model_->store().isGun()) {
+        model_->buttons().mouseSwitchKeyMatrix(1);
+        if (!model_->buttons().mouseResetKeyMatrix() && seams_.keys.refuseNoLeftClick)
+            seams_.keys.refuseNoLeftClick();
+    }
+}
+
+void Session::resetProfile()
+{
+    emit busyChanged(true);
+    if (seams_.resetProfile)
+        seams_.resetProfile(profileNo_);
+    // The factory guns first: the button assignment carries the slotted guns' periods.
+    guns_.resetRows();
+    sendCurrentProfile();
+    setDpiStageInUse(2);
+    guns_.sendReset();
+    emit busyChanged(false);
+}
+
+void Session::setDpiStageInUse(int stage)
+{
+    if (model_)
+        model_->dpi().mouseSetCurrentDPI(uchar(stage));
+    dpi_.setStageInUse(stage - 1);
+}
+
+int Session::rateByte(int index)
+{
+    static constexpr std::array<int, 3> bytes{8, 4, 2};
+    return index >= 0 && index < int(bytes.size()) ? bytes[size_t(index)] : 1;
+}
+
+void Session::loadReportRate()
+{
+    int index =
+        model_ ? storedSlotOf(model_->store().getData(QStringLiteral("mouse/reportRate"), false))
+               : -1;
+    // What is sent for a value outside the list is shown.
+    if (index < 0 || index > 3)
+        index = 3;
+    setRateIndex(index);
+}
+
+void Session::sendReportRate()
+{
+    if (model_)
+        model_->options().mouseSetReportRate(uchar(rateByte(rateIndex_)));
+}
+
+void Session::storeReportRate(int index)
+{
+    setRateIndex(index);
+    if (model_)
+        model_->store().setData(QStringLiteral("mouse/reportRate"), index);
+    sendReportRate();
 }
 
 // ---- Requests -----------------------------------------------------------------------------------

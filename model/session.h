@@ -135,7 +135,44 @@ public:
     // Export: the file of the profile in use, whichever entry was asked for.
     Q_INVOKABLE void exportActive();
 
+    // ---- Sequences: Save, the profile switch, the re-send and the factory reset ----
+    // Each runs its device commands in the order the mouse expects them, with input blocked
+    // (busyChanged) around them. What only the scene holds it asks through the signals below.
+
+    // Save: key matrix, DPI stages, lighting, in that order, each only when it has changes.
+    Q_INVOKABLE void saveAll();
+    // The entry at position becomes the profile in use and all its settings go to the mouse;
+    // false when it is in use already, or no entry.
+    Q_INVOKABLE bool changeProfile(int position);
+    // Every setting of the profile in use, as stored, to the mouse: key matrix, report rate, DPI
+    // stages, lighting, desktop pointer; on a gun mouse then the matrix switch and reset. What the
+    // areas held unsaved belonged to what they showed before.
+    Q_INVOKABLE void sendCurrentProfile();
+    // The factory settings and guns into the profile in use, all of them sent; stage 2 is made
+    // the one in use.
+    Q_INVOKABLE void resetProfile();
+
+    // The report rate: the index of the list shown (rateIndex), read from the profile in use and
+    // sent. Rate byte = 1000 / rate in hertz; an index outside the list sends 1.
+    static int rateByte(int index);
+    Q_INVOKABLE void loadReportRate();
+    Q_INVOKABLE void sendReportRate();
+    // Choosing an entry of the list: shown, stored and sent.
+    Q_INVOKABLE void storeReportRate(int index);
+    // Writes the slot in use into the global file, so that the program's other parts hear of it;
+    // without one it is written through the model alone.
+    void setProfileNoStore(std::function<void(int slot)> store)
+    {
+        storeProfileNo_ = std::move(store);
+    }
+
 signals:
+    // A sequence of device commands starts (true) or ends (false): input is blocked meanwhile.
+    void busyChanged(bool busy);
+    // Before a switch: a field still being typed in commits to the profile being left.
+    void typedFieldCommitRequested();
+    // ---- end of the sequences ----
+
     void profileNoChanged();
     void activePositionChanged();
     // The list's selection moves to this position: after the list was read, an entry added or
@@ -279,4 +316,8 @@ private:
     PointerArea pointer_;
     // The guns and gun slots (Session.guns).
     GunArea guns_;
+    // ---- Sequences ----
+    MouseModel* model_ = nullptr;
+    std::function<void(int slot)> storeProfileNo_;
+    void setDpiStageInUse(int stage);
 };

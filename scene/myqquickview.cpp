@@ -76,6 +76,9 @@ myQQuickView::myQQuickView(MouseModel& model, QWidget* parent, QObject* sessionO
                 }(),
         },
         sessionOwner ? sessionOwner : this, &model_);
+    // The sequences: the slot chosen is heard by the tray and the automatic profiles.
+    session_->setProfileNoStore(
+        [this](int slot) { setGlobalData(QStringLiteral("mouse/profileNo"), slot); });
     // A stored DPI value shows as the knob placed for it shows it.
     session_->dpi()->setShownValue([](int value, int minDpi, int maxDpi, int dpiBase) {
         const double knob =

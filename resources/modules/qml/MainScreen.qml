@@ -29,7 +29,6 @@ Item {
     // What the desktop's commands see of this screen besides the profiles, kept by the session.
     Binding { target: Session; property: "dpiStage"; value: dpiSettingMain.currentDPI + 1 }
     Binding { target: Session; property: "dpiStages"; value: dpiSettingMain.currentDpiCount }
-    Binding { target: Session; property: "rateIndex"; value: reportRate.currentIndex }
 
     // The panels and dialogs over the mask, each built the first time it opens and kept
     // afterwards by its host below, which fills the screen, so that the panel centres and drags
@@ -153,25 +152,6 @@ Item {
         // Whether a panel is built and on show.
         function shown(panel: Item): bool {
             return panel !== null && panel.visible;
-        }
-
-        // Re-sends every setting of the current profile, in the order the mouse expects them.
-        function sendCurrentProfile() {
-            keyMatrixMain.init(true, false);
-            reportRate.init(true);
-            dpiSettingMain.init(true, false);
-            lightControlMain.init(true, false);
-            desktopPointer.init(true, false);
-            if (screenMain.scene.isGun) {
-                Native.bridge.mouseSwitchKeyMatrix(1);
-                Native.bridge.mouseResetKeyMatrix();
-            }
-        }
-
-        // The pages show the current profile as stored and send it: what they held unsaved
-        // belonged to what they showed before.
-        function resendProfile() {
-            sendCurrentProfile();
         }
 
         // A text field being typed in gives up the focus, which takes its text; other focus
@@ -301,25 +281,12 @@ Item {
     // The profile at `position` of the list becomes the active one and all its settings go to
     // the mouse; false when it is the active one already, or no profile.
     function changeProfile(position: int): bool {
-        // Positions shift when an entry before the last is deleted; the slot is the entry's
-        // number, so each entry keeps its own file.
-        const number = Session.numberAt(position);
-        if (number < 0 || number === profileList.profileNo)
-            return false;
-        // A field still being edited belongs to the profile being left.
-        d.commitTypedField();
-        screenMain.scene.controlUIEnable(false);
-        Session.profileNo = number;
-        Native.bridge.setGlobalData(SettingKeys.profileNo, number);
-        Native.bridge.setCurrentProfile(number);
-        d.resendProfile();
-        screenMain.scene.controlUIEnable(true);
-        return true;
+        return Session.changeProfile(position);
     }
 
     // Every setting of the current profile to the mouse, as a profile switch sends them.
     function sendCurrentProfile() {
-        d.sendCurrentProfile();
+        Session.sendCurrentProfile();
     }
 
     // The stage the mouse uses, 1 … 8.
@@ -330,31 +297,15 @@ Item {
 
     // The factory settings into the active profile, all of them sent to the mouse.
     function resetProfile() {
-        screenMain.scene.controlUIEnable(false);
         if (screenMain.resetDialog)
             screenMain.resetDialog.visible = false;
         mask.visible = false;
-        Native.bridge.resetProfile(profileList.profileNo);
-        // The factory guns first: the button assignment carries the slotted guns' periods.
-        Session.guns.resetRows();
-        d.sendCurrentProfile();
-        setDpiStage(2);
-        Session.guns.sendReset();
-        screenMain.scene.controlUIEnable(true);
+        Session.resetProfile();
     }
 
     // Sends what waits for the Save button: key matrix, DPI stages, lighting, in that order.
     function saveAll() {
-        const any = screenMain.isUnsaved;
-        if (any)
-            screenMain.scene.controlUIEnable(false);
-        if (Session.keys.dirty)
-            Session.keys.save();
-        if (Session.dpi.dirty)
-            Session.dpi.save();
-        if (Session.lighting.dirty)
-            Session.lighting.save();
-        screenMain.scene.controlUIEnable(true);
+        Session.saveAll();
     }
 
     Connections {
@@ -413,12 +364,9 @@ Item {
         function onDpiStageRequested(stage) { screenMain.setDpiStage(stage); }
         function onReportRateRequested(index) { reportRate.choose(index); }
 
-        // The file of the profile in use was replaced: it is shown and sent as a switch does.
-        function onActiveReplaced() {
-            screenMain.scene.controlUIEnable(false);
-            d.resendProfile();
-            screenMain.scene.controlUIEnable(true);
-        }
+        // What the session's sequences ask of the screen.
+        function onBusyChanged(busy) { screenMain.scene.controlUIEnable(!busy); }
+        function onTypedFieldCommitRequested() { d.commitTypedField(); }
     }
     MacroLibrary {
         id: macroLibrary

@@ -1,5 +1,6 @@
 import QtQuick
 import "../common"
+import Meridax.Pages
 
 // The report-rate box of the left panel: its label and the list of rates. A choice is stored in
 // the profile and sent at once.
@@ -10,13 +11,6 @@ Rectangle {
 
     // The head was clicked: what is open on the screen closes.
     signal mainFocusRequested()
-
-    // Rate byte = 1000 / rate in hertz; any other index sends 1.
-    readonly property var rateBytes: [8, 4, 2, 1]
-
-    function rateByte(index: int): int {
-        return index >= 0 && index < 3 ? rateBytes[index] : 1;
-    }
 
     function closeMenu() {
         rateList.closeMenu();
@@ -32,13 +26,9 @@ Rectangle {
     }
 
     function init(isSendData: bool) {
-        let index = parseInt(Native.bridge.getData(SettingKeys.reportRate, false), 10);
-        // Show what is sent for a value outside the table.
-        if (isNaN(index) || index < 0 || index > 3)
-            index = 3;
-        rateList.currentSelect = index;
+        Session.loadReportRate();
         if (isSendData)
-            Native.bridge.mouseSetReportRate(rateByte(index));
+            Session.sendReportRate();
     }
 
     width: 232
@@ -67,9 +57,13 @@ Rectangle {
         }
         Accessible.name: reportRate.label
         onBtnClick: reportRate.mainFocusRequested()
-        onValueChange: (index) => {
-            Native.bridge.setData(SettingKeys.reportRate, index);
-            Native.bridge.mouseSetReportRate(reportRate.rateByte(index));
-        }
+        onValueChange: (index) => Session.storeReportRate(index)
+    }
+    // The session holds the rate shown; the list shows it once it has been read.
+    Binding {
+        target: rateList
+        property: "currentSelect"
+        value: Session.rateIndex
+        when: Session.rateIndex >= 0
     }
 }
