@@ -17,9 +17,13 @@
 
 #include <functional>
 
-// What the program knows about the user's settings, held natively so that the scene only shows
-// it: for now the profile list and the profile in use. Published to the scene as the singleton
-// Session of the import Meridax.Pages. Every change of the list writes the name list at once.
+// What the program knows about the mouse and the user's settings, held natively so that the scene
+// only shows it: the profile list and the profile in use, one area per page (each with its shown
+// and saved values), the report rate, and the sequences that work on them (Save, the profile
+// switch, the re-send, the factory reset). The shell, the tray, the bus service and the automatic
+// profiles make their requests here. Published to the scene as the singleton Session of the
+// import Meridax.Pages; outlives the scene, which is built again whenever the window shows.
+// Every change of the list writes the name list at once.
 //
 // Each entry carries a slot, allocated once, which names its profile file ("p<slot + 1>.bin").
 // Every slot operation goes by that slot, never by the entry's position: positions shift when an
