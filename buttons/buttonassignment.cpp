@@ -3,6 +3,7 @@
 #include "buttons/variantbytes.h"
 
 #include "device/hid_thread.h"
+#include "device/linksink.h"
 #include "device/logging.h"
 #include "model/mousecontext.h"
 #include "model/profileblocks.h"
@@ -40,14 +41,20 @@ Matrix ButtonAssignment::fwKeyMatrix() const
     return fw;
 }
 
-void ButtonAssignment::sendMatrix(Matrix& m, uchar index)
+void ButtonAssignment::sendMatrix(const Matrix& m, uchar index)
 {
-    std::invoke(ctx_.ops().setKeyMatrix, *ctx_.link, m.data(), index);
+    ctx_.link->add({QStringLiteral("key matrix %1").arg(index),
+                    [set = ctx_.ops().setKeyMatrix, bytes = m, index](Hid_Thread& l) mutable {
+                        std::invoke(set, l, bytes.data(), index);
+                    }});
 }
 
 void ButtonAssignment::activate(uchar index)
 {
-    std::invoke(ctx_.ops().activateKeyMatrix, *ctx_.link, index);
+    ctx_.link->add({QStringLiteral("active key matrix %1").arg(index),
+                    [set = ctx_.ops().activateKeyMatrix, index](Hid_Thread& l) {
+                        std::invoke(set, l, index);
+                    }});
 }
 
 void ButtonAssignment::storeKeyMatrix(const QVariantList& src64)

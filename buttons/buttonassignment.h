@@ -46,7 +46,7 @@ public:
     keymatrix::Matrix fwKeyMatrix() const;
 
 private:
-    void sendMatrix(keymatrix::Matrix& m, uchar index);
+    void sendMatrix(const keymatrix::Matrix& m, uchar index);
     void activate(uchar index);
 
     MouseContext& ctx_;

@@ -3,6 +3,7 @@
 #include "buttons/macrocode.h"
 
 #include "device/hid_thread.h"
+#include "device/linksink.h"
 #include "model/mousecontext.h"
 
 #include <algorithm>
@@ -21,5 +22,8 @@ void MacroTransfer::mouseSendMacroData(const QByteArray& macroData, quint64 macr
     std::array<uchar, MacroCode::kBlockSize> block{};
     std::copy(fitted->cbegin(), fitted->cend(), block.begin());
     const uchar macroId = uchar(macroIndex + 1);
-    std::invoke(ctx_.ops().setMacroKey, *ctx_.link, macroId, block.data());
+    ctx_.link->add({QStringLiteral("macro %1").arg(macroId),
+                    [set = ctx_.ops().setMacroKey, macroId, block](Hid_Thread& l) mutable {
+                        std::invoke(set, l, macroId, block.data());
+                    }});
 }

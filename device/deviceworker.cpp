@@ -64,23 +64,22 @@ DeviceWorker::~DeviceWorker()
 DeviceWorker::JobId DeviceWorker::submit(Job job)
 {
     const JobId id = ++lastId_;
+    outstanding_.insert(id);
     if (++unanswered_ == 1)
         emit busyChanged(true);
     if (stopping_.load()) {
-        // The worker's thread is ending or gone: answered here, through the event loop.
+        // The worker's thread is ending or gone: answered here, delivered through the event loop
+        // (or by waitAnswered).
+        JobResult r;
+        r.reason = JobResult::Reason::ShutDown;
+        r.step = 0;
+        r.stepName = job.empty() ? QString() : job.front().name;
+        {
+            const std::lock_guard lock(mutex_);
+            answers_.push_back({id, r});
+        }
         QMetaObject::invokeMethod(
-            this,
-            [this, id] {
-                JobResult r;
-                r.reason = JobResult::Reason::ShutDown;
-                r.step = 0;
-                {
-                    const std::lock_guard lock(mutex_);
-                    answers_.push_back({id, r});
-                }
-                deliverAnswers();
-            },
-            Qt::QueuedConnection);
+            this, [this] { deliverAnswers(); }, Qt::QueuedConnection);
         return id;
     }
     {
@@ -90,6 +89,20 @@ DeviceWorker::JobId DeviceWorker::submit(Job job)
     QMetaObject::invokeMethod(
         context_, [this] { runNext(); }, Qt::QueuedConnection);
     return id;
+}
+
+void DeviceWorker::waitAnswered(JobId id)
+{
+    if (!outstanding_.contains(id))
+        return;
+    {
+        std::unique_lock lock(mutex_);
+        answered_.wait(lock, [&] {
+            return std::any_of(answers_.begin(), answers_.end(),
+                               [id](const Answer& a) { return a.id == id; });
+        });
+    }
+    deliverAnswers();
 }
 
 void DeviceWorker::shutDown()
@@ -200,6 +213,7 @@ void DeviceWorker::answer(JobId id, const JobResult& result)
         const std::lock_guard lock(mutex_);
         answers_.push_back({id, result});
     }
+    answered_.notify_all();
     QMetaObject::invokeMethod(
         this, [this] { deliverAnswers(); }, Qt::QueuedConnection);
 }
@@ -238,6 +252,7 @@ void DeviceWorker::deliverAnswers()
         ready.swap(answers_);
     }
     for (const Answer& a : ready) {
+        outstanding_.erase(a.id);
         --unanswered_;
         emit jobFinished(a.id, a.result);
         if (unanswered_ == 0)

@@ -8,10 +8,12 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 class HidBackend;
@@ -75,6 +77,10 @@ public:
     JobId submit(Job job);
     // True from the submission of a job until the answer of the last one submitted.
     bool busy() const { return unanswered_ > 0; }
+    // Blocks the caller until job id has an answer, then delivers every answer that is ready
+    // (jobFinished, on the caller's thread, before this returns). At once when id has been
+    // answered already or was never submitted. For callers that cannot yet take the answer later.
+    void waitAnswered(JobId id);
 
     // Ending the program: the step under way finishes (a block is never cut short), the rest of
     // its job and every job still queued are answered ShutDown, then the thread ends and stopped
@@ -120,10 +126,12 @@ private:
     std::unique_ptr<Hid_Thread> link_; // used on thread_ only
     std::atomic<bool> stopping_{false};
 
-    std::mutex mutex_; // guards the two queues
+    std::mutex mutex_;                 // guards the two queues
+    std::condition_variable answered_; // an answer was queued
     std::deque<Queued> queue_;
     std::deque<Answer> answers_;
 
     JobId lastId_ = 0;
     int unanswered_ = 0;
+    std::unordered_set<JobId> outstanding_; // submitted, jobFinished not yet emitted
 };

@@ -2,15 +2,17 @@
 
 #include "device/family.h"
 
-class Hid_Thread;
+class LinkSink;
 class ProfileBlocks;
 class SettingsStore;
 
-// What every feature operation works with: the bridge's device link, settings and 560 profile
-// blocks, and the model traits it read at start. The link may be null until the window sets it;
-// operations then store what they store and send nothing.
+// What every feature operation works with: where its device effects go, the settings and the 560
+// profile blocks, and the model traits read at start. The operations never touch the device link
+// themselves: they add named steps to link, which runs them at once (ImmediateSink) or on the
+// device worker (WorkerSink). link may be null until the window sets it; operations then store
+// what they store and send nothing.
 struct MouseContext {
-    Hid_Thread* link = nullptr;
+    LinkSink* link = nullptr;
     SettingsStore* store = nullptr;
     ProfileBlocks* blocks = nullptr;
     Family family = Family::F553;

@@ -1,5 +1,7 @@
 #include "model/mousemodel.h"
 
+#include "device/linksink.h"
+
 #include "platform/pointersettings.h"
 #include "sensor/pointeroptions.h"
 #include "store/filedialogs.h"
@@ -49,10 +51,35 @@ PointerOptions& MouseModel::pointer()
     return *pointer_;
 }
 
+void MouseModel::setDeviceLink(Hid_Thread* link)
+{
+    link_ = link;
+    immediate_ = link ? std::make_unique<ImmediateSink>(*link) : nullptr;
+    ctx_.link = immediate_.get();
+}
+
+void MouseModel::setLinkSink(LinkSink* sink)
+{
+    link_ = nullptr;
+    immediate_.reset();
+    ctx_.link = sink;
+}
+
 void MouseModel::readAtConnection()
 {
-    if (ctx_.usesBlocks() && ctx_.link)
-        blocks_.readAtConnection(*ctx_.link, ctx_.isGun);
+    readAtConnection([] {});
+    if (ctx_.link)
+        ctx_.link->finish();
+}
+
+void MouseModel::readAtConnection(std::function<void()> done)
+{
+    if (!ctx_.usesBlocks() || !ctx_.link) {
+        done();
+        return;
+    }
+    blocks_.readAtConnection(*ctx_.link, ctx_.isGun);
+    ctx_.link->then(std::move(done));
 }
 
 void MouseModel::loadNotificationTexts(const QString& langCode)

@@ -18,10 +18,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FileDialogs;
 class Hid_Thread;
+class ImmediateSink;
+class LinkSink;
 class PointerOptions;
 class PointerSettings;
 
@@ -47,10 +50,15 @@ public:
     MouseModel(const MouseModel&) = delete;
     MouseModel& operator=(const MouseModel&) = delete;
 
-    // The device link the device operations use; null until the window sets it, and then they
-    // store what they store and send nothing.
-    void setDeviceLink(Hid_Thread* link) { ctx_.link = link; }
-    Hid_Thread* deviceLink() const { return ctx_.link; }
+    // The device link the device operations use, on the calling thread: each of their steps
+    // runs at once. Null until the window sets it, and then they store what they store and send
+    // nothing.
+    void setDeviceLink(Hid_Thread* link);
+    // The link set above; null when there is none, or when the steps go to a sink of their own.
+    Hid_Thread* deviceLink() const { return link_; }
+    // Where the device operations send their steps instead (a WorkerSink); borrowed. Null: none.
+    void setLinkSink(LinkSink* sink);
+    LinkSink* linkSink() const { return ctx_.link; }
 
     // The model traits read from the global file at start; never refreshed.
     Family family() const { return ctx_.family; }
@@ -84,7 +92,11 @@ public:
 
     // What a connection reads before the pages are initialised: a 560 mouse's profile blocks
     // (blocks 0 and 1, and 2 to 4 on a gun mouse). Nothing for the 553 family or without a link.
+    // Returns once the blocks are in.
     void readAtConnection();
+    // The same, without waiting: done runs on the calling thread once the blocks are in (at once
+    // when there is nothing to read).
+    void readAtConnection(std::function<void()> done);
 
     // The tray texts that announce DPI-button changes, in a language (group "other").
     void loadNotificationTexts(const QString& langCode);
@@ -94,6 +106,8 @@ private:
     SettingsStore store_;
     ProfileBlocks blocks_;
     MouseContext ctx_;
+    Hid_Thread* link_ = nullptr;
+    std::unique_ptr<ImmediateSink> immediate_; // over link_
     NotificationTexts notificationTexts_;
     std::unique_ptr<FileDialogs> ownDialogs_;
     FileDialogs* dialogs_ = nullptr;

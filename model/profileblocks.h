@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 class Hid_Thread;
+class LinkSink;
 
 // Where the features of a 560 mouse live in its five 128-byte profile blocks. Block 0 is the
 // common block; blocks 1 … 4 are the on-board profiles. Bytes not named here travel back to the
@@ -103,16 +105,28 @@ public:
         return write(n, offset, std::span<const uint8_t>(&value, 1));
     }
 
-    // The mouse's block n replaces the copy (chunks that arrived before a failure included).
-    void mouseReadProfile(Hid_Thread& link, unsigned profileNo);
+    // The device effects below go to a sink as named steps, each holding the bytes of its block as
+    // they are when it is added. What a read brings back reaches the copy through the sink's
+    // continuation, on the caller's thread: the copy must outlive the sink's pending jobs.
+
+    // The mouse's block n replaces the copy (chunks that arrived before a failure included; a
+    // read that never ran changes nothing).
+    void mouseReadProfile(LinkSink& link, unsigned profileNo);
     // The copy of block n goes to the mouse.
-    void mouseSetProfile(Hid_Thread& link, unsigned profileNo);
+    void mouseSetProfile(LinkSink& link, unsigned profileNo);
     // What the connection reads: block 0, block 1 and, on a gun mouse, blocks 2 to 4, in order.
-    void readAtConnection(Hid_Thread& link, bool isGun);
+    void readAtConnection(LinkSink& link, bool isGun);
     // The on-board profiles the mouse works with go to it, in order: block 1 and, on a gun mouse,
     // blocks 2 to 4. The features that change all four profiles send them this way.
+    void sendOnBoardProfiles(LinkSink& link, bool isGun);
+    // The mouse's active on-board profile goes to deliver; 0 when it does not answer.
+    static void mouseReadCurrentProfile(LinkSink& link, std::function<void(int)> deliver);
+
+    // The same, at once on a link of the calling thread.
+    void mouseReadProfile(Hid_Thread& link, unsigned profileNo);
+    void mouseSetProfile(Hid_Thread& link, unsigned profileNo);
+    void readAtConnection(Hid_Thread& link, bool isGun);
     void sendOnBoardProfiles(Hid_Thread& link, bool isGun);
-    // The mouse's active on-board profile; 0 when it does not answer.
     static int mouseReadCurrentProfile(Hid_Thread& link);
 
 private:

@@ -1,11 +1,13 @@
 #include "dpistages.h"
 
 #include "device/hid_thread.h"
+#include "device/linksink.h"
 #include "model/mousecontext.h"
 #include "model/profileblocks.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace dpi {
 
@@ -69,9 +71,12 @@ void DpiStages::mouseSetDpi(int dpiCount, const QString& sensorType,
     const int stageCount = std::clamp(dpiCount, 0, dpi::kStageCount);
 
     if (!ctx_.usesBlocks()) {
-        dpi::Codes block = dpi::stageBlock(codes, stageCount);
         if (ctx_.link)
-            ctx_.link->hid553_11H_SetDPISet(uchar(stageCount), block.data());
+            ctx_.link->add(
+                {QStringLiteral("DPI stages"),
+                 [block = dpi::stageBlock(codes, stageCount), stageCount](Hid_Thread& l) mutable {
+                     l.hid553_11H_SetDPISet(uchar(stageCount), block.data());
+                 }});
         return;
     }
 
@@ -91,10 +96,29 @@ void DpiStages::mouseSetDpi(int dpiCount, const QString& sensorType,
 void DpiStages::mouseSetCurrentDPI(uchar currentDPI)
 {
     if (ctx_.link)
-        std::invoke(ctx_.ops().setCurrentDpi, *ctx_.link, currentDPI);
+        ctx_.link->add({QStringLiteral("DPI stage %1").arg(currentDPI),
+                        [set = ctx_.ops().setCurrentDpi, currentDPI](Hid_Thread& l) {
+                            std::invoke(set, l, currentDPI);
+                        }});
+}
+
+void DpiStages::readCurrentDPI(std::function<void(int)> deliver)
+{
+    if (!ctx_.link) {
+        deliver(0);
+        return;
+    }
+    ctx_.link->read<int>(
+        QStringLiteral("read current DPI stage"),
+        [get = ctx_.ops().currentDpi](Hid_Thread& l) { return int(get(l)); },
+        [deliver = std::move(deliver)](const int& stage, bool) { deliver(stage); });
 }
 
 int DpiStages::mouseGetCurrentDPI()
 {
-    return ctx_.link ? int(ctx_.ops().currentDpi(*ctx_.link)) : 0;
+    const auto stage = std::make_shared<int>(0);
+    readCurrentDPI([stage](int s) { *stage = s; });
+    if (ctx_.link)
+        ctx_.link->finish();
+    return *stage;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 struct MouseContext;
 
@@ -71,7 +72,10 @@ public:
                      const std::array<qint64, dpi::kStageCount>& dpiValueArray);
     // Makes the 1-based stage the active one; passed on unchanged.
     void mouseSetCurrentDPI(uchar currentDPI);
-    // The mouse's active stage, 1-based; 0 when it does not answer.
+    // The mouse's active stage, 1-based, goes to deliver on the caller's thread; 0 when it does
+    // not answer or there is no link.
+    void readCurrentDPI(std::function<void(int)> deliver);
+    // The same, waited for: the link's work added so far is finished first.
     int mouseGetCurrentDPI();
 
 private:

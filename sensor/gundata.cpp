@@ -1,13 +1,17 @@
 #include "gundata.h"
 
 #include "device/hid_thread.h"
+#include "device/linksink.h"
 #include "model/mousecontext.h"
 #include "model/profileblocks.h"
+#include "sensor/deviceoptions.h"
 #include "store/inifiles.h"
 #include "store/settingsstore.h"
 
 #include <QFileInfo>
 #include <QSettings>
+
+#include <memory>
 
 namespace gun {
 
@@ -115,11 +119,18 @@ void GunData::mouseSendGundata(int slot, const std::array<qint64, gun::kSlotValu
 
     if (!ctx_.link)
         return;
-    uchar option[4] = {};
-    ctx_.link->hid553_83H_GetKeyboardoption(option[0], option[1], option[2], option[3]);
-    const bool negate = option[gun::kNegateOptionByte - 1] != 0;
-    ctx_.link->hid553_04H_SetGunData(repeat, horizontal, gun::verticalValue(data[2], negate),
-                                     uchar(slot));
+    // Whether the mouse wants the vertical offset negated is read first; the answer is needed
+    // only by the step after it, so it stays with the job and never reaches the caller's side.
+    const auto negate = std::make_shared<bool>(false);
+    ctx_.link->add({QStringLiteral("read keyboard option"), [negate](Hid_Thread& l) {
+                        const DeviceOptions::Options option = DeviceOptions::readOptionBytes(l);
+                        *negate = option[gun::kNegateOptionByte - 1] != 0;
+                    }});
+    ctx_.link->add({QStringLiteral("gun data %1").arg(slot),
+                    [negate, repeat, horizontal, vertical = data[2], slot](Hid_Thread& l) {
+                        l.hid553_04H_SetGunData(repeat, horizontal,
+                                                gun::verticalValue(vertical, *negate), uchar(slot));
+                    }});
 }
 
 QVariant GunData::getXYSensitive(const QString& index) const

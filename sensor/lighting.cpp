@@ -1,6 +1,7 @@
 #include "lighting.h"
 
 #include "device/hid_thread.h"
+#include "device/linksink.h"
 #include "model/mousecontext.h"
 #include "model/profileblocks.h"
 
@@ -54,7 +55,9 @@ void Lighting::mouseSetRGBEffect(uchar effect, uchar option1, uchar option2)
     const lighting::Setting s = lighting::effectSetting(ctx_.isColorful, effect, option1, option2);
     if (!ctx_.usesBlocks()) {
         if (ctx_.link)
-            ctx_.link->hid553_0DH_SetRGBLedEffect(s.code, s.p1, s.p2);
+            ctx_.link->add({QStringLiteral("lighting effect"), [s](Hid_Thread& l) {
+                                l.hid553_0DH_SetRGBLedEffect(s.code, s.p1, s.p2);
+                            }});
         return;
     }
 
@@ -83,8 +86,11 @@ void Lighting::mouseSetRGBColor(uchar type,
     if (!ctx_.usesBlocks()) {
         // Twice in a row with the same bytes: that is how these controllers are sent the table.
         if (ctx_.link) {
-            ctx_.link->hid553_10H_SetLED8StageColor(type, colours.data());
-            ctx_.link->hid553_10H_SetLED8StageColor(type, colours.data());
+            for (int i = 0; i < 2; ++i)
+                ctx_.link->add(
+                    {QStringLiteral("lighting colours"), [type, colours](Hid_Thread& l) mutable {
+                         l.hid553_10H_SetLED8StageColor(type, colours.data());
+                     }});
         }
         return;
     }

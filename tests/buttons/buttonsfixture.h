@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/hid_thread.h"
+#include "device/linksink.h"
 #include "emulator/virtualmouse.h"
 #include "model/mousecontext.h"
 #include "model/profileblocks.h"
@@ -21,6 +22,7 @@ struct ButtonsFixture {
     VirtualHidBackend backend;
     VirtualMouse* mouse = nullptr;
     std::unique_ptr<Hid_Thread> link;
+    std::unique_ptr<ImmediateSink> sink; // over link: the feature operations' steps run at once
     std::unique_ptr<SettingsStore> store;
     ProfileBlocks blocks;
     MouseContext ctx;
@@ -36,7 +38,8 @@ struct ButtonsFixture {
 
         store = std::make_unique<SettingsStore>(modulesDir());
 
-        ctx.link = link.get();
+        sink = std::make_unique<ImmediateSink>(*link);
+        ctx.link = sink.get();
         ctx.store = store.get();
         ctx.blocks = &blocks;
         ctx.family = config.family;

@@ -13,7 +13,8 @@ SensorFixture::SensorFixture(Model model)
 
     attachToMouse(*link, backend, *mouse);
 
-    ctx.link = link.get();
+    sink = std::make_unique<ImmediateSink>(*link);
+    ctx.link = sink.get();
     ctx.blocks = &blocks;
     ctx.family = config.family;
     ctx.isGun = model.isGun;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/hid_thread.h"
+#include "device/linksink.h"
 #include "emulator/virtualmouse.h"
 #include "model/mousecontext.h"
 #include "model/profileblocks.h"
@@ -50,6 +51,7 @@ struct SensorFixture {
     CuttableBackend cuttable{backend};
     VirtualMouse* mouse = nullptr;
     std::unique_ptr<Hid_Thread> link;
+    std::unique_ptr<ImmediateSink> sink; // over link: the feature operations' steps run at once
     ProfileBlocks blocks;
     MouseContext ctx;
 
