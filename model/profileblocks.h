@@ -107,7 +107,9 @@ public:
 
     // The device effects below go to a sink as named steps, each holding the bytes of its block as
     // they are when it is added. What a read brings back reaches the copy through the sink's
-    // continuation, on the caller's thread: the copy must outlive the sink's pending jobs.
+    // continuation, on the caller's thread: the copy must outlive the sink's pending jobs. On a
+    // sink that answers later, a read replaces the block whole when its answer comes, over any
+    // change made to the copy meanwhile: change the copy after the read (LinkSink::then).
 
     // The mouse's block n replaces the copy (chunks that arrived before a failure included; a
     // read that never ran changes nothing).
