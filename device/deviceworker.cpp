@@ -246,12 +246,17 @@ void DeviceWorker::finishThread()
 
 void DeviceWorker::deliverAnswers()
 {
-    std::deque<Answer> ready;
-    {
-        const std::lock_guard lock(mutex_);
-        ready.swap(answers_);
-    }
-    for (const Answer& a : ready) {
+    // One at a time: a receiver that waits for a later job (waitAnswered) delivers the answers
+    // before it first, so that they still come in order.
+    for (;;) {
+        Answer a;
+        {
+            const std::lock_guard lock(mutex_);
+            if (answers_.empty())
+                return;
+            a = std::move(answers_.front());
+            answers_.pop_front();
+        }
         outstanding_.erase(a.id);
         --unanswered_;
         emit jobFinished(a.id, a.result);

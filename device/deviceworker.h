@@ -107,7 +107,7 @@ private:
         Job job;
     };
     struct Answer {
-        JobId id;
+        JobId id = 0;
         JobResult result;
     };
 

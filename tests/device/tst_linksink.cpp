@@ -209,6 +209,7 @@ private slots:
     void failedJobStopsAtItsStep_data();
     void failedJobStopsAtItsStep();
     void workBeforeAWaitedReadGoesFirst();
+    void continuationThatWaitsKeepsTheOrder();
 };
 
 void TestLinkSink::bothSinksPutTheSameWire_data()
@@ -473,6 +474,26 @@ void TestLinkSink::workBeforeAWaitedReadGoesFirst()
     QCOMPARE(there.dpi.mouseGetCurrentDPI(), 0);
     QVERIFY(there.settle(3));
     QCOMPARE(describe(there.results.last().reason), describe(JobResult::Reason::ShutDown));
+}
+
+// A continuation that waits for a read of its own still sees the jobs submitted before that read
+// answered first.
+void TestLinkSink::continuationThatWaitsKeepsTheOrder()
+{
+    Side there(k553, true);
+    there.dpi.mouseSetCurrentDPI(2);
+    there.ctx.link->then([&there] {
+        const int stage = there.dpi.mouseGetCurrentDPI();
+        there.deliver(QStringLiteral("stage %1").arg(stage));
+    });
+    there.workerSink->submit();
+    there.options.mouseSetReportRate(4);
+    there.ctx.link->then([&there] { there.deliver(QStringLiteral("rate")); });
+    const DeviceWorker::JobId second = there.workerSink->submit();
+    // Both answers are in before the first is delivered.
+    there.worker->waitAnswered(second);
+    QVERIFY(there.settle(3));
+    QCOMPARE(there.delivered, (QStringList{QStringLiteral("rate"), QStringLiteral("stage 2")}));
 }
 
 QTEST_GUILESS_MAIN(TestLinkSink)
