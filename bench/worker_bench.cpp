@@ -1,11 +1,14 @@
 // How long the GUI thread goes without serving events while the mouse is written: the same
 // commands (a 560 gun mouse's five profile blocks and its report rate) run on the GUI thread
-// through the link, whose waits serve the event loop, and as one job of the device worker. The
-// virtual mouse waits for real. A 5 ms timer on the GUI thread marks each turn of its loop.
+// through the link, whose waits serve the event loop, as one job of the device worker, and as the
+// feature operations send them: one named step per command, added to the worker's sink in one
+// turn of the event loop. The virtual mouse waits for real. A 5 ms timer on the GUI thread marks
+// each turn of its loop.
 //   bench_worker [repetitions]
 #include "device/deviceworker.h"
 #include "device/hid_thread.h"
 #include "device/linkowner.h"
+#include "device/linksink.h"
 #include "emulator/virtualmouse.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -123,6 +127,35 @@ Figures onWorker()
     });
 }
 
+Figures throughWorkerSink()
+{
+    VirtualHidBackend backend;
+    VirtualMouse::Config config;
+    config.family = Family::F560;
+    VirtualMouse& mouse = backend.addMouse(config);
+    backend.setRealTime(true);
+    DeviceWorker worker(&backend, &backend.sleeper());
+    WorkerSink sink(worker);
+    QEventLoop loop;
+    QObject::connect(&sink, &WorkerSink::finished, &loop, &QEventLoop::quit);
+    VirtualMouse* m = &mouse;
+    VirtualHidBackend* b = &backend;
+    sink.add({QStringLiteral("attach"), [m, b](Hid_Thread& l) { attach(l, *b, *m); }});
+    sink.finish();
+    return measure(backend, [&] {
+        for (uchar n = 0; n <= 4; ++n) {
+            std::array<uchar, 128> block{};
+            block.fill(uchar(n * 17));
+            sink.add({QStringLiteral("profile block %1").arg(n), [block, n](Hid_Thread& l) mutable {
+                          l.hid560_0CH_setProfile(block.data(), n);
+                      }});
+        }
+        sink.add(
+            {QStringLiteral("report rate"), [](Hid_Thread& l) { l.hid560_03H_SetReportRate(2); }});
+        loop.exec(); // the job goes out once this loop runs
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +168,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, Figures (*)()> ways[] = {
         {"on the GUI thread", onGuiThread},
         {"device worker", onWorker},
+        {"worker sink", throughWorkerSink},
     };
     for (const auto& [name, run] : ways) {
         std::vector<Figures> runs;
