@@ -128,8 +128,14 @@ DialogFrame {
         entryEdit.detectKeyboard(isDown, usbCode, index);
     }
 
-    function keyAssigmentFocus() {
-        closeOthers(null);
+    // Closes every open drop-down but keep (all of them without one), and ends editing of the
+    // times input.
+    function keyAssigmentFocus(keep: var) {
+        for (const control of [rateSlider, mediaGrid, windowsGrid, shortcutGrid, macroListBox]) {
+            if (control !== keep && control.isDrop)
+                control.closeMenu();
+        }
+        timesInput.closeFocus();
     }
 
     function startComboInput(byKey: int) {
@@ -139,15 +145,6 @@ DialogFrame {
 
     function cancelCombo() {
         entryEdit.cancelCombo();
-    }
-
-    // Closes every open drop-down but keep, and ends editing of the times input.
-    function closeOthers(keep: var) {
-        for (const control of [rateSlider, mediaGrid, windowsGrid, shortcutGrid, macroListBox]) {
-            if (control !== keep && control.isDrop)
-                control.closeMenu();
-        }
-        timesInput.closeFocus();
     }
 
 
@@ -222,7 +219,7 @@ DialogFrame {
                 z: 10
                 width: 110
                 textValue: dialog.rateText
-                onBtnClick: dialog.closeOthers(rateSlider)
+                onBtnClick: dialog.keyAssigmentFocus(rateSlider)
                 onValueChange: (index) => entryEdit.setRatePosition(index)
                 // The knob starts at the rate shown.
                 Component.onCompleted: sliderControl.setValue(SettingTable.keyRate.defaultValue - 1)
@@ -338,7 +335,7 @@ DialogFrame {
                 y: 412
                 z: 8
                 width: 200
-                onBtnClick: dialog.closeOthers(macroListBox)
+                onBtnClick: dialog.keyAssigmentFocus(macroListBox)
                 onValueChange: (index) => entryEdit.chooseMacro(macroListBox.nameAt(index))
             }
             TextButton {
@@ -442,7 +439,7 @@ DialogFrame {
         id: grid
         texts: dialog.keyAssigmentLang
         editor: entryEdit
-        onOpened: dialog.closeOthers(grid)
+        onOpened: dialog.keyAssigmentFocus(grid)
     }
 
     component FieldLabel: Label {
