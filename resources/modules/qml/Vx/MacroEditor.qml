@@ -13,7 +13,8 @@ import "../state"
 DialogFrame {
     id: editor
 
-    // The macros by name, and the key names the actions are recorded and encoded with.
+    // The macros by name, and the key names the actions are recorded and encoded with: the
+    // screen gives them, though the editor works on Session.macros, which has both.
     required property MacroLibrary library
     required property KeyCodeString keyNames
     required property var macroEditorLang
@@ -162,7 +163,8 @@ DialogFrame {
     }
 
     onIsInputtingChanged: {
-        tickCount = 0;
+        if (isInputting)
+            tickCount = 0;
         announced(isInputting ? ControlNames.recording : ControlNames.recordingStopped);
     }
 
