@@ -97,6 +97,18 @@ QVariantList AutoProfileModel::profiles() const
     return out;
 }
 
+int AutoProfileModel::positionOf(int slot) const
+{
+    if (!seams_.profileNameList)
+        return -1;
+    const QList<ShownProfile> shown = shownProfiles(seams_.profileNameList());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i].slot == slot)
+            return int(i);
+    }
+    return -1;
+}
+
 QStringList AutoProfileModel::applications(int slot) const
 {
     if (slot < 0 || slot >= AutoProfileRules::kSlots)
@@ -129,6 +141,12 @@ bool AutoProfileModel::removeApplication(int slot, const QString& id)
         return false;
     edit(r);
     return true;
+}
+
+bool AutoProfileModel::removeApplicationAt(int slot, int position)
+{
+    const QStringList apps = applications(slot);
+    return position >= 0 && position < apps.size() && removeApplication(slot, apps[position]);
 }
 
 QVariantList AutoProfileModel::openApplications() const

@@ -61,12 +61,16 @@ public:
 
     // The shown profiles: [{slot, name}].
     Q_INVOKABLE QVariantList profiles() const;
+    // The position of a slot among the shown profiles; −1 when none shows it.
+    Q_INVOKABLE int positionOf(int slot) const;
     // The ids attached to a profile slot.
     Q_INVOKABLE QStringList applications(int slot) const;
     // Attaches an application id (typed or picked) to a shown profile; false for a blank id, one
     // already in that list, or a slot without a profile.
     Q_INVOKABLE bool addApplication(int slot, const QString& id);
     Q_INVOKABLE bool removeApplication(int slot, const QString& id);
+    // Removes the id at a position of a slot's list; false for no such position.
+    Q_INVOKABLE bool removeApplicationAt(int slot, int position);
     // [{id, name, icon}] of the applications with windows open now; icon is an image URL the
     // scene can show ("data:image/png;base64,…"), empty when the session gives none.
     Q_INVOKABLE QVariantList openApplications() const;

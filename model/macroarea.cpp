@@ -155,6 +155,28 @@ void MacroArea::setKeyNames(const QStringList& names)
     emit keyNamesChanged();
 }
 
+void MacroArea::setTexts(const QStringList& texts)
+{
+    if (texts == texts_)
+        return;
+    texts_ = texts;
+    emit textsChanged();
+}
+
+void MacroArea::setSpokenForms(const QStringList& forms)
+{
+    if (forms == spokenForms_)
+        return;
+    spokenForms_ = forms;
+    emit textsChanged();
+}
+
+QString MacroArea::spoken(int type, const QString& info) const
+{
+    const int form = type == 0 ? 0 : (type == 1 || type == 3 ? 1 : 2);
+    return spokenForms_.value(form).arg(info);
+}
+
 // ---- The list of macros -------------------------------------------------------------------------
 
 void MacroArea::init()
@@ -251,6 +273,16 @@ void MacroArea::exportCurrent()
 {
     if (current_ >= 0 && seams_.exportMacro)
         seams_.exportMacro(currentName());
+}
+
+void MacroArea::menuCommand(int entry)
+{
+    if (entry == 0)
+        deleteCurrent();
+    else if (entry == 1)
+        importMacro();
+    else if (entry == 2)
+        exportCurrent();
 }
 
 bool MacroArea::rename(int position, const QString& text)
@@ -409,6 +441,48 @@ void MacroArea::insertKey(const QString& keyName)
     insertAt(place.at, {Action{1, keyName}, Action{2, keyName}}, place.select);
 }
 
+bool MacroArea::actionCommand(int entry)
+{
+    if (entry == 0) {
+        removeAction();
+        return false;
+    }
+    if (entry != 2) {
+        insertAction(entry);
+        return false;
+    }
+    if (!checkRoom())
+        return false;
+    insertCode_ = -1;
+    return true;
+}
+
+void MacroArea::insertInput(int usbCode)
+{
+    const QString name = usbCode < settingtable::kLeftClick
+                             ? KeyCodeString::keycodeTostr(usbCode, keyNames_)
+                             : QString();
+    if (name.isEmpty())
+        return;
+    if (usbCode != insertCode_) {
+        insertCode_ = usbCode;
+        nameBeforeInsertCode_ = insertName_;
+    }
+    if (name == insertName_)
+        return;
+    insertName_ = name;
+    emit insertNameChanged();
+}
+
+void MacroArea::confirmInsert(int byKeyCode)
+{
+    if (insertCode_ >= 0 && insertCode_ == byKeyCode && insertName_ != nameBeforeInsertCode_) {
+        insertName_ = nameBeforeInsertCode_;
+        emit insertNameChanged();
+    }
+    insertKey(insertName_);
+}
+
 void MacroArea::setDelayText(int position, const QString& text)
 {
     if (position < 0 || position >= actions_.count())
@@ -536,6 +610,8 @@ void MacroArea::refuse(Refusal why)
         {TooManyMacros, QStringLiteral("Not added: there are 100 macros already.")},
     };
     emit refused(why, english.value(why));
+    const QString own = texts_.value(why);
+    emit refusedText(own.isEmpty() ? english.value(why) : own);
 }
 
 void MacroArea::markSaved()

@@ -69,6 +69,13 @@ class MacroArea : public QObject {
     Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
     // The current language's key names, by which actions are recorded and encoded.
     Q_PROPERTY(QStringList keyNames READ keyNames WRITE setKeyNames NOTIFY keyNamesChanged)
+    // The editor's language group: a refusal is told with its text there (English where it has
+    // none).
+    Q_PROPERTY(QStringList texts READ texts WRITE setTexts NOTIFY textsChanged)
+    // How a screen reader says an action: delay, press and release, each with %1 (see spoken()).
+    Q_PROPERTY(QStringList spokenForms READ spokenForms WRITE setSpokenForms NOTIFY textsChanged)
+    // The key the insert-key dialog shows; kept between uses.
+    Q_PROPERTY(QString insertName READ insertName NOTIFY insertNameChanged)
 public:
     using Action = MacroCode::Action;
 
@@ -128,6 +135,11 @@ public:
     bool dirty() const;
     QStringList keyNames() const { return keyNames_; }
     void setKeyNames(const QStringList& names);
+    QStringList texts() const { return texts_; }
+    void setTexts(const QStringList& texts);
+    QStringList spokenForms() const { return spokenForms_; }
+    void setSpokenForms(const QStringList& forms);
+    QString insertName() const { return insertName_; }
 
     // ---- The list of macros ---------------------------------------------------------------
 
@@ -149,6 +161,8 @@ public:
     // import adds an empty macro, a refused one nothing.
     Q_INVOKABLE void importMacro();
     Q_INVOKABLE void exportCurrent();
+    // The macro menu's entries: 0 Delete, 1 Import, 2 Export.
+    Q_INVOKABLE void menuCommand(int entry);
     // Renames the macro at a position; false, saying why, when the name is not taken. A name
     // already in the list or on disk, an empty one and one that cannot be a file name are refused;
     // the unchanged name changes nothing and says nothing.
@@ -172,6 +186,18 @@ public:
     Q_INVOKABLE void insertAction(int what);
     // Inserts a key's press and release; an empty name is refused.
     Q_INVOKABLE void insertKey(const QString& keyName);
+    // The action menu's entries: 0 Delete, 2 Insert Key, the others as Insert. True when the
+    // insert-key dialog is to open (there is room for one more action).
+    Q_INVOKABLE bool actionCommand(int entry);
+    // A key pressed while the insert-key dialog shows: keys only, no mouse buttons (their codes
+    // are from the left button's on).
+    Q_INVOKABLE void insertInput(int usbCode);
+    // OK of the insert-key dialog: a press and a release of the key shown. byKeyCode is the
+    // capture code of the key that pressed OK (−1 for the pointer): the capture saw it first and
+    // may show it, but it is not the key to insert.
+    Q_INVOKABLE void confirmInsert(int byKeyCode);
+    // An action as a screen reader says it ("A down", "A up", "Delay 55 ms").
+    Q_INVOKABLE QString spoken(int type, const QString& info) const;
     // The delay typed for the action at position (held to the delay's range); no number keeps the
     // delay.
     Q_INVOKABLE void setDelayText(int position, const QString& text);
@@ -205,8 +231,12 @@ signals:
     void repeatChanged();
     void dirtyChanged();
     void keyNamesChanged();
+    void textsChanged();
+    void insertNameChanged();
     void loaded();
     void refused(int refusal, const QString& english);
+    // The same refusal in the language of texts.
+    void refusedText(const QString& text);
     // The macro of that name was stored; renamed (before its file is); deleted with its file.
     void macroSaved(const QString& name);
     void macroRenamed(const QString& oldName, const QString& newName);
@@ -231,6 +261,13 @@ private:
     MacroActionModel actions_;
     MacroRecorder recorder_;
     QStringList keyNames_;
+    QStringList texts_;
+    QStringList spokenForms_{QStringLiteral("Delay %1 ms"), QStringLiteral("%1 down"),
+                             QStringLiteral("%1 up")};
+    QString insertName_;
+    // The key the insert-key dialog showed last, and the name it showed before that key.
+    int insertCode_ = -1;
+    QString nameBeforeInsertCode_;
     int current_ = -1;
     int selectedAction_ = -1;
     int repeat_ = 1;

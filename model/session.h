@@ -3,6 +3,7 @@
 #include "model/dpiarea.h"
 #include "model/gunarea.h"
 #include "model/keymatrixarea.h"
+#include "model/languagearea.h"
 #include "model/lightingarea.h"
 #include "model/macroarea.h"
 #include "model/pointerarea.h"
@@ -51,6 +52,8 @@ class Session : public QObject {
     Q_PROPERTY(PointerArea* pointer READ pointer CONSTANT)
     // The guns and gun slots (Session.guns); the slotted guns' periods feed Session.keys.
     Q_PROPERTY(GunArea* guns READ guns CONSTANT)
+    // ---- Texts: the screen's language groups (Session.texts) ----
+    Q_PROPERTY(LanguageArea* texts READ texts CONSTANT)
 public:
     // Why a rename is refused: the positions of the texts in the language group "profile".
     enum RenameRefusal {
@@ -97,6 +100,8 @@ public:
     KeyMatrixArea* keys() { return &keys_; }
     // The guns and gun slots (Session.guns).
     GunArea* guns() { return &guns_; }
+    // ---- Texts ----
+    LanguageArea* texts() { return &texts_; }
 
     // Reads the list; entry 0, the standard profile, takes standardName. The profile in use
     // becomes the entry whose slot storedSlot names (the stored text of the global setting), or
@@ -323,5 +328,7 @@ private:
     // ---- Sequences ----
     MouseModel* model_ = nullptr;
     std::function<void(int slot)> storeProfileNo_;
+    // ---- Texts (after model_, which it reads through) ----
+    LanguageArea texts_{model_, this};
     void setDpiStageInUse(int stage);
 };

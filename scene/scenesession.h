@@ -92,6 +92,13 @@ struct ScenePointerArea {
     QML_ANONYMOUS
 };
 
+// The screen's texts reached through Session.texts.
+struct SceneLanguageArea {
+    Q_GADGET
+    QML_FOREIGN(LanguageArea)
+    QML_ANONYMOUS
+};
+
 // The guns and gun slots reached through Session.guns, and their list of guns.
 struct SceneGunArea {
     Q_GADGET

@@ -16,6 +16,8 @@ private slots:
     void shownProfiles();
     void edits_data();
     void edits();
+    void positionOf_data();
+    void positionOf();
     void garbledFileIsWrittenOnlyByAnEdit();
     void openApplications();
 };
@@ -62,7 +64,8 @@ void TestAutoProfileModel::shownProfiles()
 
 void TestAutoProfileModel::edits_data()
 {
-    QTest::addColumn<QString>("edit"); // "add <slot> <id>", "remove <slot> <id>", "fallback <slot>"
+    // "add <slot> <id>", "remove <slot> <id>", "removeAt <slot> <position>", "fallback <slot>"
+    QTest::addColumn<QString>("edit");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QStringList>("slotOne");
     QTest::addColumn<int>("fallback");
@@ -77,6 +80,11 @@ void TestAutoProfileModel::edits_data()
     QTest::newRow("add to a slot beyond the profiles") << "add 12 csgo" << false << game << -1;
     QTest::newRow("remove, ignoring case") << "remove 1 Game" << true << QStringList{} << -1;
     QTest::newRow("remove what is not there") << "remove 1 csgo" << false << game << -1;
+    QTest::newRow("remove by position") << "removeAt 1 0" << true << QStringList{} << -1;
+    QTest::newRow("remove past the list") << "removeAt 1 1" << false << game << -1;
+    QTest::newRow("remove with no row current") << "removeAt 1 -1" << false << game << -1;
+    QTest::newRow("remove from a slot beyond the profiles")
+        << "removeAt 12 0" << false << game << -1;
     QTest::newRow("fallback to a shown profile") << "fallback 2" << true << game << 2;
     QTest::newRow("fallback to a slot without a profile") << "fallback 5" << false << game << -1;
 }
@@ -111,6 +119,8 @@ void TestAutoProfileModel::edits()
         result = model.addApplication(slot, id);
     else if (words[0] == QLatin1String("remove"))
         result = model.removeApplication(slot, id);
+    else if (words[0] == QLatin1String("removeAt"))
+        result = model.removeApplicationAt(slot, id.toInt());
     else {
         model.setFallback(slot);
         result = model.fallback() == slot;
@@ -122,6 +132,34 @@ void TestAutoProfileModel::edits()
     // What the model holds is what the file holds.
     AutoProfileRulesFile file(path);
     QCOMPARE(file.load(), model.rules());
+}
+
+void TestAutoProfileModel::positionOf_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("position");
+    QTest::newRow("the standard profile") << 0 << 0;
+    QTest::newRow("a slot after a gap") << 3 << 1;
+    QTest::newRow("a free slot") << 1 << -1;
+    QTest::newRow("none") << -1 << -1;
+    QTest::newRow("beyond the shown slots") << 9 << -1;
+}
+
+// The panel's lists show the profiles in order; a slot is found at its row, not at its number.
+void TestAutoProfileModel::positionOf()
+{
+    QFETCH(int, slot);
+    QFETCH(int, position);
+    QTemporaryDir dir;
+    AutoProfileModel::Seams seams;
+    seams.profileNameList = [] {
+        return QVariantList{QStringLiteral("Standard0"), QStringLiteral("Aim3"),
+                            QStringLiteral("Far9")};
+    };
+    AutoProfileModel model(dir.filePath(QStringLiteral("autoProfile.bin")), seams);
+    QCOMPARE(model.positionOf(slot), position);
+    // Without a profile list nothing is shown.
+    QCOMPARE(AutoProfileModel(dir.filePath(QStringLiteral("x.bin")), {}).positionOf(0), -1);
 }
 
 void TestAutoProfileModel::garbledFileIsWrittenOnlyByAnEdit()

@@ -93,6 +93,14 @@ private slots:
     void deCode();
     void dirty();
     void selectionStaysOnWhatExists();
+    void insertKeyDialog_data();
+    void insertKeyDialog();
+    void menus_data();
+    void menus();
+    void refusalTexts_data();
+    void refusalTexts();
+    void spoken_data();
+    void spoken();
 };
 
 void TestMacroArea::load_data()
@@ -472,6 +480,161 @@ void TestMacroArea::selectionStaysOnWhatExists()
     QCOMPARE(f.area.selectedAction(), -1);
     f.area.select(-1);
     QCOMPARE(f.area.current(), -1);
+}
+
+void TestMacroArea::insertKeyDialog_data()
+{
+    QTest::addColumn<QList<int>>("pressed"); // capture codes, in order
+    QTest::addColumn<int>("okKey");          // the key that pressed OK, −1 for the pointer
+    QTest::addColumn<QString>("inserted");   // "" when refused for want of a key
+
+    QTest::newRow("a key, OK by the pointer") << QList<int>{0x06} << -1 << u"C"_s;
+    QTest::newRow("the last of several keys") << QList<int>{0x06, 0x07} << -1 << u"D"_s;
+    // The capture sees the key that presses OK before OK acts: it is not the key to insert.
+    QTest::newRow("OK by Enter, seen by the capture") << QList<int>{0x06, 0x28} << 0x28 << u"C"_s;
+    QTest::newRow("OK by Enter held down (repeats)")
+        << QList<int>{0x06, 0x28, 0x28, 0x28} << 0x28 << u"C"_s;
+    QTest::newRow("Enter chosen, OK by the pointer") << QList<int>{0x06, 0x28} << -1 << u"Enter"_s;
+    QTest::newRow("Enter alone, OK by Enter: no key") << QList<int>{0x28} << 0x28 << u""_s;
+    QTest::newRow("mouse buttons are not keys") << QList<int>{0xF0, 0xF1} << -1 << u""_s;
+    QTest::newRow("a code without a name is passed by") << QList<int>{0x06, 0x03} << -1 << u"C"_s;
+    QTest::newRow("nothing pressed") << QList<int>{} << -1 << u""_s;
+}
+
+// The insert-key dialog shows the last key pressed, and OK inserts its press and release before
+// the selected action; a refusal inserts nothing and says why.
+void TestMacroArea::insertKeyDialog()
+{
+    QFETCH(QList<int>, pressed);
+    QFETCH(int, okKey);
+    QFETCH(QString, inserted);
+    Fixture f({u"M"_s}, {{u"M"_s, kFive}});
+    f.area.select(0);
+    f.area.setSelectedAction(1);
+    QSignalSpy refused(&f.area, &MacroArea::refused);
+
+    QVERIFY(f.area.actionCommand(2));
+    for (int code : pressed)
+        f.area.insertInput(code);
+    f.area.confirmInsert(okKey);
+
+    if (inserted.isEmpty()) {
+        QCOMPARE(f.files.value(u"M"_s), kFive);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toInt(), int(MacroArea::NoKey));
+        return;
+    }
+    QCOMPARE(refused.size(), 0);
+    QCOMPARE(f.area.insertName(), inserted);
+    QCOMPARE(f.files.value(u"M"_s), (QStringList{u"1,A"_s, u"1,"_s + inserted, u"2,"_s + inserted,
+                                                 u"0,50"_s, u"2,A"_s, u"1,B"_s, u"2,B"_s, u"7"_s}));
+    // The dialog opens on the key it showed last.
+    QVERIFY(f.area.actionCommand(2));
+    f.area.confirmInsert(-1);
+    QCOMPARE(f.files.value(u"M"_s).count(u"1,"_s + inserted), 2);
+}
+
+void TestMacroArea::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("opensDialog");
+    QTest::addColumn<QStringList>("stored"); // the macro M's file afterwards; empty: deleted
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("action Delete")
+        << u"action"_s << 0 << false << QStringList{u"1,A"_s, u"2,A"_s, u"1,B"_s, u"2,B"_s, u"7"_s}
+        << QStringList{};
+    QTest::newRow("action Insert Delay")
+        << u"action"_s << 1 << false
+        << QStringList{u"1,A"_s, u"0,50"_s, u"0,50"_s, u"2,A"_s, u"1,B"_s, u"2,B"_s, u"7"_s}
+        << QStringList{};
+    QTest::newRow("action Insert Key opens the dialog, inserts nothing yet")
+        << u"action"_s << 2 << true << kFive << QStringList{};
+    QTest::newRow("action Insert Middle Key")
+        << u"action"_s << 4 << false << QStringList{u"1,A"_s, u"0,50"_s, u"3,MS-M"_s, u"4,MS-M"_s,
+                                                    u"2,A"_s, u"1,B"_s,  u"2,B"_s,    u"7"_s}
+        << QStringList{};
+    QTest::newRow("action past the menu") << u"action"_s << 9 << false << kFive << QStringList{};
+    QTest::newRow("macro Delete") << u"macro"_s << 0 << false << QStringList{} << QStringList{};
+    QTest::newRow("macro Import") << u"macro"_s << 1 << false << kFive
+                                  << QStringList{u"import Macro_0"_s};
+    QTest::newRow("macro Export") << u"macro"_s << 2 << false << kFive
+                                  << QStringList{u"export M"_s};
+    QTest::newRow("macro past the menu") << u"macro"_s << 3 << false << kFive << QStringList{};
+}
+
+// The entries of the macro menu and of the action menu, by their position in the menu.
+void TestMacroArea::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(int, entry);
+    QFETCH(bool, opensDialog);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, calls);
+    Fixture f({u"M"_s}, {{u"M"_s, kFive}});
+    f.area.select(0);
+    f.area.setSelectedAction(1);
+
+    if (menu == QLatin1String("action"))
+        QCOMPARE(f.area.actionCommand(entry), opensDialog);
+    else
+        f.area.menuCommand(entry);
+    QCOMPARE(f.files.value(u"M"_s), stored);
+    QCOMPARE(f.calls, calls);
+}
+
+void TestMacroArea::refusalTexts_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("told");
+
+    QStringList own(27);
+    own[MacroArea::NoKey] = u"Keine Taste"_s;
+    QTest::newRow("the language's text") << own << u"Keine Taste"_s;
+    QTest::newRow("an empty text: English")
+        << QStringList(27) << u"Not inserted: no key was pressed."_s;
+    QTest::newRow("a group too short: English")
+        << QStringList{u"Macro Editor"_s} << u"Not inserted: no key was pressed."_s;
+    QTest::newRow("no texts: English") << QStringList{} << u"Not inserted: no key was pressed."_s;
+}
+
+// A refusal is told in the editor's language, in English where the language has no text for it.
+void TestMacroArea::refusalTexts()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, told);
+    Fixture f({u"M"_s}, {{u"M"_s, kFive}});
+    f.area.select(0);
+    f.area.setTexts(texts);
+    QSignalSpy spy(&f.area, &MacroArea::refusedText);
+    f.area.insertKey(QString());
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.first().first().toString(), told);
+}
+
+void TestMacroArea::spoken_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("a delay") << 0 << u"Delay 55 ms"_s << u"Pause 55"_s;
+    QTest::newRow("a key down") << 1 << u"55 down"_s << u"55 runter"_s;
+    QTest::newRow("a key up") << 2 << u"55 up"_s << u"55 hoch"_s;
+    QTest::newRow("a mouse button down") << 3 << u"55 down"_s << u"55 runter"_s;
+    QTest::newRow("a mouse button up") << 4 << u"55 up"_s << u"55 hoch"_s;
+}
+
+// How a screen reader says an action, in English until the language's forms are given.
+void TestMacroArea::spoken()
+{
+    QFETCH(int, type);
+    QFETCH(QString, english);
+    QFETCH(QString, other);
+    MacroArea area;
+    QCOMPARE(area.spoken(type, u"55"_s), english);
+    area.setSpokenForms({u"Pause %1"_s, u"%1 runter"_s, u"%1 hoch"_s});
+    QCOMPARE(area.spoken(type, u"55"_s), other);
 }
 
 QTEST_GUILESS_MAIN(TestMacroArea)

@@ -276,6 +276,30 @@ Harness {
             compare(t.list.textValue, "");
         }
 
+        // A plain list of texts in place of a model: the head, the rows and a choice read it, and
+        // a new list (another language) shows at once.
+        function test_listOfTexts() {
+            const list = createTemporaryObject(listComponent, root,
+                                               { mdItems: ["Gun1", "Gun2", "Gun3"], currentSelect: 0 });
+            verify(list);
+            const chosen = [];
+            list.valueChange.connect(i => chosen.push(i));
+            compare(list.count, 3);
+            compare(list.textValue, "Gun1");
+            mouseClick(list, 20, 12);
+            tryCompare(findChild(list, "slideAnimation"), "running", false);
+            const view = findChild(list, "list");
+            compare(view.itemAtIndex(1).Accessible.name, "Gun2");
+            mouseClick(list, 40, 24 + 24 * 1 + 12);
+            compare(chosen, [1]);
+            compare(list.textValue, "Gun2");
+            list.mdItems = ["Waffe1", "Waffe2", "Waffe3"];
+            compare(list.textValue, "Waffe2");
+            list.mdItems = [];
+            compare(list.count, 0);
+            compare(list.textValue, "");
+        }
+
         function test_closeMenu_data() {
             return [
                 { tag: "closed", prepare: "closed", isDrop: false, closes: false },

@@ -49,20 +49,12 @@ DialogFrame {
     function open(profileSlot: int) {
         slot = profileSlot;
         refresh();
-        if (profileIndex(slot) < 0)
+        if (!rules || rules.positionOf(slot) < 0)
             slot = profiles.length > 0 ? profiles[0].slot : -1;
         refresh();
         openApplications = rules ? rules.openApplications() : [];
         visible = true;
         enabledBox.forceActiveFocus();
-    }
-
-    function profileIndex(profileSlot: int): int {
-        for (let i = 0; i < profiles.length; ++i) {
-            if (profiles[i].slot === profileSlot)
-                return i;
-        }
-        return -1;
     }
 
     function refresh() {
@@ -76,9 +68,9 @@ DialogFrame {
             slotModel.append({ textValue: String(p.name) });
             fallbackModel.append({ textValue: String(p.name) });
         }
-        slotList.currentSelect = profileIndex(slot);
+        slotList.currentSelect = rules ? rules.positionOf(slot) : -1;
         const fallback = rules ? rules.fallback : -1;
-        fallbackList.currentSelect = fallback < 0 ? 0 : profileIndex(fallback) + 1;
+        fallbackList.currentSelect = fallback < 0 ? 0 : rules.positionOf(fallback) + 1;
         appList.currentIndex = Math.min(appList.currentIndex, applications.length - 1);
         if (appList.currentIndex < 0 && applications.length > 0)
             appList.currentIndex = 0;
@@ -89,18 +81,6 @@ DialogFrame {
             return false;
         appList.currentIndex = applications.length - 1;
         return true;
-    }
-
-    function removeCurrent() {
-        const i = appList.currentIndex;
-        if (!rules || i < 0 || i >= applications.length)
-            return;
-        rules.removeApplication(slot, applications[i]);
-    }
-
-    function addTyped() {
-        if (addApplication(idInput.text))
-            idInput.text = "";
     }
 
     Connections {
@@ -209,7 +189,7 @@ DialogFrame {
             activeFocusOnTab: true
             Keys.onUpPressed: decrementCurrentIndex()
             Keys.onDownPressed: incrementCurrentIndex()
-            Keys.onDeletePressed: panel.removeCurrent()
+            Keys.onDeletePressed: removeButton.clicked()
             Accessible.role: Accessible.List
             Accessible.name: panel.autoProfileLang[AutoProfileText.Applications]
 
@@ -280,8 +260,9 @@ DialogFrame {
             selectionColor: Theme.colorOrange
             selectedTextColor: Theme.fontColor
             activeFocusOnTab: true
-            Keys.onReturnPressed: panel.addTyped()
-            Keys.onEnterPressed: panel.addTyped()
+            // Enter adds as the Add button does.
+            Keys.onReturnPressed: addButton.clicked()
+            Keys.onEnterPressed: addButton.clicked()
             Accessible.role: Accessible.EditableText
             Accessible.name: panel.autoProfileLang[AutoProfileText.TypeId]
             Accessible.description: text
@@ -301,12 +282,16 @@ DialogFrame {
         }
     }
     TextButton {
+        id: addButton
         objectName: "autoProfileAdd"
         x: removeButton.x - 8 - width
         y: idField.y + 32
         width: 80
         text: panel.autoProfileLang[AutoProfileText.Add]
-        onClicked: panel.addTyped()
+        onClicked: {
+            if (panel.addApplication(idInput.text))
+                idInput.text = "";
+        }
     }
     TextButton {
         id: removeButton
@@ -315,7 +300,10 @@ DialogFrame {
         y: idField.y + 32
         width: 80
         text: panel.autoProfileLang[AutoProfileText.Remove]
-        onClicked: panel.removeCurrent()
+        onClicked: {
+            if (panel.rules)
+                panel.rules.removeApplicationAt(panel.slot, appList.currentIndex);
+        }
     }
 
 
@@ -349,16 +337,17 @@ DialogFrame {
             activeFocusOnTab: true
             Keys.onUpPressed: decrementCurrentIndex()
             Keys.onDownPressed: incrementCurrentIndex()
-            Keys.onReturnPressed: addCurrent()
-            Keys.onEnterPressed: addCurrent()
-            Keys.onSpacePressed: addCurrent()
-            Accessible.role: Accessible.List
-            Accessible.name: panel.autoProfileLang[AutoProfileText.OpenWindows]
-
-            function addCurrent() {
+            // Enter or Space adds the application of the current row.
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter
+                        && event.key !== Qt.Key_Space)
+                    return;
+                event.accepted = true;
                 if (currentIndex >= 0 && currentIndex < count)
                     panel.addApplication(panel.openApplications[currentIndex].id);
             }
+            Accessible.role: Accessible.List
+            Accessible.name: panel.autoProfileLang[AutoProfileText.OpenWindows]
 
             delegate: Rectangle {
                 id: openRow

@@ -13,7 +13,8 @@ Item {
     id: root
 
     property bool isDrop: false
-    property int count: mdItems ? mdItems.count : 0
+    property int count: !mdItems ? 0 : Array.isArray(mdItems) ? mdItems.length : mdItems.count
+    // A model with the role textValue, or an array of the texts.
     property var mdItems: ListModel {}
     property int currentSelect: 2
     property string textValue: d.itemText(currentSelect, d.revision)
@@ -105,9 +106,9 @@ Item {
 
         function itemText(index, rev) {
             const items = root.mdItems;
-            if (!items || index < 0 || index >= items.count)
+            if (!items || index < 0 || index >= root.count)
                 return "";
-            const item = items.get(index);
+            const item = Array.isArray(items) ? { textValue: items[index] } : items.get(index);
             return item && item.textValue !== undefined ? String(item.textValue) : "";
         }
 
@@ -157,7 +158,8 @@ Item {
     }
 
     Connections {
-        target: root.mdItems
+        // An array changes only as a whole, which the texts follow by their binding.
+        target: Array.isArray(root.mdItems) ? null : root.mdItems
         ignoreUnknownSignals: true
         function onDataChanged() { d.revision++; }
         function onRowsInserted() { d.revision++; }
@@ -247,7 +249,8 @@ Item {
                     width: list.width
                     height: d.rowHeight
                     Accessible.role: Accessible.ListItem
-                    Accessible.name: row.model.textValue !== undefined ? String(row.model.textValue) : ""
+                    readonly property var rowText: row.model.textValue ?? row.model.modelData
+                    Accessible.name: rowText !== undefined ? String(rowText) : ""
                     Accessible.selected: index === root.currentSelect
                     color: index === root.currentSelect || index === d.keyRow
                            || rowArea.containsMouse ? Theme.colorOrange : root.bgColor
@@ -257,7 +260,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.horizontalCenterOffset: root.horizontalOffset
-                        text: row.model.textValue !== undefined ? row.model.textValue : ""
+                        text: row.rowText !== undefined ? row.rowText : ""
                     }
 
                     // The rightmost 15 pixels belong to the scroll bar.

@@ -21,6 +21,10 @@ Item {
     signal btnClick()
     signal dragSignal(bool isDrag)
     signal valueChange(real index)
+    // The knob was let go (or arrived after a click on the track) at index.
+    signal valueChangeDelay(real index)
+    // The slider's knob or track was pressed.
+    signal sliderPressed()
 
     function closeMenu() {
         if (isDrop)
@@ -156,6 +160,8 @@ Item {
                 // Reached through the control's own keys while the panel is open.
                 activeFocusOnTab: false
                 onValueChange: (tmpValue) => root.valueChange(tmpValue)
+                onValueChangeDelay: (tmpValue) => root.valueChangeDelay(tmpValue)
+                onBtnClick: root.sliderPressed()
                 onDragSignal: (isDrag) => root.dragSignal(isDrag)
             }
         }

@@ -78,11 +78,6 @@ DialogFrame {
         timesField.closeFocus();
     }
 
-    function closeLists() {
-        slotList.closeMenu();
-        periodControl.closeMenu();
-    }
-
     // A click on a gun makes it current and puts it into the slot the slot list shows.
     function chooseGun(index: int) {
         gunControlFocus();
@@ -244,7 +239,10 @@ DialogFrame {
                     label: gunPage.gunControlLang[GunText.YAxis]
                     maxValue: SettingTable.gunOffset.to
                     textValue: "10"
-                    onInputSignal: gunPage.closeLists()
+                    onInputSignal: {
+                        slotList.closeMenu();
+                        periodControl.closeMenu();
+                    }
                     onEndInputSignal: {
                         const range = SettingTable.gunOffset;
                         const v = Math.max(range.from,
@@ -281,7 +279,10 @@ DialogFrame {
                 label: gunPage.gunControlLang[GunText.Times]
                 maxValue: SettingTable.gunTimes.to
                 textValue: "0"
-                onInputSignal: gunPage.closeLists()
+                onInputSignal: {
+                    slotList.closeMenu();
+                    periodControl.closeMenu();
+                }
                 onEndInputSignal: {
                     const times = Number(timesField.textValue) || 0;
                     // Without end exactly when the count is 0.
@@ -332,19 +333,14 @@ DialogFrame {
         textValue: "10ms"
         onBtnClick: gunPage.gunControlFocus()
         onValueChange: (index) => periodControl.textValue = PageMath.gunPeriodForKnob(index) + "MS"
-    }
-
-    Connections {
-        target: periodControl.sliderControl
-        function onBtnClick() {
+        onSliderPressed: {
             xField.closeFocus();
             yField.closeFocus();
             timesField.closeFocus();
         }
         // Released (or arrived after a click on the track): the current row takes the period.
-        function onValueChangeDelay(tmpValue) {
-            Session.guns.setPeriod(gunList.currentIndex, PageMath.gunPeriodForKnob(tmpValue));
-        }
+        onValueChangeDelay: (index) => Session.guns.setPeriod(gunList.currentIndex,
+                                                              PageMath.gunPeriodForKnob(index))
     }
 
     // ---- Slot list, above everything below it -------------------------------------------------
@@ -365,12 +361,8 @@ DialogFrame {
         y: 56
         width: 120
         currentSelect: 0
-        mdItems: ListModel {
-            id: slotModel
-            ListElement { textValue: "Gun1" }
-            ListElement { textValue: "Gun2" }
-            ListElement { textValue: "Gun3" }
-        }
+        // "Gun1" … "Gun3" in the language of the texts.
+        mdItems: [1, 2, 3].map(n => gunPage.gunControlLang[GunText.Gun] + n)
         // A field being edited is taken for the gun it belongs to before another gun shows.
         onBtnClick: gunPage.gunControlFocus()
         // The slot's gun becomes current; no assignment changes.
@@ -380,14 +372,6 @@ DialogFrame {
             gunPage.loadGunData(gun);
         }
     }
-
-    // The slots are named "Gun1" … "Gun3" in the language of the texts.
-    function nameSlots() {
-        for (let slot = 0; slot < 3; ++slot)
-            slotModel.setProperty(slot, "textValue", gunControlLang[GunText.Gun] + (slot + 1));
-    }
-    onGunControlLangChanged: nameSlots()
-    Component.onCompleted: nameSlots()
 
     // A dark box with a border behind a field.
     component Framed: Rectangle {

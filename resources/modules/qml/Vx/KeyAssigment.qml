@@ -65,7 +65,7 @@ DialogFrame {
     width: 416
     height: 404
     y: parent ? Math.round((parent.height - height) / 2) : 0
-    title: d.text(KeyAssignmentText.Key) + (keyIndex + 1) + " : " + keyString
+    title: dialog.keyAssigmentLang[KeyAssignmentText.Key] + (keyIndex + 1) + " : " + keyString
     titleObjectName: "keyAssigmentTitle"
     closeImagePage: "mouse"
     closeObjectName: "keyAssigmentClose"
@@ -75,11 +75,20 @@ DialogFrame {
             page: "mouse"
             image: "back"
             name: ControlNames.reset
-            onClicked: dialog.restoreFactory()
+            // The button's factory entry, into the dialog and the panel. No macro is sent.
+            onClicked: entryEdit.restoreFactory()
         }
     ]
 
-    onCloseRequested: dialog.closeDialog()
+    // A changed entry goes into the panel (an edit under way, Times, is part of it); a macro has
+    // gone to the mouse at once.
+    onCloseRequested: {
+        keyAssigmentFocus();
+        visible = false;
+        closed();
+        entryEdit.commit();
+        keyAssigmentFocus();
+    }
     onBackgroundPressed: dialog.keyAssigmentFocus()
     onMacroNamesChanged: macroListBox.addData(macroNames, false)
     Component.onCompleted: macroListBox.addData(macroNames, true)
@@ -119,67 +128,9 @@ DialogFrame {
         entryEdit.detectKeyboard(isDown, usbCode, index);
     }
 
-    function keyAssigmentFocus() {
-        closeOthers(null);
-    }
-
-    function setEntry(code0: int, code1: int, code2: int, code3: int, text: string) {
-        entryEdit.setEntry(code0, code1, code2, code3, text);
-    }
-
-    // A fixed choice: its hexadecimal entry and its own text.
-    function chooseCode(hex: string, text: string) {
-        entryEdit.chooseCode(hex, text);
-    }
-
-    // `byKey`: the capture code of the key that pressed the box, -1 for the pointer.
-    function startFireInput(byKey: int) {
-        keyAssigmentFocus();
-        entryEdit.startFireInput(byKey);
-    }
-
-    function startComboInput(byKey: int) {
-        keyAssigmentFocus();
-        entryEdit.startComboInput(byKey);
-    }
-
-    // `byKey` as for startFireInput: Enter on the capturing box confirms; when the capture took
-    // that Enter first, it is taken back out.
-    function confirmCombo(byKey: int) {
-        entryEdit.confirmCombo(byKey);
-    }
-
-    function cancelCombo() {
-        entryEdit.cancelCombo();
-    }
-
-    function chooseMacro(index: int) {
-        entryEdit.chooseMacro(macroListBox.nameAt(index));
-    }
-
-    function openMacroEditor() {
-        keyAssigmentFocus();
-        macroEditorRequested();
-    }
-
-    // The close icon: a changed entry goes into the panel; a macro goes to the mouse at once.
-    function closeDialog() {
-        // An edit under way (Times) is part of the entry.
-        keyAssigmentFocus();
-        visible = false;
-        closed();
-        entryEdit.commit();
-        keyAssigmentFocus();
-    }
-
-    // The restore icon: the button's factory entry, into the dialog and the panel. No macro is
-    // sent.
-    function restoreFactory() {
-        entryEdit.restoreFactory();
-    }
-
-    // Closes every open drop-down but keep, and ends editing of the times input.
-    function closeOthers(keep: var) {
+    // Closes every open drop-down but keep (all of them without one), and ends editing of the
+    // times input.
+    function keyAssigmentFocus(keep: var) {
         for (const control of [rateSlider, mediaGrid, windowsGrid, shortcutGrid, macroListBox]) {
             if (control !== keep && control.isDrop)
                 control.closeMenu();
@@ -187,12 +138,15 @@ DialogFrame {
         timesInput.closeFocus();
     }
 
-    QtObject {
-        id: d
-        function text(index: int): string {
-            return String(dialog.keyAssigmentLang[index] ?? "");
-        }
+    function startComboInput(byKey: int) {
+        keyAssigmentFocus();
+        entryEdit.startComboInput(byKey);
     }
+
+    function cancelCombo() {
+        entryEdit.cancelCombo();
+    }
+
 
     // ---- Layout -----------------------------------------------------------------------------
 
@@ -226,7 +180,7 @@ DialogFrame {
             }
 
             // Mouse Function
-            SectionTitle { y: 12; text: d.text(KeyAssignmentText.MouseFunction) }
+            SectionTitle { y: 12; text: dialog.keyAssigmentLang[KeyAssignmentText.MouseFunction] }
             ChoiceRadios {
                 objectName: "mouseChoice"
                 y: 40
@@ -235,40 +189,42 @@ DialogFrame {
             }
 
             // Fire Function
-            SectionTitle { y: 100; text: d.text(KeyAssignmentText.FireFunction) }
-            FieldLabel { y: 128; text: d.text(KeyAssignmentText.KeyValue) }
+            SectionTitle { y: 100; text: dialog.keyAssigmentLang[KeyAssignmentText.FireFunction] }
+            FieldLabel { y: 128; text: dialog.keyAssigmentLang[KeyAssignmentText.KeyValue] }
             CaptureBox {
                 id: fireBox
                 objectName: "fireInput"
-                section: d.text(KeyAssignmentText.KeyValue)
+                section: dialog.keyAssigmentLang[KeyAssignmentText.KeyValue]
                 x: 120
                 y: 128
                 width: 160
                 active: dialog.isFireInput
                 text: dialog.isFireInput || dialog.fireText === ""
-                      ? d.text(KeyAssignmentText.ClickInput) : dialog.fireText
+                      ? dialog.keyAssigmentLang[KeyAssignmentText.ClickInput] : dialog.fireText
                 onClicked: {
                     const code = PressKeys.codeOf(fireBox.clickKey);
-                    if (!entryEdit.capturesPress(code))
-                        dialog.startFireInput(code);
+                    if (!entryEdit.capturesPress(code)) {
+                        dialog.keyAssigmentFocus();
+                        entryEdit.startFireInput(code);
+                    }
                 }
             }
-            FieldLabel { y: 164; text: d.text(KeyAssignmentText.Rate) }
+            FieldLabel { y: 164; text: dialog.keyAssigmentLang[KeyAssignmentText.Rate] }
             DropDownSlider {
                 id: rateSlider
                 objectName: "rateSlider"
-                Accessible.name: d.text(KeyAssignmentText.Rate)
+                Accessible.name: dialog.keyAssigmentLang[KeyAssignmentText.Rate]
                 x: 120
                 y: 164
                 z: 10
                 width: 110
                 textValue: dialog.rateText
-                onBtnClick: dialog.closeOthers(rateSlider)
+                onBtnClick: dialog.keyAssigmentFocus(rateSlider)
                 onValueChange: (index) => entryEdit.setRatePosition(index)
                 // The knob starts at the rate shown.
                 Component.onCompleted: sliderControl.setValue(SettingTable.keyRate.defaultValue - 1)
             }
-            FieldLabel { y: 200; text: d.text(KeyAssignmentText.Times) }
+            FieldLabel { y: 200; text: dialog.keyAssigmentLang[KeyAssignmentText.Times] }
             Rectangle {
                 x: 120
                 y: 200
@@ -279,7 +235,7 @@ DialogFrame {
                 RectInput {
                     id: timesInput
                     objectName: "timesInput"
-                    label: d.text(KeyAssignmentText.Times)
+                    label: dialog.keyAssigmentLang[KeyAssignmentText.Times]
                     anchors.centerIn: parent
                     maxValue: SettingTable.keyTimes.to
                     minValue: SettingTable.keyTimes.from
@@ -297,7 +253,7 @@ DialogFrame {
                 y: 200
                 height: 24
                 maximumTextWidth: 160
-                textValue: d.text(KeyAssignmentText.Endness)
+                textValue: dialog.keyAssigmentLang[KeyAssignmentText.Endness]
                 isSelect: true
                 // Sees the state before the click; the box flips after it. Ticking it makes Times
                 // 0, clearing it makes Times 1: the change of Times sets the box, which is then
@@ -310,17 +266,17 @@ DialogFrame {
             }
 
             // Group Function
-            SectionTitle { y: 240; text: d.text(KeyAssignmentText.GroupFunction) }
+            SectionTitle { y: 240; text: dialog.keyAssigmentLang[KeyAssignmentText.GroupFunction] }
             CaptureBox {
                 id: comboBox
                 objectName: "comboInput"
-                section: d.text(KeyAssignmentText.GroupFunction)
+                section: dialog.keyAssigmentLang[KeyAssignmentText.GroupFunction]
                 x: 32
                 y: 268
                 width: 320
                 active: dialog.isComboInput
                 text: dialog.isComboInput || dialog.comboText !== "" ? dialog.comboText
-                                                                     : d.text(KeyAssignmentText.ClickInput)
+                                                                     : dialog.keyAssigmentLang[KeyAssignmentText.ClickInput]
                 onClicked: {
                     const code = PressKeys.codeOf(comboBox.clickKey);
                     if (!dialog.isComboInput)
@@ -328,7 +284,7 @@ DialogFrame {
                     else if (code === PressKeys.enter || code === PressKeys.keypadEnter)
                         // Enter confirms as the ✓ does: Tab cannot reach the ✓ while keys are
                         // captured.
-                        dialog.confirmCombo(code);
+                        entryEdit.confirmCombo(code);
                 }
 
                 Row {
@@ -343,7 +299,7 @@ DialogFrame {
                         image: "ok"
                         hitMargin: 2
                         name: ControlNames.ok
-                        onClicked: dialog.confirmCombo(-1)
+                        onClicked: entryEdit.confirmCombo(-1)
                     }
                     IconButton {
                         objectName: "comboCancel"
@@ -357,11 +313,11 @@ DialogFrame {
             }
 
             // Media Function
-            SectionTitle { y: 312; text: d.text(KeyAssignmentText.MediaFunction) }
+            SectionTitle { y: 312; text: dialog.keyAssigmentLang[KeyAssignmentText.MediaFunction] }
             ChoiceGrid {
                 id: mediaGrid
                 objectName: "mediaGrid"
-                Accessible.name: d.text(KeyAssignmentText.MediaFunction)
+                Accessible.name: dialog.keyAssigmentLang[KeyAssignmentText.MediaFunction]
                 x: 32
                 y: 340
                 z: 9
@@ -370,25 +326,28 @@ DialogFrame {
             }
 
             // Macro Function
-            SectionTitle { y: 384; text: d.text(KeyAssignmentText.MacroFunction) }
+            SectionTitle { y: 384; text: dialog.keyAssigmentLang[KeyAssignmentText.MacroFunction] }
             MacroChoiceList {
                 id: macroListBox
                 objectName: "macroList"
-                Accessible.name: d.text(KeyAssignmentText.MacroFunction)
+                Accessible.name: dialog.keyAssigmentLang[KeyAssignmentText.MacroFunction]
                 x: 32
                 y: 412
                 z: 8
                 width: 200
-                onBtnClick: dialog.closeOthers(macroListBox)
-                onValueChange: (index) => dialog.chooseMacro(index)
+                onBtnClick: dialog.keyAssigmentFocus(macroListBox)
+                onValueChange: (index) => entryEdit.chooseMacro(macroListBox.nameAt(index))
             }
             TextButton {
                 objectName: "openMacroEditor"
                 x: 248
                 y: 412
                 width: 128
-                text: d.text(KeyAssignmentText.MacroEditor)
-                onClicked: dialog.openMacroEditor()
+                text: dialog.keyAssigmentLang[KeyAssignmentText.MacroEditor]
+                onClicked: {
+                    dialog.keyAssigmentFocus();
+                    dialog.macroEditorRequested();
+                }
             }
             ChoiceRadios {
                 id: runModes
@@ -403,7 +362,7 @@ DialogFrame {
             }
 
             // DPI Function
-            SectionTitle { y: 540; text: d.text(KeyAssignmentText.DpiFunction) }
+            SectionTitle { y: 540; text: dialog.keyAssigmentLang[KeyAssignmentText.DpiFunction] }
             ChoiceRadios {
                 objectName: "dpiChoice"
                 y: 568
@@ -412,11 +371,11 @@ DialogFrame {
             }
 
             // Windows Function
-            SectionTitle { y: 604; text: d.text(KeyAssignmentText.WindowsFunction) }
+            SectionTitle { y: 604; text: dialog.keyAssigmentLang[KeyAssignmentText.WindowsFunction] }
             ChoiceGrid {
                 id: windowsGrid
                 objectName: "windowsGrid"
-                Accessible.name: d.text(KeyAssignmentText.WindowsFunction)
+                Accessible.name: dialog.keyAssigmentLang[KeyAssignmentText.WindowsFunction]
                 x: 32
                 y: 632
                 z: 7
@@ -425,11 +384,11 @@ DialogFrame {
             }
 
             // Shortcut Function
-            SectionTitle { y: 676; text: d.text(KeyAssignmentText.ShortcutFunction) }
+            SectionTitle { y: 676; text: dialog.keyAssigmentLang[KeyAssignmentText.ShortcutFunction] }
             ChoiceGrid {
                 id: shortcutGrid
                 objectName: "shortcutGrid"
-                Accessible.name: d.text(KeyAssignmentText.ShortcutFunction)
+                Accessible.name: dialog.keyAssigmentLang[KeyAssignmentText.ShortcutFunction]
                 x: 32
                 y: 704
                 z: 6
@@ -438,7 +397,7 @@ DialogFrame {
             }
 
             // Gun Function
-            SectionTitle { y: 748; visible: dialog.isGun; text: d.text(KeyAssignmentText.GunFunction) }
+            SectionTitle { y: 748; visible: dialog.isGun; text: dialog.keyAssigmentLang[KeyAssignmentText.GunFunction] }
             ChoiceRadios {
                 objectName: "gunChoice"
                 y: 776
@@ -480,7 +439,7 @@ DialogFrame {
         id: grid
         texts: dialog.keyAssigmentLang
         editor: entryEdit
-        onOpened: dialog.closeOthers(grid)
+        onOpened: dialog.keyAssigmentFocus(grid)
     }
 
     component FieldLabel: Label {

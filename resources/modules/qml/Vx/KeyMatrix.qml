@@ -44,17 +44,7 @@ Rectangle {
             Session.keys.send();
     }
 
-    // The restore icon: every button back to its factory assignment.
-    function restoreFactory() {
-        Session.keys.restoreFactory();
-    }
-
-    Connections {
-        target: Session.keys
-        function onFactoryMacroRestored(slot: int, name: string) {
-            panel.factoryMacroRestored(slot, name);
-        }
-    }
+    Component.onCompleted: Session.keys.factoryMacroRestored.connect(panel.factoryMacroRestored)
 
     Label {
         x: 8
@@ -71,7 +61,8 @@ Rectangle {
         page: "mouse"
         image: "back"
         name: ControlNames.keysReset
-        onClicked: panel.restoreFactory()
+        // Every button back to its factory assignment.
+        onClicked: Session.keys.restoreFactory()
     }
 
     Column {

@@ -94,9 +94,9 @@ Rectangle {
 
     function lightControlFocus() {
         effectList.closeMenu();
-        redField.closeFocus();
-        greenField.closeFocus();
-        blueField.closeFocus();
+        redField.input.closeFocus();
+        greenField.input.closeFocus();
+        blueField.input.closeFocus();
     }
 
     // ---- Top row ------------------------------------------------------------------------------
@@ -470,9 +470,7 @@ Rectangle {
         property alias textValue: field.textValue
         signal entryStarted()
         signal entryFinished()
-        function closeFocus() {
-            field.closeFocus();
-        }
+        property alias input: field
         spacing: 4
         Label {
             anchors.verticalCenter: parent.verticalCenter

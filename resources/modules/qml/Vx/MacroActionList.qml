@@ -69,7 +69,7 @@ Rectangle {
         activeFocusOnTab: true
         Keys.onUpPressed: actionBox.editor.macros.selectedAction = Math.max(0, actionBox.editor.currentAction - 1)
         Keys.onDownPressed: actionBox.editor.macros.selectedAction = Math.min(count - 1, actionBox.editor.currentAction + 1)
-        Keys.onDeletePressed: actionBox.editor.actionMenuCmd(0)
+        Keys.onDeletePressed: actionBox.editor.macros.removeAction()
         // On the selected action, or with none selected as on the empty area (inserting at
         // the end).
         Keys.onPressed: (event) => {
@@ -92,7 +92,7 @@ Rectangle {
         // The action walked to, read after the name as the list takes the focus.
         Accessible.description: actionBox.editor.currentAction >= 0
                                 && actionBox.editor.currentAction < actionBox.editor.actions.count
-            ? actionBox.editor.spokenAction(actionBox.editor.actions.get(actionBox.editor.currentAction).type,
+            ? actionBox.editor.macros.spoken(actionBox.editor.actions.get(actionBox.editor.currentAction).type,
                                   actionBox.editor.actions.get(actionBox.editor.currentAction).info)
             : ""
 
@@ -107,7 +107,7 @@ Rectangle {
             color: index === actionBox.editor.currentAction || actionArea.containsMouse
                    ? Theme.colorOrange : "transparent"
             Accessible.role: Accessible.ListItem
-            Accessible.name: actionBox.editor.spokenAction(actionRow.type, actionRow.info)
+            Accessible.name: actionBox.editor.macros.spoken(actionRow.type, actionRow.info)
             Accessible.selected: index === actionBox.editor.currentAction
             // The action walked to holds the list's focus, so that a screen reader reads it as
             // the keys reach it; the keys still go to the list.

@@ -13,13 +13,15 @@ import "../state"
 DialogFrame {
     id: editor
 
-    // The macros by name, and the key names the actions are recorded and encoded with.
+    // The macros by name, and the key names the actions are recorded and encoded with: the
+    // screen gives them, though the editor works on Session.macros, which has both.
     required property MacroLibrary library
     required property KeyCodeString keyNames
     required property var macroEditorLang
 
     readonly property MacroArea macros: Session.macros
     readonly property bool isInputting: macros.recorder.recording
+    // The insert-key dialog shows.
     property bool isInsertting: false
     // Selected macro and action, −1 for none.
     readonly property int currentMacro: macros.current
@@ -27,7 +29,7 @@ DialogFrame {
     // 10-ms ticks since the last recorded action.
     property int tickCount: 0
     // Key shown in the insert-key dialog; kept between uses.
-    property string insertName: ""
+    readonly property string insertName: macros.insertName
 
     readonly property var macroNames: macros.names
     readonly property var actions: macros.actions
@@ -56,7 +58,12 @@ DialogFrame {
     closeImagePage: "macros"
     closeObjectName: "macroEditorClose"
 
-    onCloseRequested: editor.closePanel()
+    onCloseRequested: {
+        stopRecord();
+        visible = false;
+        macroEditorFocus();
+        closed();
+    }
     onBackgroundPressed: editor.macroEditorFocus()
 
     // ---- Functions the main screen and the other pages call ---------------------------------
@@ -83,18 +90,10 @@ DialogFrame {
         tickCount = macros.recordKey(isDown, usbCode, tickCount);
     }
 
-    // A key event while the insert-key dialog is open: keys only, no mouse buttons (their codes
-    // are from the left button's on).
+    // A key event while the insert-key dialog is open.
     function detectInput(isDown: bool, usbCode: int) {
-        const name = isInsertting && usbCode < SettingTable.leftClick
-                   ? editor.keyNames.keycodeTostr(usbCode) : "";
-        if (name === "")
-            return;
-        if (usbCode !== d.insertCode) {
-            d.insertCode = usbCode;
-            d.nameBeforeInsertCode = insertName;
-        }
-        insertName = name;
+        if (isInsertting)
+            macros.insertInput(usbCode);
     }
 
     function macroEditorFocus() {
@@ -105,28 +104,11 @@ DialogFrame {
         actionMenu.close();
     }
 
-    // An action as a screen reader says it: "A down", "A up", "Delay 55 ms".
-    function spokenAction(type: int, info: string): string {
-        if (type === 0)
-            return ControlNames.delay.arg(info);
-        return (type === 1 || type === 3 ? ControlNames.keyDown : ControlNames.keyUp).arg(info);
-    }
-
     function newMacro() {
         macroEditorFocus();
         const name = macros.newMacro();
         if (name !== "")
             announced(ControlNames.macroAdded.arg(name));
-    }
-
-    function macroMenuCmd(cmd: int) {
-        macroEditorFocus();
-        if (cmd === 0)
-            macros.deleteCurrent();
-        else if (cmd === 1)
-            macros.importMacro();
-        else if (cmd === 2)
-            macros.exportCurrent();
     }
 
     // Start or Stop Record; `byKey` is the key that pressed the button (0 for the pointer). The
@@ -142,102 +124,62 @@ DialogFrame {
         macros.stopRecord();
     }
 
-    function actionMenuCmd(cmd: int) {
-        actionMenu.close();
-        if (cmd === 0) {
-            macros.removeAction();
-        } else if (cmd !== 2) {
-            macros.insertAction(cmd);
-        } else if (macros.checkRoom()) {
-            d.insertCode = -1;
-            isInsertting = true;
-        }
+    // What the area saves, renames and deletes goes on to the screen, which re-sends the macro to
+    // the buttons that run it; a refusal is shown for a while.
+    Component.onCompleted: {
+        macros.macroSaved.connect(editor.modifyMacroData);
+        macros.macroRenamed.connect(editor.modifyMacroName);
+        macros.macroDeleted.connect(editor.deleteMacro);
+        macros.refusedText.connect(editor.refused);
     }
 
-    // OK of the insert-key dialog: a press and a release of the shown key. `byKey` is the key
-    // that pressed OK (0 for the pointer): the capture sees that key as well, and may show it
-    // before OK acts, but it is not the key to insert.
-    function confirmInsert(byKey: int) {
-        if (d.insertCode >= 0 && d.insertCode === PressKeys.codeOf(byKey))
-            insertName = d.nameBeforeInsertCode;
-        isInsertting = false;
-        macros.insertKey(insertName);
-    }
-
-    function closePanel() {
-        stopRecord();
-        visible = false;
-        macroEditorFocus();
-        closed();
-    }
-
-    QtObject {
-        id: d
-
-        // The key the insert-key dialog showed last, and the name it showed before that key.
-        property int insertCode: -1
-        property string nameBeforeInsertCode: ""
-    }
-
-    Connections {
+    Binding {
         target: editor.macros
-        function onRefused(refusal: int, english: string) {
-            const text = editor.macroEditorLang[refusal];
-            editor.refused(text === undefined || text === null || String(text) === ""
-                           ? english : String(text));
-        }
-        function onMacroSaved(name: string) {
-            editor.modifyMacroData(name);
-        }
-        function onMacroRenamed(oldName: string, newName: string) {
-            editor.modifyMacroName(oldName, newName);
-        }
-        function onMacroDeleted(name: string) {
-            editor.deleteMacro(name);
-        }
-        function onRepeatChanged() {
-            timesInput.textValue = String(editor.macros.repeat);
-        }
-        function onLoaded() {
-            actionBox.view.positionViewAtBeginning();
-        }
+        property: "texts"
+        value: editor.macroEditorLang
     }
-
-    Connections {
-        target: editor.macros.recorder
-        function onRecordingChanged() {
-            if (editor.isInputting) {
-                editor.tickCount = 0;
-                timer.start();
-            } else {
-                timer.stop();
-            }
-            editor.announced(editor.isInputting ? ControlNames.recording
-                                                : ControlNames.recordingStopped);
-        }
+    Binding {
+        target: editor.macros
+        property: "spokenForms"
+        value: [ControlNames.delay, ControlNames.keyDown, ControlNames.keyUp]
     }
-
     Binding {
         target: editor.macros.recorder
         property: "recordDelays"
         value: delaySwitch.isSelect
     }
+    // Times shows the repeat count, whoever changed it.
+    Binding {
+        target: timesInput
+        property: "textValue"
+        value: String(editor.macros.repeat)
+    }
+
+    Connections {
+        target: editor.macros
+        function onLoaded() {
+            actionBox.view.positionViewAtBeginning();
+        }
+    }
+
+    onIsInputtingChanged: {
+        if (isInputting)
+            tickCount = 0;
+        announced(isInputting ? ControlNames.recording : ControlNames.recordingStopped);
+    }
 
     // Keys typed into a text field (a name, a delay, Times, or any other) are not recorded.
-    Connections {
-        target: editor.Window.window
-        enabled: editor.isInputting
-        function onActiveFocusItemChanged() {
-            const item = editor.Window.activeFocusItem;
-            if (item instanceof TextInput || item instanceof TextEdit)
-                editor.stopRecord();
-        }
+    Window.onActiveFocusItemChanged: {
+        const item = Window.activeFocusItem;
+        if (isInputting && (item instanceof TextInput || item instanceof TextEdit))
+            stopRecord();
     }
 
     Timer {
         id: timer
         interval: MacroRules.tickMs
         repeat: true
+        running: editor.isInputting
         onTriggered: editor.tickCount++
     }
 
@@ -272,7 +214,10 @@ DialogFrame {
         TextButton {
             objectName: "macroDelete"
             text: editor.macroEditorLang[MacroText.Delete]
-            onClicked: editor.macroMenuCmd(0)
+            onClicked: {
+                editor.macroEditorFocus();
+                editor.macros.deleteCurrent();
+            }
         }
     }
 
@@ -326,7 +271,6 @@ DialogFrame {
                 anchors.centerIn: parent
                 minValue: SettingTable.macroTimes.from
                 maxValue: SettingTable.macroTimes.to
-                textValue: String(editor.macros.repeat)
                 // A macro runs at least once: an empty or zero Times is 1.
                 onEndInputSignal: {
                     editor.macros.setRepeatText(timesInput.textValue);
@@ -353,7 +297,10 @@ DialogFrame {
         z: 2
         texts: [editor.macroEditorLang[MacroText.MenuDelete], editor.macroEditorLang[MacroText.Import],
             editor.macroEditorLang[MacroText.Export]]
-        onChosen: (index) => editor.macroMenuCmd(index)
+        onChosen: (index) => {
+            editor.macroEditorFocus();
+            editor.macros.menuCommand(index);
+        }
     }
 
     PopupMenu {
@@ -366,7 +313,10 @@ DialogFrame {
             editor.macroEditorLang[MacroText.InsertLeftKey],
             editor.macroEditorLang[MacroText.InsertMiddleKey],
             editor.macroEditorLang[MacroText.InsertRightKey]]
-        onChosen: (index) => editor.actionMenuCmd(index)
+        onChosen: (index) => {
+            actionPopup.close();
+            editor.isInsertting = editor.macros.actionCommand(index);
+        }
     }
 
     // ---- Insert-key dialog over the panel's own mask ----------------------------------------
@@ -378,6 +328,9 @@ DialogFrame {
         title: editor.macroEditorLang[MacroText.InsertKey]
         okText: editor.macroEditorLang[MacroText.Ok]
         keyName: editor.insertName
-        onAccepted: (byKey) => editor.confirmInsert(byKey)
+        onAccepted: (byKey) => {
+            editor.isInsertting = false;
+            editor.macros.confirmInsert(PressKeys.codeOf(byKey));
+        }
     }
 }

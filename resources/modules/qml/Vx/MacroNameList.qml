@@ -64,7 +64,10 @@ Rectangle {
         activeFocusOnTab: true
         Keys.onUpPressed: nameBox.editor.macros.select(Math.max(0, nameBox.editor.currentMacro - 1))
         Keys.onDownPressed: nameBox.editor.macros.select(Math.min(count - 1, nameBox.editor.currentMacro + 1))
-        Keys.onDeletePressed: nameBox.editor.macroMenuCmd(0)
+        Keys.onDeletePressed: {
+            nameBox.editor.macroEditorFocus();
+            nameBox.editor.macros.deleteCurrent();
+        }
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_F2 && nameBox.editor.currentMacro >= 0) {
                 nameBox.startNameEdit(nameBox.editor.currentMacro);

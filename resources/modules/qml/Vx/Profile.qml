@@ -76,24 +76,17 @@ DialogFrame {
         list.currentIndex = position;
     }
 
-    function newProfile() {
-        endEdit();
-        Session.newProfile();
-    }
-
-    function importProfile() {
-        endEdit();
-        Session.importProfile(list.currentIndex);
-    }
-
+    // The context menu's entries (2, Import, is the Import button's too).
     function profileMenuCmd(cmd: int) {
         contextMenu.close();
         if (cmd === 0)
             Session.remove(list.currentIndex);
         else if (cmd === 1)
             Session.exportActive();
-        else if (cmd === 2)
-            importProfile();
+        else if (cmd === 2) {
+            endEdit();
+            Session.importProfile(list.currentIndex);
+        }
     }
 
     function startEdit(position: int) {
@@ -250,14 +243,17 @@ DialogFrame {
             baseColor: Theme.colorGray0
             borderColor: Theme.colorGray1
             text: page.profileLang[ProfileText.New]
-            onClicked: page.newProfile()
+            onClicked: {
+                page.endEdit();
+                Session.newProfile();
+            }
         }
         TextButton {
             objectName: "profileImport"
             baseColor: Theme.colorGray0
             borderColor: Theme.colorGray1
             text: page.profileLang[ProfileText.Import]
-            onClicked: page.importProfile()
+            onClicked: page.profileMenuCmd(2)
         }
     }
 

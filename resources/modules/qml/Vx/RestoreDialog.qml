@@ -17,8 +17,18 @@ DialogFrame {
     // The backup the preview is of.
     property string file: ""
 
-    readonly property var rows: d.rowsOf(changes)
-    readonly property int leftAlone: d.countOf(changes, "keep")
+    // The changes that are not "keep", under a heading row for each action that has any.
+    readonly property var rows: {
+        const out = [];
+        for (const [action, heading] of [["add", BackupText.Added], ["replace", BackupText.Replaced]]) {
+            const names = (changes || []).filter(c => c.action === action).map(c => String(c.name));
+            if (names.length > 0)
+                out.push({ heading: true, text: String(backupLang[heading]) },
+                         ...names.map(name => ({ heading: false, text: name })));
+        }
+        return out;
+    }
+    readonly property int leftAlone: (changes || []).filter(c => c.action === "keep").length
 
     signal canceled()
     signal accepted()
@@ -36,29 +46,6 @@ DialogFrame {
     title: backupLang[BackupText.RestoreTitle]
 
     onCloseRequested: dialog.canceled()
-
-    QtObject {
-        id: d
-
-        // The changes that are not "keep", under a heading row for each action that has any.
-        function rowsOf(changes: var): var {
-            const out = [];
-            const groups = [["add", BackupText.Added], ["replace", BackupText.Replaced]];
-            for (const [action, heading] of groups) {
-                const names = (changes || []).filter(c => c.action === action).map(c => c.name);
-                if (names.length === 0)
-                    continue;
-                out.push({ heading: true, text: String(dialog.backupLang[heading]) });
-                for (const name of names)
-                    out.push({ heading: false, text: String(name) });
-            }
-            return out;
-        }
-
-        function countOf(changes: var, action: string): int {
-            return (changes || []).filter(c => c.action === action).length;
-        }
-    }
 
     ListView {
         id: list

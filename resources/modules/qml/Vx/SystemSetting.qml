@@ -33,7 +33,8 @@ DialogFrame {
             name: ControlNames.reset
             onClicked: {
                 systemPage.systemSettingFocus();
-                systemPage.pointer.init(true, true);
+                Session.pointer.load(true);
+                Session.pointer.save();
             }
         }
     ]
@@ -44,11 +45,6 @@ DialogFrame {
         systemPage.closed();
     }
     onBackgroundPressed: systemPage.systemSettingFocus()
-
-    // The step (0 … 10) of a knob position.
-    function step(x: real): int {
-        return Session.pointer.step(x);
-    }
 
     function systemSettingFocus() {
         rowsField.closeFocus();
@@ -67,15 +63,10 @@ DialogFrame {
         speedSlider.setValue(Session.pointer.mouseRate);
         doubleSlider.setValue(Session.pointer.doubleRate);
     }
-    Connections {
-        target: Session.pointer
-        function onMouseRateChanged() {
-            speedSlider.setValue(Session.pointer.mouseRate);
-        }
-        function onDoubleRateChanged() {
-            doubleSlider.setValue(Session.pointer.doubleRate);
-        }
-    }
+    readonly property real mouseRate: Session.pointer.mouseRate
+    readonly property real doubleRate: Session.pointer.doubleRate
+    onMouseRateChanged: speedSlider.setValue(mouseRate)
+    onDoubleRateChanged: doubleSlider.setValue(doubleRate)
     // A radio button selects itself when chosen; these set both from the value after each change.
     Binding {
         target: rowsButton

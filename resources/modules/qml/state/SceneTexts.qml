@@ -1,4 +1,5 @@
 import QtQml
+import Meridax.Pages
 import "../common"
 
 // The texts of the pages, by language group, with the built-in English ones until the language
@@ -50,32 +51,9 @@ QtObject {
         "Delay %1 ms", "Recording", "Recording stopped", "Macro %1 added", "Key Function Reset",
         "Profile"]
 
-    // Longer texts are cut here: no box shows that much, and a text of megabytes would take
-    // seconds to lay out, even cut short at its box.
-    readonly property int maxTextLength: 256
-
-    // A group of the language file over the built-in texts: the file's texts where it has them,
-    // the built-in ones where it has none, so that a missing group, a short list or an empty text
-    // never blanks a label.
-    function merge(loaded: var, builtIn: var): var {
-        const result = [];
-        const texts = loaded || [];
-        const n = Math.max(texts.length, builtIn.length);
-        for (let i = 0; i < n; ++i) {
-            const own = i < texts.length ? String(texts[i]).slice(0, maxTextLength) : "";
-            result.push(own !== "" || i >= builtIn.length ? own : builtIn[i]);
-        }
-        return result;
-    }
-
-    // The built-in (English) texts of each group, kept when the group is first read: a later
-    // language falls back to these, not to the language before it.
-    property var builtIns: ({})
-
+    // A group of the language file over the built-in texts (Session.texts).
     function group(name: string, language: string, builtIn: var): var {
-        if (!(name in builtIns))
-            builtIns[name] = builtIn.slice();
-        return merge(Native.bridge.getLangStrings(name, language), builtIns[name]);
+        return Session.texts.group(name, language, builtIn);
     }
 
     // The pages' groups, in the order the language file is read.
