@@ -3,11 +3,14 @@
 #include "buttons/macroediting.h"
 #include "model/mousemodel.h"
 
+#include "device/hid_thread.h"
+
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,11 @@ Session::Session(Seams seams, QObject* parent, MouseModel* model)
       lighting_(model, this), dpi_(model, this), pointer_(model, this), guns_(model, this),
       model_(model)
 {
+    // A macro sent goes as a job of the sequences: what the mouse did not take is told.
+    macros_.setSendRunner([this](std::function<void()> send) {
+        runJob(NotSent::partName(NotSent::Part::Macro, {}), std::move(send),
+               [this](const JobResult& result) { reported(NotSent::Part::Macro, result); });
+    });
     // The button assignment sends the slotted guns' periods with its matrix.
     keys_.setGunPeriods(guns_.periods());
     connect(&guns_, &GunArea::periodsChanged, this,
@@ -163,8 +171,7 @@ bool Session::importProfile(int position)
         emit activeReplaced();
         // Shown and sent as a switch does.
         emit busyChanged(true);
-        sendCurrentProfile();
-        emit busyChanged(false);
+        sendProfile(NotSent::Part::Profile, [this] { emit busyChanged(false); });
     }
     return true;
 }
@@ -209,17 +216,154 @@ void Session::exportActive()
 
 // ---- Sequences ----------------------------------------------------------------------------------
 
+Q_LOGGING_CATEGORY(lcSequences, "mouse.sequences", QtInfoMsg)
+
+void Session::runJob(const QString& stepName, std::function<void()> build,
+                     std::function<void(const JobResult&)> done)
+{
+    // A request under way is answered by the sequence it started.
+    if (requestSent_)
+        requestSequence_ = true;
+    Hid_Thread* link = model_ ? model_->deviceLink() : nullptr;
+    if (link)
+        link->transport().clearOutcome();
+    // Without a link the feature calls store what they store and send nothing.
+    if (build)
+        build();
+    JobResult result;
+    if (link) {
+        result = resultOf(link->transport().outcome(), 0, stepName, link->backend());
+    } else {
+        result.reason = JobResult::Reason::Unplugged;
+        result.step = 0;
+        result.stepName = stepName;
+    }
+    if (done)
+        done(result);
+}
+
+QStringList Session::notSentTexts() const
+{
+    if (!model_)
+        return {};
+    const QString language =
+        model_->store().getGlobalData(QStringLiteral("common/language")).toString();
+    return model_->langStrings().getLangStrings(QString::fromLatin1(NotSent::kGroup), language);
+}
+
+bool Session::reported(NotSent::Part part, const JobResult& result)
+{
+    const bool taken = result.done() || result.noMouse();
+    QString english;
+    if (!taken) {
+        english = NotSent::text(result, part, {});
+        qCWarning(lcSequences).noquote() << NotSent::partName(part, {})
+                                         << "not sent:" << describe(result.reason) << result.detail;
+        const QString line = NotSent::text(result, part, notSentTexts());
+        if (!line.isEmpty())
+            showRefusal(line);
+    }
+    if (requestSent_) {
+        const Sent sent = std::exchange(requestSent_, {});
+        requestSequence_ = false;
+        // The program ending is no reason the mouse gave: the caller learns it from the link.
+        sent(english);
+    }
+    return taken;
+}
+
+Session::PendingRequest Session::awaitSequence(Sent sent)
+{
+    requestSent_ = std::move(sent);
+    requestSequence_ = false;
+    return PendingRequest(this);
+}
+
+Session::PendingRequest::~PendingRequest()
+{
+    if (!session_ || session_->requestSequence_ || !session_->requestSent_)
+        return;
+    // Refused, or carried out without the mouse: nothing was sent that could fail.
+    std::exchange(session_->requestSent_, {})(QString());
+}
+
+void Session::markProfileNotSent()
+{
+    keys_.setNotSent(true);
+    dpi_.setNotSent(true);
+    lighting_.setNotSent(true);
+    rateNotSent_ = true;
+}
+
 void Session::saveAll()
 {
-    if (keys_.dirty() || dpi_.dirty() || lighting_.dirty())
+    if (keys_.dirty() || dpi_.dirty() || lighting_.dirty() || rateNotSent_)
         emit busyChanged(true);
-    if (keys_.dirty())
+    saveFrom(0);
+}
+
+namespace {
+
+constexpr std::array<NotSent::Part, 4> kSaveParts{NotSent::Part::KeyAssignment, NotSent::Part::Dpi,
+                                                  NotSent::Part::Lighting,
+                                                  NotSent::Part::ReportRate};
+
+} // namespace
+
+void Session::savePartCalls(int part)
+{
+    switch (part) {
+    case 0:
         keys_.save();
-    if (dpi_.dirty())
+        break;
+    case 1:
         dpi_.save();
-    if (lighting_.dirty())
+        break;
+    case 2:
         lighting_.save();
-    emit busyChanged(false);
+        break;
+    default:
+        rateNotSent_ = false;
+        sendRateNow();
+        break;
+    }
+}
+
+// Each part only when it has changes; a part the mouse did not take ends Save, and the later
+// ones stay unsaved.
+void Session::saveFrom(int part)
+{
+    const std::array<bool, 4> waiting{keys_.dirty(), dpi_.dirty(), lighting_.dirty(), rateNotSent_};
+    while (part < int(kSaveParts.size()) && !waiting[size_t(part)])
+        ++part;
+    if (part >= int(kSaveParts.size())) {
+        emit busyChanged(false);
+        return;
+    }
+    const NotSent::Part named = kSaveParts[size_t(part)];
+    runJob(
+        NotSent::partName(named, {}), [this, part] { savePartCalls(part); },
+        [this, part, named](const JobResult& result) {
+            if (reported(named, result)) {
+                saveFrom(part + 1);
+                return;
+            }
+            switch (part) {
+            case 0:
+                keys_.setNotSent(true);
+                break;
+            case 1:
+                dpi_.setNotSent(true);
+                break;
+            case 2:
+                lighting_.setNotSent(true);
+                break;
+            default:
+                rateNotSent_ = true;
+                break;
+            }
+            emit busyChanged(false);
+        });
 }
 
 bool Session::changeProfile(int position)
@@ -237,17 +381,18 @@ bool Session::changeProfile(int position)
         model_->store().setGlobalData(QStringLiteral("mouse/profileNo"), slot);
     if (model_)
         model_->store().setCurrentProfile(slot);
-    sendCurrentProfile();
-    emit busyChanged(false);
+    // The switch stays made: the page shows the profile chosen, and says what the mouse lacks.
+    sendProfile(NotSent::Part::ProfileSwitch, [this] { emit busyChanged(false); });
     return true;
 }
 
-void Session::sendCurrentProfile()
+void Session::resendCalls()
 {
     keys_.load(false);
     keys_.send();
     loadReportRate();
-    sendReportRate();
+    rateNotSent_ = false;
+    sendRateNow();
     // These store what they read as they send it, as their pages always did.
     dpi_.load(false);
     dpi_.save();
@@ -262,6 +407,23 @@ void Session::sendCurrentProfile()
     }
 }
 
+void Session::sendProfile(NotSent::Part part, std::function<void()> then)
+{
+    runJob(
+        NotSent::partName(part, {}), [this] { resendCalls(); },
+        [this, part, then = std::move(then)](const JobResult& result) {
+            if (!reported(part, result))
+                markProfileNotSent();
+            if (then)
+                then();
+        });
+}
+
+void Session::sendCurrentProfile()
+{
+    sendProfile(NotSent::Part::Profile, {});
+}
+
 void Session::resetProfile()
 {
     emit busyChanged(true);
@@ -269,10 +431,18 @@ void Session::resetProfile()
         seams_.resetProfile(profileNo_);
     // The factory guns first: the button assignment carries the slotted guns' periods.
     guns_.resetRows();
-    sendCurrentProfile();
-    setDpiStageInUse(2);
-    guns_.sendReset();
-    emit busyChanged(false);
+    runJob(
+        NotSent::partName(NotSent::Part::FactoryReset, {}),
+        [this] {
+            resendCalls();
+            setDpiStageInUse(2);
+            guns_.sendReset();
+        },
+        [this](const JobResult& result) {
+            if (!reported(NotSent::Part::FactoryReset, result))
+                markProfileNotSent();
+            emit busyChanged(false);
+        });
 }
 
 void Session::setDpiStageInUse(int stage)
@@ -280,6 +450,13 @@ void Session::setDpiStageInUse(int stage)
     if (model_)
         model_->dpi().mouseSetCurrentDPI(uchar(stage));
     dpi_.setStageInUse(stage - 1);
+}
+
+void Session::useDpiStage(int stage)
+{
+    runJob(
+        NotSent::partName(NotSent::Part::DpiStage, {}), [this, stage] { setDpiStageInUse(stage); },
+        [this](const JobResult& result) { reported(NotSent::Part::DpiStage, result); });
 }
 
 int Session::rateByte(int index)
@@ -299,10 +476,21 @@ void Session::loadReportRate()
     setRateIndex(index);
 }
 
-void Session::sendReportRate()
+void Session::sendRateNow()
 {
     if (model_)
         model_->options().mouseSetReportRate(uchar(rateByte(rateIndex_)));
+}
+
+void Session::sendReportRate()
+{
+    rateNotSent_ = false;
+    runJob(
+        NotSent::partName(NotSent::Part::ReportRate, {}), [this] { sendRateNow(); },
+        [this](const JobResult& result) {
+            if (!reported(NotSent::Part::ReportRate, result))
+                rateNotSent_ = true;
+        });
 }
 
 void Session::storeReportRate(int index)
@@ -426,8 +614,9 @@ void Session::post(const QMetaMethod& signal, const QString& shown, std::functio
         Qt::QueuedConnection);
 }
 
-bool Session::switchProfile(int slot)
+bool Session::switchProfile(int slot, Sent sent)
 {
+    const PendingRequest pending = awaitSequence(std::move(sent));
     if (!taken(QMetaMethod::fromSignal(&Session::profileSwitchRequested),
                shown("switchProfile", slot), false))
         return false;
@@ -437,15 +626,17 @@ bool Session::switchProfile(int slot)
     return profileNo_ == slot;
 }
 
-void Session::chooseDpiStage(int stage)
+void Session::chooseDpiStage(int stage, Sent sent)
 {
+    const PendingRequest pending = awaitSequence(std::move(sent));
     if (taken(QMetaMethod::fromSignal(&Session::dpiStageRequested), shown("setDpiStage", stage),
               false))
         emit dpiStageRequested(stage);
 }
 
-void Session::chooseReportRate(int index)
+void Session::chooseReportRate(int index, Sent sent)
 {
+    const PendingRequest pending = awaitSequence(std::move(sent));
     if (taken(QMetaMethod::fromSignal(&Session::reportRateRequested), shown("setReportRate", index),
               false))
         emit reportRateRequested(index);
