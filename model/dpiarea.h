@@ -84,6 +84,7 @@ public:
     Q_INVOKABLE void saveData(bool sendToo);
     // What was saved did not reach the mouse: dirty until saved or read again.
     void setNotSent(bool notSent);
+    bool notSent() const { return notSent_; }
 
     // A stage's shown value (stage 0 … 7); other stages change nothing.
     Q_INVOKABLE void setValue(int stage, int value);

@@ -118,6 +118,7 @@ public:
     Q_INVOKABLE void save();
     // What was saved did not reach the mouse: dirty until saved or read again.
     void setNotSent(bool notSent);
+    bool notSent() const { return notSent_; }
 
     // Edits of the shown entries: the codes, each cut to a byte, with a text (made from the codes
     // when empty). Outside 0 … 15 nothing happens.

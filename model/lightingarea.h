@@ -67,6 +67,7 @@ public:
     }
     // What was saved did not reach the mouse: dirty until saved or read again.
     void setNotSent(bool notSent);
+    bool notSent() const { return notSent_; }
     int effectCount() const { return effectCount_; }
     int selectedBlock() const { return selected_; }
     int pickedAt() const { return pickedAt_; }

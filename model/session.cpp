@@ -289,26 +289,78 @@ Session::PendingRequest::~PendingRequest()
 
 void Session::markProfileNotSent()
 {
-    keys_.setNotSent(true);
-    dpi_.setNotSent(true);
-    lighting_.setNotSent(true);
-    rateNotSent_ = true;
+    for (int part = 0; part < kSaveParts; ++part)
+        setPartNotSent(part, true);
+}
+
+bool Session::partNotSent(int part) const
+{
+    switch (part) {
+    case 0:
+        return keys_.notSent();
+    case 1:
+        return dpi_.notSent();
+    case 2:
+        return lighting_.notSent();
+    case 3:
+        return rateNotSent_;
+    default:
+        return profileNotSent_;
+    }
+}
+
+void Session::setPartNotSent(int part, bool notSent)
+{
+    switch (part) {
+    case 0:
+        keys_.setNotSent(notSent);
+        break;
+    case 1:
+        dpi_.setNotSent(notSent);
+        break;
+    case 2:
+        lighting_.setNotSent(notSent);
+        break;
+    case 3:
+        rateNotSent_ = notSent;
+        break;
+    default:
+        profileNotSent_ = notSent;
+        break;
+    }
+}
+
+bool Session::partWaiting(int part) const
+{
+    switch (part) {
+    case 0:
+        return keys_.dirty();
+    case 1:
+        return dpi_.dirty();
+    case 2:
+        return lighting_.dirty();
+    default:
+        return partNotSent(part);
+    }
 }
 
 void Session::saveAll()
 {
-    if (keys_.dirty() || dpi_.dirty() || lighting_.dirty() || rateNotSent_)
+    bool any = false;
+    for (int part = 0; part < kSaveParts; ++part)
+        any = any || partWaiting(part);
+    if (any)
         emit busyChanged(true);
     saveFrom(0);
 }
 
-namespace {
-
-constexpr std::array<NotSent::Part, 4> kSaveParts{NotSent::Part::KeyAssignment, NotSent::Part::Dpi,
-                                                  NotSent::Part::Lighting,
-                                                  NotSent::Part::ReportRate};
-
-} // namespace
+NotSent::Part Session::savePart(int part)
+{
+    static constexpr std::array<NotSent::Part, kSaveParts> parts{
+        NotSent::Part::KeyAssignment, NotSent::Part::Dpi, NotSent::Part::Lighting,
+        NotSent::Part::ReportRate, NotSent::Part::Profile};
+    return parts[size_t(part)];
+}
 
 void Session::savePartCalls(int part)
 {
@@ -322,47 +374,40 @@ void Session::savePartCalls(int part)
     case 2:
         lighting_.save();
         break;
-    default:
+    case 3:
         rateNotSent_ = false;
         sendRateNow();
+        break;
+    default:
+        profileNotSent_ = false;
+        profileRestCalls();
         break;
     }
 }
 
-// Each part only when it has changes; a part the mouse did not take ends Save, and the later
-// ones stay unsaved.
+// Each part only when it has changes (or was not sent); a part the mouse did not take ends Save,
+// and the later ones stay unsaved. Without a mouse the parts are stored as always, and what was
+// not sent stays marked.
 void Session::saveFrom(int part)
 {
-    const std::array<bool, 4> waiting{keys_.dirty(), dpi_.dirty(), lighting_.dirty(), rateNotSent_};
-    while (part < int(kSaveParts.size()) && !waiting[size_t(part)])
+    while (part < kSaveParts && !partWaiting(part))
         ++part;
-    if (part >= int(kSaveParts.size())) {
+    if (part >= kSaveParts) {
         emit busyChanged(false);
         return;
     }
-    const NotSent::Part named = kSaveParts[size_t(part)];
+    const bool marked = partNotSent(part);
     runJob(
-        NotSent::partName(named, {}), [this, part] { savePartCalls(part); },
-        [this, part, named](const JobResult& result) {
-            if (reported(named, result)) {
-                saveFrom(part + 1);
-                return;
+        NotSent::partName(savePart(part), {}), [this, part] { savePartCalls(part); },
+        [this, part, marked](const JobResult& result) {
+            if (!reported(savePart(part), result) || (marked && result.noMouse())) {
+                setPartNotSent(part, true);
+                if (!result.noMouse()) {
+                    emit busyChanged(false);
+                    return;
+                }
             }
-            switch (part) {
-            case 0:
-                keys_.setNotSent(true);
-                break;
-            case 1:
-                dpi_.setNotSent(true);
-                break;
-            case 2:
-                lighting_.setNotSent(true);
-                break;
-            default:
-                rateNotSent_ = true;
-                break;
-            }
-            emit busyChanged(false);
+            saveFrom(part + 1);
         });
 }
 
@@ -400,6 +445,12 @@ void Session::resendCalls()
     lighting_.save();
     pointer_.load(false);
     pointer_.save();
+    profileNotSent_ = false;
+    profileRestCalls();
+}
+
+void Session::profileRestCalls()
+{
     if (model_ && model_->store().isGun()) {
         model_->buttons().mouseSwitchKeyMatrix(1);
         if (!model_->buttons().mouseResetKeyMatrix() && seams_.keys.refuseNoLeftClick)

@@ -159,8 +159,9 @@ public:
     void runJob(const QString& stepName, std::function<void()> build,
                 std::function<void(const JobResult&)> done);
 
-    // Save: key matrix, DPI stages, lighting, in that order, each only when it has changes (and
-    // the report rate after them when it was not sent).
+    // Save: key matrix, DPI stages, lighting, in that order, each only when it has changes; then
+    // what a part or re-send that was not taken left out (the report rate; on a gun mouse the
+    // matrix switch and reset).
     Q_INVOKABLE void saveAll();
     // The entry at position becomes the profile in use and all its settings go to the mouse;
     // false when it is in use already, or no entry.
@@ -347,6 +348,15 @@ private:
     void setDpiStageInUse(int stage);
     // The feature calls of the re-send, and of Save's part n (0 … 3).
     void resendCalls();
+    // The rest of the re-send: on a gun mouse the matrix switch and reset.
+    void profileRestCalls();
+    // Save's parts: key matrix, DPI, lighting, report rate (when not sent), the rest of the
+    // profile (when a re-send was not taken).
+    static constexpr int kSaveParts = 5;
+    static NotSent::Part savePart(int part);
+    bool partWaiting(int part) const;
+    bool partNotSent(int part) const;
+    void setPartNotSent(int part, bool notSent);
     void savePartCalls(int part);
     void saveFrom(int part);
     // Sends the profile in use whole as part, then runs then.
@@ -359,6 +369,7 @@ private:
     bool reported(NotSent::Part part, const JobResult& result);
     QStringList notSentTexts() const;
     bool rateNotSent_ = false;
+    bool profileNotSent_ = false;
     // The answer of the request under way, and whether it started a sequence, which answers it.
     Sent requestSent_;
     bool requestSequence_ = false;
