@@ -251,9 +251,18 @@ QStringList Session::notSentTexts() const
     return model_->langStrings().getLangStrings(QString::fromLatin1(NotSent::kGroup), language);
 }
 
+bool Session::noMouse(const JobResult& result) const
+{
+    if (!result.noMouse())
+        return false;
+    // A mouse the device check found whose interface has gone since was unplugged meanwhile.
+    const Hid_Thread* link = model_ ? model_->deviceLink() : nullptr;
+    return !link || link->status().state != DeviceStatus::State::Connected;
+}
+
 bool Session::reported(NotSent::Part part, const JobResult& result)
 {
-    const bool taken = result.done() || result.noMouse();
+    const bool taken = result.done() || noMouse(result);
     QString english;
     if (!taken) {
         english = NotSent::text(result, part, {});
@@ -400,9 +409,9 @@ void Session::saveFrom(int part)
     runJob(
         NotSent::partName(savePart(part), {}), [this, part] { savePartCalls(part); },
         [this, part, marked](const JobResult& result) {
-            if (!reported(savePart(part), result) || (marked && result.noMouse())) {
+            if (!reported(savePart(part), result) || (marked && noMouse(result))) {
                 setPartNotSent(part, true);
-                if (!result.noMouse()) {
+                if (!noMouse(result)) {
                     emit busyChanged(false);
                     return;
                 }

@@ -368,6 +368,8 @@ private:
     // it all or there was no mouse to send to.
     bool reported(NotSent::Part part, const JobResult& result);
     QStringList notSentTexts() const;
+    // There was no mouse to send to: none is connected (the device notice says so).
+    bool noMouse(const JobResult& result) const;
     bool rateNotSent_ = false;
     bool profileNotSent_ = false;
     // The answer of the request under way, and whether it started a sequence, which answers it.
