@@ -296,10 +296,11 @@ Session::PendingRequest::~PendingRequest()
     std::exchange(session_->requestSent_, {})(QString());
 }
 
-void Session::markProfileNotSent()
+void Session::markProfileNotSent(std::function<void()> rest)
 {
-    for (int part = 0; part < kSaveParts; ++part)
+    for (int part = 0; part < kSaveParts - 1; ++part)
         setPartNotSent(part, true);
+    profileRest_ = std::move(rest);
 }
 
 bool Session::partNotSent(int part) const
@@ -314,7 +315,7 @@ bool Session::partNotSent(int part) const
     case 3:
         return rateNotSent_;
     default:
-        return profileNotSent_;
+        return bool(profileRest_);
     }
 }
 
@@ -334,7 +335,9 @@ void Session::setPartNotSent(int part, bool notSent)
         rateNotSent_ = notSent;
         break;
     default:
-        profileNotSent_ = notSent;
+        // Marked again by keeping what is left to send.
+        if (!notSent)
+            profileRest_ = {};
         break;
     }
 }
@@ -388,8 +391,8 @@ void Session::savePartCalls(int part)
         sendRateNow();
         break;
     default:
-        profileNotSent_ = false;
-        profileRestCalls();
+        if (const std::function<void()> rest = profileRest_)
+            rest();
         break;
     }
 }
@@ -409,12 +412,11 @@ void Session::saveFrom(int part)
     runJob(
         NotSent::partName(savePart(part), {}), [this, part] { savePartCalls(part); },
         [this, part, marked](const JobResult& result) {
-            if (!reported(savePart(part), result) || (marked && noMouse(result))) {
-                setPartNotSent(part, true);
-                if (!noMouse(result)) {
-                    emit busyChanged(false);
-                    return;
-                }
+            const bool taken = reported(savePart(part), result);
+            setPartNotSent(part, !taken || (marked && noMouse(result)));
+            if (!taken) {
+                emit busyChanged(false);
+                return;
             }
             saveFrom(part + 1);
         });
@@ -454,7 +456,7 @@ void Session::resendCalls()
     lighting_.save();
     pointer_.load(false);
     pointer_.save();
-    profileNotSent_ = false;
+    profileRest_ = {};
     profileRestCalls();
 }
 
@@ -473,7 +475,7 @@ void Session::sendProfile(NotSent::Part part, std::function<void()> then)
         NotSent::partName(part, {}), [this] { resendCalls(); },
         [this, part, then = std::move(then)](const JobResult& result) {
             if (!reported(part, result))
-                markProfileNotSent();
+                markProfileNotSent([this] { profileRestCalls(); });
             if (then)
                 then();
         });
@@ -499,8 +501,13 @@ void Session::resetProfile()
             guns_.sendReset();
         },
         [this](const JobResult& result) {
-            if (!reported(NotSent::Part::FactoryReset, result))
-                markProfileNotSent();
+            if (!reported(NotSent::Part::FactoryReset, result)) {
+                markProfileNotSent([this] {
+                    profileRestCalls();
+                    setDpiStageInUse(2);
+                    guns_.sendReset();
+                });
+            }
             emit busyChanged(false);
         });
 }

@@ -363,7 +363,8 @@ private:
     void sendProfile(NotSent::Part part, std::function<void()> then);
     void sendRateNow();
     // Every area of the profile in use as not sent (a re-send that failed).
-    void markProfileNotSent();
+    // rest: what the profile send left out beyond Save's parts, for Save to send.
+    void markProfileNotSent(std::function<void()> rest);
     // Tells what was not sent (the notice line and the request waiting); true when the mouse took
     // it all or there was no mouse to send to.
     bool reported(NotSent::Part part, const JobResult& result);
@@ -371,7 +372,7 @@ private:
     // There was no mouse to send to: none is connected (the device notice says so).
     bool noMouse(const JobResult& result) const;
     bool rateNotSent_ = false;
-    bool profileNotSent_ = false;
+    std::function<void()> profileRest_;
     // The answer of the request under way, and whether it started a sequence, which answers it.
     Sent requestSent_;
     bool requestSequence_ = false;

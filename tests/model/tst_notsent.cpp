@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Action { Save, Switch, Macro, Rate };
+enum class Action { Save, Switch, Macro, Rate, Reset };
 
 struct Fault {
     enum Kind {
@@ -60,6 +60,9 @@ void act(SessionOnMouse& f, Action action)
         break;
     case Action::Rate:
         f.session->storeReportRate(0);
+        break;
+    case Action::Reset:
+        f.session->resetProfile();
         break;
     }
 }
@@ -155,6 +158,9 @@ void TestNotSent::aPartNotTaken_data()
     QTest::newRow("profile switch, in French")
         << Action::Switch << 0 << mute(1) << QStringLiteral("French")
         << QStringLiteral("Non envoyé : la souris n'a pas répondu (changement de profil).");
+    QTest::newRow("factory reset: no answer at its second frame")
+        << Action::Reset << 0 << mute(2) << QString()
+        << QStringLiteral("Not sent: the mouse did not answer (factory reset).");
     QTest::newRow("macro: no answer at its frame")
         << Action::Macro << 0 << mute(1) << QString()
         << QStringLiteral("Not sent: the mouse did not answer (macro).");
@@ -245,6 +251,11 @@ void TestNotSent::aPartNotTaken()
         QCOMPARE(dirtyParts(f), (QList<bool>{failed, failed, failed}));
         QCOMPARE(s.rateNotSent(), failed);
         QCOMPARE(s.rateIndex(), 1);
+        break;
+    case Action::Reset:
+        // The file holds the factory profile; the mouse lacks it, so all of it waits for Save.
+        QCOMPARE(dirtyParts(f), (QList<bool>{failed, failed, failed}));
+        QCOMPARE(s.rateNotSent(), failed);
         break;
     case Action::Macro:
         QCOMPARE(dirtyParts(f), (QList<bool>{false, false, false}));

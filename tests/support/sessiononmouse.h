@@ -50,6 +50,7 @@ struct SessionOnMouse {
         seams.readNames = [] {
             return QStringList{QStringLiteral("Standard0"), QStringLiteral("Game1")};
         };
+        seams.resetProfile = [this](int slot) { model->profiles().resetProfile(slot); };
         seams.keys = KeyMatrixArea::seamsOf(*model);
         session = std::make_unique<Session>(std::move(seams), nullptr, model.get());
         session->init(QStringLiteral("Standard"), 0);
@@ -112,6 +113,16 @@ struct SessionOnMouse {
                    .arg(m.ledEffect[0])
                    .arg(m.ledEffect[1])
                    .arg(m.ledEffect[2]);
+        out << QStringLiteral("stage %1").arg(m.currentDpi)
+            << QStringLiteral("key matrix %1").arg(m.currentKeyMatrix)
+            << QStringLiteral("guns %1 %2 %3 %4")
+                   .arg(m.gunData[0])
+                   .arg(m.gunData[1])
+                   .arg(m.gunData[2])
+                   .arg(m.gunData[3])
+            << QStringLiteral("profile %1").arg(m.currentProfile);
+        for (size_t k = 1; k < m.currentDpis.size(); ++k)
+            out << QStringLiteral("stage %1: %2").arg(k).arg(m.currentDpis[k]);
         for (size_t k = 1; k < m.reportRates.size(); ++k)
             out << QStringLiteral("rate %1: %2").arg(k).arg(m.reportRates[k]);
         for (size_t k = 1; k < m.profileBlocks.size(); ++k)
