@@ -225,11 +225,15 @@ void Session::runJob(const QString& stepName, std::function<void()> build,
     if (requestSent_)
         requestSequence_ = true;
     Hid_Thread* link = model_ ? model_->deviceLink() : nullptr;
-    if (link)
+    // A job started from inside another one's calls shares its outcome: clearing it would hide
+    // what the outer one met so far.
+    if (link && jobDepth_ == 0)
         link->transport().clearOutcome();
     // Without a link the feature calls store what they store and send nothing.
+    ++jobDepth_;
     if (build)
         build();
+    --jobDepth_;
     JobResult result;
     if (link) {
         result = resultOf(link->transport().outcome(), 0, stepName, link->backend());

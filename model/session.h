@@ -346,7 +346,7 @@ private:
     MouseModel* model_ = nullptr;
     std::function<void(int slot)> storeProfileNo_;
     void setDpiStageInUse(int stage);
-    // The feature calls of the re-send, and of Save's part n (0 … 3).
+    // The feature calls of the re-send, and of Save's part n (0 … 4).
     void resendCalls();
     // The rest of the re-send: on a gun mouse the matrix switch and reset.
     void profileRestCalls();
@@ -373,6 +373,7 @@ private:
     bool noMouse(const JobResult& result) const;
     bool rateNotSent_ = false;
     std::function<void()> profileRest_;
+    int jobDepth_ = 0; // runJob's build under way
     // The answer of the request under way, and whether it started a sequence, which answers it.
     Sent requestSent_;
     bool requestSequence_ = false;
