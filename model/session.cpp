@@ -221,9 +221,8 @@ Q_LOGGING_CATEGORY(lcSequences, "mouse.sequences", QtInfoMsg)
 void Session::runJob(const QString& stepName, std::function<void()> build,
                      std::function<void(const JobResult&)> done)
 {
-    // A request under way is answered by the sequence it started.
-    if (requestSent_)
-        requestSequence_ = true;
+    // The request under way is answered by the first job it starts, once that has ended.
+    Sent answer = std::exchange(requestSent_, {});
     Hid_Thread* link = model_ ? model_->deviceLink() : nullptr;
     // A job started from inside another one's calls shares its outcome: clearing it would hide
     // what the outer one met so far.
@@ -242,8 +241,11 @@ void Session::runJob(const QString& stepName, std::function<void()> build,
         result.step = 0;
         result.stepName = stepName;
     }
+    notSentLine_.clear();
     if (done)
         done(result);
+    if (answer)
+        answer(std::exchange(notSentLine_, {}));
 }
 
 QStringList Session::notSentTexts() const
@@ -267,20 +269,14 @@ bool Session::noMouse(const JobResult& result) const
 bool Session::reported(NotSent::Part part, const JobResult& result)
 {
     const bool taken = result.done() || noMouse(result);
-    QString english;
     if (!taken) {
-        english = NotSent::text(result, part, {});
+        // The program ending is no reason the mouse gave: a request learns it from the link.
+        notSentLine_ = NotSent::text(result, part, {});
         qCWarning(lcSequences).noquote() << NotSent::partName(part, {})
                                          << "not sent:" << describe(result.reason) << result.detail;
         const QString line = NotSent::text(result, part, notSentTexts());
         if (!line.isEmpty())
             showRefusal(line);
-    }
-    if (requestSent_) {
-        const Sent sent = std::exchange(requestSent_, {});
-        requestSequence_ = false;
-        // The program ending is no reason the mouse gave: the caller learns it from the link.
-        sent(english);
     }
     return taken;
 }
@@ -288,13 +284,12 @@ bool Session::reported(NotSent::Part part, const JobResult& result)
 Session::PendingRequest Session::awaitSequence(Sent sent)
 {
     requestSent_ = std::move(sent);
-    requestSequence_ = false;
     return PendingRequest(this);
 }
 
 Session::PendingRequest::~PendingRequest()
 {
-    if (!session_ || session_->requestSequence_ || !session_->requestSent_)
+    if (!session_ || !session_->requestSent_)
         return;
     // Refused, or carried out without the mouse: nothing was sent that could fail.
     std::exchange(session_->requestSent_, {})(QString());

@@ -365,8 +365,8 @@ private:
     // Every area of the profile in use as not sent (a re-send that failed).
     // rest: what the profile send left out beyond Save's parts, for Save to send.
     void markProfileNotSent(std::function<void()> rest);
-    // Tells what was not sent (the notice line and the request waiting); true when the mouse took
-    // it all or there was no mouse to send to.
+    // Tells what was not sent (the notice line, and the request the job answers); true when the
+    // mouse took it all or there was no mouse to send to.
     bool reported(NotSent::Part part, const JobResult& result);
     QStringList notSentTexts() const;
     // There was no mouse to send to: none is connected (the device notice says so).
@@ -374,9 +374,10 @@ private:
     bool rateNotSent_ = false;
     std::function<void()> profileRest_;
     int jobDepth_ = 0; // runJob's build under way
-    // The answer of the request under way, and whether it started a sequence, which answers it.
+    // The answer of the request under way, until a job it starts takes it.
     Sent requestSent_;
-    bool requestSequence_ = false;
+    // What the job ending now did not have taken, in English, for the request it answers.
+    QString notSentLine_;
     class PendingRequest;
     // Holds sent while a request runs; answers it on return when it started no sequence.
     PendingRequest awaitSequence(Sent sent);
