@@ -101,6 +101,8 @@ private slots:
     void aPartNotTaken_data();
     void aPartNotTaken();
     void aSaveWithoutTheMouseKeepsWhatWasNotSent();
+    void aRequestLearnsWhatBecameOfIt_data();
+    void aRequestLearnsWhatBecameOfIt();
     void theTextsOfEveryLanguage_data();
     void theTextsOfEveryLanguage();
     void aLineForEveryReason_data();
@@ -322,6 +324,41 @@ void TestNotSent::aSaveWithoutTheMouseKeepsWhatWasNotSent()
     f.session->saveAll();
     QCOMPARE(f.notices, QStringList());
     QCOMPARE(dirtyParts(f), (QList<bool>{false, false, false}));
+}
+
+void TestNotSent::aRequestLearnsWhatBecameOfIt_data()
+{
+    QTest::addColumn<bool>("scene");     // the screen takes the request
+    QTest::addColumn<bool>("answers");   // the mouse answers
+    QTest::addColumn<QString>("answer"); // what the request learns
+    QTest::newRow("taken") << true << true << QString();
+    QTest::newRow("not taken") << true << false
+                               << QStringLiteral(
+                                      "Not sent: the mouse did not answer (report rate).");
+    // Nothing was sent, so nothing failed: answered at once.
+    QTest::newRow("no screen to take it") << false << false << QString();
+}
+
+// A request of the desktop's commands learns once, after its sequence, whether the mouse took it.
+void TestNotSent::aRequestLearnsWhatBecameOfIt()
+{
+    QFETCH(bool, scene);
+    QFETCH(bool, answers);
+    QFETCH(QString, answer);
+    SessionOnMouse f;
+    Session& s = *f.session;
+    if (scene) {
+        QObject::connect(&s, &Session::reportRateRequested,
+                         [&s](int index) { s.storeReportRate(index); });
+    }
+    if (!answers)
+        f.link.mouse->stopAnsweringAtFrame(1);
+    QStringList learnt;
+    s.chooseReportRate(0, [&](const QString& notSent) { learnt << notSent; });
+    QCOMPARE(learnt, QStringList{answer});
+    // A later sequence of the screen answers no request.
+    s.storeReportRate(1);
+    QCOMPARE(learnt, QStringList{answer});
 }
 
 void TestNotSent::theTextsOfEveryLanguage_data()
