@@ -1,8 +1,8 @@
 // What the user learns, and what is kept, when the mouse does not take what a sequence sends: it
 // stops answering at a chosen frame, or is unplugged after a chosen output report, during Save
-// (the key assignment, the DPI stages, the lighting), a profile switch, a macro sent and a report
-// rate chosen. Each case then heals the mouse and saves again: the mouse ends up holding what a
-// mouse that never failed holds.
+// (the key assignment, the DPI stages, the lighting), a profile switch, a factory reset, a macro
+// sent and a report rate chosen. Each case then heals the mouse and saves again: the mouse ends up
+// holding what a mouse that never failed holds. Then what a request learns, and the texts.
 #include "model/notsent.h"
 #include "tests/support/sessiononmouse.h"
 #include "tests/support/shippedlanguages.h"
