@@ -236,6 +236,9 @@ void Session::runJob(const QString& stepName, std::function<void()> build,
     JobResult result;
     if (link) {
         result = resultOf(link->transport().outcome(), 0, stepName, link->backend());
+        // Ending the program drops the commands still to come: no reason the mouse gave.
+        if (!result.done() && link->transport().isShutDown())
+            result.reason = JobResult::Reason::ShutDown;
     } else {
         result.reason = JobResult::Reason::Unplugged;
         result.step = 0;

@@ -101,6 +101,7 @@ private slots:
     void aPartNotTaken_data();
     void aPartNotTaken();
     void aSaveWithoutTheMouseKeepsWhatWasNotSent();
+    void theProgramEnding();
     void aRequestLearnsWhatBecameOfIt_data();
     void aRequestLearnsWhatBecameOfIt();
     void theTextsOfEveryLanguage_data();
@@ -324,6 +325,31 @@ void TestNotSent::aSaveWithoutTheMouseKeepsWhatWasNotSent()
     f.session->saveAll();
     QCOMPARE(f.notices, QStringList());
     QCOMPARE(dirtyParts(f), (QList<bool>{false, false, false}));
+}
+
+// The program ends (quit, SIGTERM) during Save: nothing more is sent, and no line blames the mouse;
+// what was not sent stays unsaved in the file, and a request learns nothing of the mouse (the bus
+// tells its caller the request was cut short).
+void TestNotSent::theProgramEnding()
+{
+    SessionOnMouse reference; // what the edits are
+    edit(reference);
+    SessionOnMouse f;
+    edit(f);
+    f.link.link->transport().shutDown();
+    f.session->saveAll();
+    QCOMPARE(f.notices, QStringList());
+    QCOMPARE(f.link.lines(), QStringList());
+    QCOMPARE(dirtyParts(f), (QList<bool>{true, true, true}));
+    QCOMPARE(storedParts(f, reference), (QList<bool>{true, false, false}));
+
+    QObject::connect(f.session.get(), &Session::reportRateRequested,
+                     [&f](int index) { f.session->storeReportRate(index); });
+    QStringList learnt;
+    f.session->chooseReportRate(0, [&](const QString& notSent) { learnt << notSent; });
+    QCOMPARE(learnt, QStringList{QString()});
+    QCOMPARE(f.notices, QStringList());
+    QVERIFY(f.session->rateNotSent());
 }
 
 void TestNotSent::aRequestLearnsWhatBecameOfIt_data()
