@@ -5,28 +5,6 @@
 #include "linkowner.h"
 #include "logging.h"
 
-#include <algorithm>
-#include <cerrno>
-
-QString describe(JobResult::Reason reason)
-{
-    switch (reason) {
-    case JobResult::Reason::None:
-        return QStringLiteral("done");
-    case JobResult::Reason::NoAnswer:
-        return QStringLiteral("no answer");
-    case JobResult::Reason::BadChecksum:
-        return QStringLiteral("bad checksum");
-    case JobResult::Reason::Unplugged:
-        return QStringLiteral("unplugged");
-    case JobResult::Reason::Refused:
-        return QStringLiteral("refused");
-    case JobResult::Reason::ShutDown:
-        return QStringLiteral("shut down");
-    }
-    return {};
-}
-
 // What the link finds by itself (the report listener's findings) comes out as the worker's
 // signals; it is called on the worker's thread, the receivers get them queued.
 class DeviceWorker::Owner : public LinkOwner {
@@ -152,59 +130,9 @@ JobResult DeviceWorker::run(const Job& job)
         if (job[size_t(i)].run)
             job[size_t(i)].run(*link_);
         if (transport.outcome().kind != CommandOutcome::Kind::Done)
-            return failure(i, job);
+            return resultOf(transport.outcome(), i, job[size_t(i)].name, link_->backend());
     }
     return {};
-}
-
-JobResult DeviceWorker::failure(int step, const Job& job) const
-{
-    using Kind = CommandOutcome::Kind;
-    using Reason = JobResult::Reason;
-    const CommandOutcome& o = link_->transport().outcome();
-    JobResult r;
-    r.step = step;
-    r.stepName = job[size_t(step)].name;
-    r.detail = o.failure.reason;
-
-    // A mouse that is no longer enumerated went away, whatever the call said.
-    const auto present = [&] {
-        if (o.failure.path.isEmpty())
-            return false;
-        const QList<HidInterfaceInfo> all = link_->backend().enumerate(0, 0);
-        return std::any_of(all.begin(), all.end(),
-                           [&](const HidInterfaceInfo& i) { return i.path == o.failure.path; });
-    };
-    // The system's words for the two errors that say what happened; hidapi words them the same
-    // way, prefixed by the call.
-    const auto says = [&](int error) { return o.failure.reason.contains(qt_error_string(error)); };
-
-    switch (o.kind) {
-    case Kind::Done:
-        r.reason = Reason::None;
-        break;
-    case Kind::NotStarted:
-        r.reason = Reason::Refused;
-        break;
-    case Kind::NoDevice:
-        r.reason = Reason::Unplugged;
-        break;
-    case Kind::BadChecksum:
-        r.reason = Reason::BadChecksum;
-        break;
-    case Kind::Open:
-    case Kind::Exchange:
-        if (says(ENODEV) || !present())
-            r.reason = Reason::Unplugged;
-        else if (o.failure.nothingCame || says(ETIMEDOUT))
-            r.reason = Reason::NoAnswer;
-        else
-            r.reason = Reason::Refused;
-        break;
-    }
-    qCDebug(lcLink).noquote() << "job step" << step << r.stepName << "failed:" << describe(r.reason)
-                              << r.detail;
-    return r;
 }
 
 void DeviceWorker::answer(JobId id, const JobResult& result)

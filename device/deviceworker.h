@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicestatus.h"
+#include "jobresult.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -28,29 +29,6 @@ struct JobStep {
 
 // The command rows and waits of one user action, in order.
 using Job = std::vector<JobStep>;
-
-// What became of a job: done, or the step that failed and why.
-struct JobResult {
-    enum class Reason {
-        None,        // done: every step went through
-        NoAnswer,    // the mouse stopped answering
-        BadChecksum, // an answer came damaged
-        Unplugged,   // the mouse is gone (or was never there)
-        Refused,     // the mouse or the system refused a report, or the link was busy
-        ShutDown,    // the program is ending: this step and the rest were never sent
-    };
-    Reason reason = Reason::None;
-    int step = -1;    // index of the failed step; -1 when done
-    QString stepName; // its name
-    QString detail;   // the system's words, where it gave any
-
-    bool done() const { return reason == Reason::None; }
-    bool operator==(const JobResult&) const = default;
-};
-Q_DECLARE_METATYPE(JobResult)
-
-// English name of a reason, for logs and tests ("no answer").
-QString describe(JobResult::Reason reason);
 
 // The device link on a thread of its own. It owns a Hid_Thread (transport, report listener and
 // the protocol's waits, which block that thread and never the caller's). The caller submits jobs;
@@ -114,7 +92,6 @@ private:
     // On the worker's thread.
     void runNext();
     JobResult run(const Job& job);
-    JobResult failure(int step, const Job& job) const;
     void answer(JobId id, const JobResult& result);
     void finishThread();
     // On the worker's own thread: hands the answers over.

@@ -115,6 +115,8 @@ void DpiArea::load(bool factory)
         update(shown, count, saved_, savedStageCount_, savedWhole_);
     else
         update(shown, count, shown, count, wholeList);
+    if (!factory)
+        setNotSent(false);
     ++loads_;
     emit loaded();
 }
@@ -142,6 +144,18 @@ void DpiArea::saveData(bool sendToo)
     if (sendToo)
         send();
     update(shown_, stageCount_, shown_, stageCount_, true);
+    if (sendToo)
+        setNotSent(false);
+}
+
+void DpiArea::setNotSent(bool notSent)
+{
+    if (notSent == notSent_)
+        return;
+    const bool wasDirty = dirty();
+    notSent_ = notSent;
+    if (dirty() != wasDirty)
+        emit dirtyChanged();
 }
 
 void DpiArea::setValue(int stage, int value)

@@ -57,7 +57,7 @@ public:
     int savedStageCount() const { return savedStageCount_; }
     bool dirty() const
     {
-        return shown_ != saved_ || stageCount_ != savedStageCount_ || !savedWhole_;
+        return shown_ != saved_ || stageCount_ != savedStageCount_ || !savedWhole_ || notSent_;
     }
     int maxStages() const { return maxStages_; }
     int offeredStages() const { return offeredStages_; }
@@ -82,6 +82,9 @@ public:
     Q_INVOKABLE void save();
     // Stores what is shown, and sends it when sendToo.
     Q_INVOKABLE void saveData(bool sendToo);
+    // What was saved did not reach the mouse: dirty until saved or read again.
+    void setNotSent(bool notSent);
+    bool notSent() const { return notSent_; }
 
     // A stage's shown value (stage 0 … 7); other stages change nothing.
     Q_INVOKABLE void setValue(int stage, int value);
@@ -112,6 +115,7 @@ private:
     int savedStageCount_ = 4;
     // The profile holds every saved value.
     bool savedWhole_ = true;
+    bool notSent_ = false;
     int maxStages_ = 4;
     int offeredStages_ = dpi::kStageCount;
     int minDpi_ = 200;

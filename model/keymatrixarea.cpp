@@ -294,6 +294,7 @@ void KeyMatrixArea::load(bool factory)
     saved_ = shown;
     savedPeriods_ = periods_;
     loaded_ = true;
+    notSent_ = false;
     updateDirty();
 }
 
@@ -336,6 +337,13 @@ void KeyMatrixArea::save()
     // A refused send still stored the entries: what is saved is what the profile holds.
     sendShown();
     saved_ = shown_.rows();
+    notSent_ = false;
+    updateDirty();
+}
+
+void KeyMatrixArea::setNotSent(bool notSent)
+{
+    notSent_ = notSent;
     updateDirty();
 }
 
@@ -395,7 +403,7 @@ bool KeyMatrixArea::checkOneLeftKey(int selected) const
 void KeyMatrixArea::updateDirty()
 {
     const QList<KeyEntry>& shown = shown_.rows();
-    bool dirty = shown.size() != saved_.size() || periods_ != savedPeriods_;
+    bool dirty = notSent_ || shown.size() != saved_.size() || periods_ != savedPeriods_;
     for (qsizetype n = 0; !dirty && n < shown.size(); ++n)
         dirty = !sameEntry(shown[n], saved_[n]);
     if (dirty == dirty_)

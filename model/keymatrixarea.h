@@ -116,6 +116,9 @@ public:
     Q_INVOKABLE void send();
     // As send(); saved = shown.
     Q_INVOKABLE void save();
+    // What was saved did not reach the mouse: dirty until saved or read again.
+    void setNotSent(bool notSent);
+    bool notSent() const { return notSent_; }
 
     // Edits of the shown entries: the codes, each cut to a byte, with a text (made from the codes
     // when empty). Outside 0 … 15 nothing happens.
@@ -162,6 +165,7 @@ private:
     QList<int> periods_{0, 0, 0};
     QList<int> savedPeriods_{0, 0, 0};
     bool dirty_ = false;
+    bool notSent_ = false;
     // Whether the entries were read or sent: until then the periods went nowhere.
     bool loaded_ = false;
 };

@@ -99,6 +99,8 @@ void LightingArea::load(bool factory)
         show(v);
     else
         update(v, v, effectWhole, coloursWhole);
+    if (!factory)
+        setNotSent(false);
     selected_ = 0;
     pickedAt_ = -1;
     emit selectionChanged();
@@ -152,6 +154,18 @@ void LightingArea::saveParts(bool sendToo, int part)
     if (sendToo)
         sendParts(effect, colours);
     update(shown_, saved, effectWhole, coloursWhole);
+    if (sendToo && part == All)
+        setNotSent(false);
+}
+
+void LightingArea::setNotSent(bool notSent)
+{
+    if (notSent == notSent_)
+        return;
+    const bool wasDirty = dirty();
+    notSent_ = notSent;
+    if (dirty() != wasDirty)
+        emit dirtyChanged();
 }
 
 void LightingArea::chooseEffect(int position)

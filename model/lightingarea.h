@@ -61,7 +61,13 @@ public:
     int savedSpeed() const { return saved_.speed; }
     int savedBrightness() const { return saved_.brightness; }
     QVariantList savedColours() const { return list(saved_); }
-    bool dirty() const { return !(shown_ == saved_) || !effectWhole_ || !coloursWhole_; }
+    bool dirty() const
+    {
+        return !(shown_ == saved_) || !effectWhole_ || !coloursWhole_ || notSent_;
+    }
+    // What was saved did not reach the mouse: dirty until saved or read again.
+    void setNotSent(bool notSent);
+    bool notSent() const { return notSent_; }
     int effectCount() const { return effectCount_; }
     int selectedBlock() const { return selected_; }
     int pickedAt() const { return pickedAt_; }
@@ -115,6 +121,7 @@ private:
     // The profile holds the saved effect and steps, and the saved colours.
     bool effectWhole_ = true;
     bool coloursWhole_ = true;
+    bool notSent_ = false;
     int effectCount_ = settingtable::kSingleColourEffects;
     int selected_ = 0;
     int pickedAt_ = -1;

@@ -575,8 +575,13 @@ void MacroArea::sendMacro(const QVariant& slot, const QString& macroName) const
     const QByteArray bytes = encode(actions, ok ? int(std::clamp<qlonglong>(r, 0, 0xFFFF)) : 0);
     // The whole number names the slot, not its low byte; an unreadable one names none.
     const qulonglong to = slot.toULongLong(&ok);
-    if (ok && seams_.sendBlock)
-        seams_.sendBlock(bytes, to);
+    if (!ok || !seams_.sendBlock)
+        return;
+    const auto send = [sendBlock = seams_.sendBlock, bytes, to] { sendBlock(bytes, to); };
+    if (sendRunner_)
+        sendRunner_(send);
+    else
+        send();
 }
 
 // ---- Private ------------------------------------------------------------------------------------

@@ -122,6 +122,12 @@ public:
     explicit MacroArea(Seams seams = {}, QObject* parent = nullptr);
 
     void setSeams(Seams seams) { seams_ = std::move(seams); }
+    // How a macro goes to the mouse: the session runs send as a job and tells what was not sent.
+    // Without one it is sent directly.
+    void setSendRunner(std::function<void(std::function<void()> send)> run)
+    {
+        sendRunner_ = std::move(run);
+    }
 
     MacroNameModel* names() { return &names_; }
     QStringList nameList() const { return nameList_; }
@@ -274,4 +280,5 @@ private:
     QList<Action> savedActions_;
     int savedRepeat_ = 1;
     bool dirty_ = false;
+    std::function<void(std::function<void()> send)> sendRunner_;
 };

@@ -3,11 +3,14 @@
 #include "buttons/macroediting.h"
 #include "model/mousemodel.h"
 
+#include "device/hid_thread.h"
+
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,11 @@ Session::Session(Seams seams, QObject* parent, MouseModel* model)
       lighting_(model, this), dpi_(model, this), pointer_(model, this), guns_(model, this),
       model_(model)
 {
+    // A macro sent goes as a job of the sequences: what the mouse did not take is told.
+    macros_.setSendRunner([this](std::function<void()> send) {
+        runJob(NotSent::partName(NotSent::Part::Macro, {}), std::move(send),
+               [this](const JobResult& result) { reported(NotSent::Part::Macro, result); });
+    });
     // The button assignment sends the slotted guns' periods with its matrix.
     keys_.setGunPeriods(guns_.periods());
     connect(&guns_, &GunArea::periodsChanged, this,
@@ -163,8 +171,7 @@ bool Session::importProfile(int position)
         emit activeReplaced();
         // Shown and sent as a switch does.
         emit busyChanged(true);
-        sendCurrentProfile();
-        emit busyChanged(false);
+        sendProfile(NotSent::Part::Profile, [this] { emit busyChanged(false); });
     }
     return true;
 }
@@ -209,17 +216,212 @@ void Session::exportActive()
 
 // ---- Sequences ----------------------------------------------------------------------------------
 
+Q_LOGGING_CATEGORY(lcSequences, "mouse.sequences", QtInfoMsg)
+
+void Session::runJob(const QString& stepName, std::function<void()> build,
+                     std::function<void(const JobResult&)> done)
+{
+    // The request under way is answered by the first job it starts, once that has ended.
+    Sent answer = std::exchange(requestSent_, {});
+    Hid_Thread* link = model_ ? model_->deviceLink() : nullptr;
+    // A job started from inside another one's calls shares its outcome: clearing it would hide
+    // what the outer one met so far.
+    if (link && jobDepth_ == 0)
+        link->transport().clearOutcome();
+    // Without a link the feature calls store what they store and send nothing.
+    ++jobDepth_;
+    if (build)
+        build();
+    --jobDepth_;
+    JobResult result;
+    if (link) {
+        result = resultOf(link->transport().outcome(), 0, stepName, link->backend());
+        // Ending the program drops the commands still to come: no reason the mouse gave.
+        if (!result.done() && link->transport().isShutDown())
+            result.reason = JobResult::Reason::ShutDown;
+    } else {
+        result.reason = JobResult::Reason::Unplugged;
+        result.step = 0;
+        result.stepName = stepName;
+    }
+    notSentLine_.clear();
+    if (done)
+        done(result);
+    if (answer)
+        answer(std::exchange(notSentLine_, {}));
+}
+
+QStringList Session::notSentTexts() const
+{
+    if (!model_)
+        return {};
+    const QString language =
+        model_->store().getGlobalData(QStringLiteral("common/language")).toString();
+    return model_->langStrings().getLangStrings(QString::fromLatin1(NotSent::kGroup), language);
+}
+
+bool Session::noMouse(const JobResult& result) const
+{
+    if (!result.noMouse())
+        return false;
+    // A mouse the device check found whose interface has gone since was unplugged meanwhile.
+    const Hid_Thread* link = model_ ? model_->deviceLink() : nullptr;
+    return !link || link->status().state != DeviceStatus::State::Connected;
+}
+
+bool Session::reported(NotSent::Part part, const JobResult& result)
+{
+    const bool taken = result.done() || noMouse(result);
+    if (!taken) {
+        // The program ending is no reason the mouse gave: a request learns it from the link.
+        notSentLine_ = NotSent::text(result, part, {});
+        qCWarning(lcSequences).noquote() << NotSent::partName(part, {})
+                                         << "not sent:" << describe(result.reason) << result.detail;
+        const QString line = NotSent::text(result, part, notSentTexts());
+        if (!line.isEmpty())
+            showRefusal(line);
+    }
+    return taken;
+}
+
+Session::PendingRequest Session::awaitSequence(Sent sent)
+{
+    requestSent_ = std::move(sent);
+    return PendingRequest(this);
+}
+
+Session::PendingRequest::~PendingRequest()
+{
+    if (!session_ || !session_->requestSent_)
+        return;
+    // Refused, or carried out without the mouse: nothing was sent that could fail.
+    std::exchange(session_->requestSent_, {})(QString());
+}
+
+void Session::markProfileNotSent(std::function<void()> rest)
+{
+    for (int part = 0; part < kSaveParts - 1; ++part)
+        setPartNotSent(part, true);
+    profileRest_ = std::move(rest);
+}
+
+bool Session::partNotSent(int part) const
+{
+    switch (part) {
+    case 0:
+        return keys_.notSent();
+    case 1:
+        return dpi_.notSent();
+    case 2:
+        return lighting_.notSent();
+    case 3:
+        return rateNotSent_;
+    default:
+        return bool(profileRest_);
+    }
+}
+
+void Session::setPartNotSent(int part, bool notSent)
+{
+    switch (part) {
+    case 0:
+        keys_.setNotSent(notSent);
+        break;
+    case 1:
+        dpi_.setNotSent(notSent);
+        break;
+    case 2:
+        lighting_.setNotSent(notSent);
+        break;
+    case 3:
+        rateNotSent_ = notSent;
+        break;
+    default:
+        // Marked again by keeping what is left to send.
+        if (!notSent)
+            profileRest_ = {};
+        break;
+    }
+}
+
+bool Session::partWaiting(int part) const
+{
+    switch (part) {
+    case 0:
+        return keys_.dirty();
+    case 1:
+        return dpi_.dirty();
+    case 2:
+        return lighting_.dirty();
+    default:
+        return partNotSent(part);
+    }
+}
+
 void Session::saveAll()
 {
-    if (keys_.dirty() || dpi_.dirty() || lighting_.dirty())
+    bool any = false;
+    for (int part = 0; part < kSaveParts; ++part)
+        any = any || partWaiting(part);
+    if (any)
         emit busyChanged(true);
-    if (keys_.dirty())
+    saveFrom(0);
+}
+
+NotSent::Part Session::savePart(int part)
+{
+    static constexpr std::array<NotSent::Part, kSaveParts> parts{
+        NotSent::Part::KeyAssignment, NotSent::Part::Dpi, NotSent::Part::Lighting,
+        NotSent::Part::ReportRate, NotSent::Part::Profile};
+    return parts[size_t(part)];
+}
+
+void Session::savePartCalls(int part)
+{
+    switch (part) {
+    case 0:
         keys_.save();
-    if (dpi_.dirty())
+        break;
+    case 1:
         dpi_.save();
-    if (lighting_.dirty())
+        break;
+    case 2:
         lighting_.save();
-    emit busyChanged(false);
+        break;
+    case 3:
+        rateNotSent_ = false;
+        sendRateNow();
+        break;
+    default:
+        if (const std::function<void()> rest = profileRest_)
+            rest();
+        break;
+    }
+}
+
+// Each part only when it has changes (or was not sent); a part the mouse did not take ends Save,
+// and the later ones stay unsaved. Without a mouse the parts are stored as always, and what was
+// not sent stays marked.
+void Session::saveFrom(int part)
+{
+    while (part < kSaveParts && !partWaiting(part))
+        ++part;
+    if (part >= kSaveParts) {
+        emit busyChanged(false);
+        return;
+    }
+    const bool marked = partNotSent(part);
+    runJob(
+        NotSent::partName(savePart(part), {}), [this, part] { savePartCalls(part); },
+        [this, part, marked](const JobResult& result) {
+            const bool taken = reported(savePart(part), result);
+            setPartNotSent(part, !taken || (marked && noMouse(result)));
+            if (!taken) {
+                emit busyChanged(false);
+                return;
+            }
+            saveFrom(part + 1);
+        });
 }
 
 bool Session::changeProfile(int position)
@@ -237,17 +439,18 @@ bool Session::changeProfile(int position)
         model_->store().setGlobalData(QStringLiteral("mouse/profileNo"), slot);
     if (model_)
         model_->store().setCurrentProfile(slot);
-    sendCurrentProfile();
-    emit busyChanged(false);
+    // The switch stays made: the page shows the profile chosen, and says what the mouse lacks.
+    sendProfile(NotSent::Part::ProfileSwitch, [this] { emit busyChanged(false); });
     return true;
 }
 
-void Session::sendCurrentProfile()
+void Session::resendCalls()
 {
     keys_.load(false);
     keys_.send();
     loadReportRate();
-    sendReportRate();
+    rateNotSent_ = false;
+    sendRateNow();
     // These store what they read as they send it, as their pages always did.
     dpi_.load(false);
     dpi_.save();
@@ -255,11 +458,34 @@ void Session::sendCurrentProfile()
     lighting_.save();
     pointer_.load(false);
     pointer_.save();
+    profileRest_ = {};
+    profileRestCalls();
+}
+
+void Session::profileRestCalls()
+{
     if (model_ && model_->store().isGun()) {
         model_->buttons().mouseSwitchKeyMatrix(1);
         if (!model_->buttons().mouseResetKeyMatrix() && seams_.keys.refuseNoLeftClick)
             seams_.keys.refuseNoLeftClick();
     }
+}
+
+void Session::sendProfile(NotSent::Part part, std::function<void()> then)
+{
+    runJob(
+        NotSent::partName(part, {}), [this] { resendCalls(); },
+        [this, part, then = std::move(then)](const JobResult& result) {
+            if (!reported(part, result))
+                markProfileNotSent([this] { profileRestCalls(); });
+            if (then)
+                then();
+        });
+}
+
+void Session::sendCurrentProfile()
+{
+    sendProfile(NotSent::Part::Profile, {});
 }
 
 void Session::resetProfile()
@@ -269,10 +495,23 @@ void Session::resetProfile()
         seams_.resetProfile(profileNo_);
     // The factory guns first: the button assignment carries the slotted guns' periods.
     guns_.resetRows();
-    sendCurrentProfile();
-    setDpiStageInUse(2);
-    guns_.sendReset();
-    emit busyChanged(false);
+    runJob(
+        NotSent::partName(NotSent::Part::FactoryReset, {}),
+        [this] {
+            resendCalls();
+            setDpiStageInUse(2);
+            guns_.sendReset();
+        },
+        [this](const JobResult& result) {
+            if (!reported(NotSent::Part::FactoryReset, result)) {
+                markProfileNotSent([this] {
+                    profileRestCalls();
+                    setDpiStageInUse(2);
+                    guns_.sendReset();
+                });
+            }
+            emit busyChanged(false);
+        });
 }
 
 void Session::setDpiStageInUse(int stage)
@@ -280,6 +519,13 @@ void Session::setDpiStageInUse(int stage)
     if (model_)
         model_->dpi().mouseSetCurrentDPI(uchar(stage));
     dpi_.setStageInUse(stage - 1);
+}
+
+void Session::useDpiStage(int stage)
+{
+    runJob(
+        NotSent::partName(NotSent::Part::DpiStage, {}), [this, stage] { setDpiStageInUse(stage); },
+        [this](const JobResult& result) { reported(NotSent::Part::DpiStage, result); });
 }
 
 int Session::rateByte(int index)
@@ -299,10 +545,21 @@ void Session::loadReportRate()
     setRateIndex(index);
 }
 
-void Session::sendReportRate()
+void Session::sendRateNow()
 {
     if (model_)
         model_->options().mouseSetReportRate(uchar(rateByte(rateIndex_)));
+}
+
+void Session::sendReportRate()
+{
+    rateNotSent_ = false;
+    runJob(
+        NotSent::partName(NotSent::Part::ReportRate, {}), [this] { sendRateNow(); },
+        [this](const JobResult& result) {
+            if (!reported(NotSent::Part::ReportRate, result))
+                rateNotSent_ = true;
+        });
 }
 
 void Session::storeReportRate(int index)
@@ -426,8 +683,9 @@ void Session::post(const QMetaMethod& signal, const QString& shown, std::functio
         Qt::QueuedConnection);
 }
 
-bool Session::switchProfile(int slot)
+bool Session::switchProfile(int slot, Sent sent)
 {
+    const PendingRequest pending = awaitSequence(std::move(sent));
     if (!taken(QMetaMethod::fromSignal(&Session::profileSwitchRequested),
                shown("switchProfile", slot), false))
         return false;
@@ -437,15 +695,17 @@ bool Session::switchProfile(int slot)
     return profileNo_ == slot;
 }
 
-void Session::chooseDpiStage(int stage)
+void Session::chooseDpiStage(int stage, Sent sent)
 {
+    const PendingRequest pending = awaitSequence(std::move(sent));
     if (taken(QMetaMethod::fromSignal(&Session::dpiStageRequested), shown("setDpiStage", stage),
               false))
         emit dpiStageRequested(stage);
 }
 
-void Session::chooseReportRate(int index)
+void Session::chooseReportRate(int index, Sent sent)
 {
+    const PendingRequest pending = awaitSequence(std::move(sent));
     if (taken(QMetaMethod::fromSignal(&Session::reportRateRequested), shown("setReportRate", index),
               false))
         emit reportRateRequested(index);

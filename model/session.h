@@ -6,6 +6,7 @@
 #include "model/languagearea.h"
 #include "model/lightingarea.h"
 #include "model/macroarea.h"
+#include "model/notsent.h"
 #include "model/pointerarea.h"
 #include "model/profilelistmodel.h"
 
@@ -147,8 +148,25 @@ public:
     // ---- Sequences: Save, the profile switch, the re-send and the factory reset ----
     // Each runs its device commands in the order the mouse expects them, with input blocked
     // (busyChanged) around them. What only the scene holds it asks through the signals below.
+    //
+    // Every sequence goes to the mouse through runJob and reacts to what became of it in its
+    // continuation. When the mouse does not take a part, the notice line says what was not sent
+    // and why, the later parts are not sent, and what the user changed stays: the profile file
+    // keeps it and the area stays unsaved (marked not sent), so that Save sends it again. Without
+    // a mouse (the device notice says so) everything is stored as it always was.
 
-    // Save: key matrix, DPI stages, lighting, in that order, each only when it has changes.
+    // What became of a request's sequence: empty once the mouse took all of it (or there was no
+    // mouse to send to), else the English line that says what was not sent.
+    using Sent = std::function<void(const QString& notSent)>;
+
+    // The seam between the sequences and the device link: build makes the feature calls of one
+    // named part, done gets what became of them. done may come later than the return.
+    void runJob(const QString& stepName, std::function<void()> build,
+                std::function<void(const JobResult&)> done);
+
+    // Save: key matrix, DPI stages, lighting, in that order, each only when it has changes; then
+    // what a part or re-send that was not taken left out (the report rate; on a gun mouse the
+    // matrix switch and reset).
     Q_INVOKABLE void saveAll();
     // The entry at position becomes the profile in use and all its settings go to the mouse;
     // false when it is in use already, or no entry.
@@ -160,6 +178,8 @@ public:
     // The factory settings and guns into the profile in use, all of them sent; stage 2 is made
     // the one in use.
     Q_INVOKABLE void resetProfile();
+    // Makes stage 1 … 8 the one the mouse uses and the page shows.
+    void useDpiStage(int stage);
 
     // The report rate: the index of the list shown (rateIndex), read from the profile in use and
     // sent. Rate byte = 1000 / rate in hertz; an index outside the list sends 1.
@@ -168,6 +188,8 @@ public:
     Q_INVOKABLE void sendReportRate();
     // Choosing an entry of the list: shown, stored and sent.
     Q_INVOKABLE void storeReportRate(int index);
+    // The report rate chosen was not sent: Save sends it.
+    bool rateNotSent() const { return rateNotSent_; }
     // Writes the slot in use into the global file, so that the program's other parts hear of it;
     // without one it is written through the model alone.
     void setProfileNoStore(std::function<void(int slot)> store)
@@ -243,12 +265,12 @@ public:
 
     // Direct. Runs what choosing that slot on the profile list runs (switchProfile); true when it
     // switched. Taken only while the screen is ready, for a slot the list has that is not the
-    // one in use.
-    bool switchProfile(int slot);
+    // one in use. sent, here and below, learns what became of the sequence the request ran.
+    bool switchProfile(int slot, Sent sent = {});
     // Direct. Makes stage 1 … 8 the one the mouse uses, as the screen does (setDpiStage).
-    void chooseDpiStage(int stage);
+    void chooseDpiStage(int stage, Sent sent = {});
     // Direct. Runs what choosing that entry of the report-rate list runs (setReportRate).
-    void chooseReportRate(int index);
+    void chooseReportRate(int index, Sent sent = {});
     // After a restore replaced the files: every page reads them again and the profile in use is
     // sent (reloadAfterRestore). Queued, or direct for a caller already between device commands.
     void reloadAfterRestore();
@@ -331,4 +353,51 @@ private:
     // ---- Texts (after model_, which it reads through) ----
     LanguageArea texts_{model_, this};
     void setDpiStageInUse(int stage);
+    // The feature calls of the re-send, and of Save's part n (0 … 4).
+    void resendCalls();
+    // The rest of the re-send: on a gun mouse the matrix switch and reset.
+    void profileRestCalls();
+    // Save's parts: key matrix, DPI, lighting, report rate (when not sent), the rest of the
+    // profile (when a re-send was not taken).
+    static constexpr int kSaveParts = 5;
+    static NotSent::Part savePart(int part);
+    bool partWaiting(int part) const;
+    bool partNotSent(int part) const;
+    void setPartNotSent(int part, bool notSent);
+    void savePartCalls(int part);
+    void saveFrom(int part);
+    // Sends the profile in use whole as part, then runs then.
+    void sendProfile(NotSent::Part part, std::function<void()> then);
+    void sendRateNow();
+    // Every area of the profile in use as not sent (a re-send that failed).
+    // rest: what the profile send left out beyond Save's parts, for Save to send.
+    void markProfileNotSent(std::function<void()> rest);
+    // Tells what was not sent (the notice line, and the request the job answers); true when the
+    // mouse took it all or there was no mouse to send to.
+    bool reported(NotSent::Part part, const JobResult& result);
+    QStringList notSentTexts() const;
+    // There was no mouse to send to: none is connected (the device notice says so).
+    bool noMouse(const JobResult& result) const;
+    bool rateNotSent_ = false;
+    std::function<void()> profileRest_;
+    int jobDepth_ = 0; // runJob's build under way
+    // The answer of the request under way, until a job it starts takes it.
+    Sent requestSent_;
+    // What the job ending now did not have taken, in English, for the request it answers.
+    QString notSentLine_;
+    class PendingRequest;
+    // Holds sent while a request runs; answers it on return when it started no sequence.
+    PendingRequest awaitSequence(Sent sent);
+};
+
+// A request's answer while it runs (Session::awaitSequence).
+class Session::PendingRequest {
+public:
+    explicit PendingRequest(Session* session) : session_(session) {}
+    PendingRequest(const PendingRequest&) = delete;
+    PendingRequest& operator=(const PendingRequest&) = delete;
+    ~PendingRequest();
+
+private:
+    QPointer<Session> session_;
 };

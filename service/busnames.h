@@ -14,6 +14,11 @@ inline constexpr char kErrorNoMouse[] = "com.meridax.Mouse1.Error.NoMouse";
 // A value that does not exist or is not offered; the message says why.
 inline constexpr char kErrorRefused[] = "com.meridax.Mouse1.Error.Refused";
 
+// The mouse did not take what the request sent (it did not answer, its answer came damaged, it
+// was unplugged, it refused it); the message says what and why. The screen keeps the change
+// unsaved, so that its Save sends it again.
+inline constexpr char kErrorNotSent[] = "com.meridax.Mouse1.Error.NotSent";
+
 // Too many requests are waiting already; the caller may try again later.
 inline constexpr char kErrorBusy[] = "com.meridax.Mouse1.Error.Busy";
 // A request or a sequence of the screen was cut short (the program ending): the mouse may not

@@ -34,13 +34,18 @@ public:
     // steps, and never two transfers at once.
     virtual void whenIdle(std::function<void()> f) = 0;
 
+    // What became of a request that sends: empty once the mouse took all of it (or nothing was
+    // sent), else the line that says what the mouse did not take and why. Called once, when the
+    // sequence the request ran has ended; not called when it never ends (the program ending).
+    using Sent = std::function<void(const QString& notSent)>;
+
     // What choosing the profile in the screen's profile list does; true when it switched (false
-    // when the slot is not listed or already in use). Returns when the mouse has it.
-    virtual bool switchProfile(int slot) = 0;
+    // when the slot is not listed or already in use).
+    virtual bool switchProfile(int slot, Sent sent = {}) = 0;
     // Makes stage 1 … 8 the one the mouse uses, as the screen does.
-    virtual void setDpiStage(int stage) = 0;
+    virtual void setDpiStage(int stage, Sent sent = {}) = 0;
     // What choosing entry rateIndex of the screen's report-rate list does.
-    virtual void setReportRate(int rateIndex) = 0;
+    virtual void setReportRate(int rateIndex, Sent sent = {}) = 0;
 
     // A backup of everything the user made: the file's bytes, and the files left out of it
     // ("name: why").

@@ -234,6 +234,13 @@ bool MouseService::callerIsThere(const QDBusMessage& message) const
 void MouseService::answerWhenIdle(const QDBusMessage& message,
                                   std::function<QDBusMessage(const QDBusMessage&)> f)
 {
+    answerWhenSent(message,
+                   [f = std::move(f)](const QDBusMessage& m, const Reply& reply) { reply(f(m)); });
+}
+
+void MouseService::answerWhenSent(const QDBusMessage& message,
+                                  std::function<void(const QDBusMessage&, const Reply&)> f)
+{
     message.setDelayedReply(true);
     if (waiting_ >= busnames::kMaxWaitingRequests) {
         qCInfo(lcService).noquote() << message.member() << "refused: too many requests waiting";
@@ -262,9 +269,40 @@ void MouseService::answerWhenIdle(const QDBusMessage& message,
                 << message.member() << "dropped: its caller stopped waiting before its turn";
             return;
         }
-        self->bus_->send(f(message));
-        self->refresh();
+        const QPointer<MouseService> service = self;
+        f(message, [service](const QDBusMessage& reply) {
+            if (!service || !service->bus_)
+                return;
+            service->bus_->send(reply);
+            service->refresh();
+        });
     });
+}
+
+MouseControl::Sent MouseService::whenSent(const QDBusMessage& message, const Reply& reply,
+                                          bool withProfile)
+{
+    const QPointer<MouseService> self(this);
+    return [self, message, reply, withProfile](const QString& notSent) {
+        if (!self)
+            return;
+        QList<QVariant> values;
+        if (withProfile)
+            values << self->control_.state().profile;
+        reply(self->sentReply(message, notSent, values));
+    };
+}
+
+QDBusMessage MouseService::sentReply(const QDBusMessage& message, const QString& notSent,
+                                     const QList<QVariant>& values) const
+{
+    if (!notSent.isEmpty()) {
+        qCWarning(lcService).noquote() << message.member() << "not sent:" << notSent;
+        return message.createErrorReply(QString::fromLatin1(busnames::kErrorNotSent), notSent);
+    }
+    if (control_.cutShort())
+        return failed(message);
+    return message.createReply(values);
 }
 
 std::optional<QDBusMessage> MouseService::noMouse(const QDBusMessage& message,
@@ -293,61 +331,55 @@ QDBusMessage MouseService::refused(const QDBusMessage& message, const QString& r
 
 void MouseService::switchProfile(int slot, const QDBusMessage& message)
 {
-    answerWhenIdle(message, [this, slot](const QDBusMessage& m) {
+    answerWhenSent(message, [this, slot](const QDBusMessage& m, const Reply& reply) {
         const MouseState s = control_.state();
-        if (auto reply = noMouse(m, s))
-            return *reply;
+        if (auto no = noMouse(m, s))
+            return reply(*no);
         if (auto why = requests::profileRefusal(s, slot))
-            return refused(m, *why);
-        if (s.profile != slot)
-            control_.switchProfile(slot);
-        if (control_.cutShort())
-            return failed(m);
-        return m.createReply();
+            return reply(refused(m, *why));
+        if (s.profile == slot)
+            return reply(sentReply(m, {}));
+        control_.switchProfile(slot, whenSent(m, reply));
     });
 }
 
 void MouseService::stepProfile(int step, const QDBusMessage& message)
 {
-    answerWhenIdle(message, [this, step](const QDBusMessage& m) {
+    answerWhenSent(message, [this, step](const QDBusMessage& m, const Reply& reply) {
         const MouseState s = control_.state();
-        if (auto reply = noMouse(m, s))
-            return *reply;
+        if (auto no = noMouse(m, s))
+            return reply(*no);
         const int slot = requests::steppedSlot(s, step);
         if (slot < 0)
-            return refused(m, QStringLiteral("there is no profile"));
-        if (s.profile != slot)
-            control_.switchProfile(slot);
-        if (control_.cutShort())
-            return failed(m);
-        return m.createReply(control_.state().profile);
+            return reply(refused(m, QStringLiteral("there is no profile")));
+        if (s.profile == slot)
+            return reply(sentReply(m, {}, {s.profile}));
+        control_.switchProfile(slot, whenSent(m, reply, true));
     });
 }
 
 void MouseService::setDpiStage(int stage, const QDBusMessage& message)
 {
-    answerWhenIdle(message, [this, stage](const QDBusMessage& m) {
+    answerWhenSent(message, [this, stage](const QDBusMessage& m, const Reply& reply) {
         const MouseState s = control_.state();
-        if (auto reply = noMouse(m, s))
-            return *reply;
+        if (auto no = noMouse(m, s))
+            return reply(*no);
         if (auto why = requests::stageRefusal(s, stage))
-            return refused(m, *why);
-        control_.setDpiStage(stage);
-        return m.createReply();
+            return reply(refused(m, *why));
+        control_.setDpiStage(stage, whenSent(m, reply));
     });
 }
 
 void MouseService::setReportRate(int hz, const QDBusMessage& message)
 {
-    answerWhenIdle(message, [this, hz](const QDBusMessage& m) {
+    answerWhenSent(message, [this, hz](const QDBusMessage& m, const Reply& reply) {
         const MouseState s = control_.state();
-        if (auto reply = noMouse(m, s))
-            return *reply;
+        if (auto no = noMouse(m, s))
+            return reply(*no);
         const std::optional<int> index = requests::rateIndex(hz);
         if (!index)
-            return refused(m, requests::rateRefusal(hz));
-        control_.setReportRate(*index);
-        return m.createReply();
+            return reply(refused(m, requests::rateRefusal(hz)));
+        control_.setReportRate(*index, whenSent(m, reply));
     });
 }
 

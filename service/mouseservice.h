@@ -130,6 +130,18 @@ private:
     // Answers message later: f runs when the link is idle and returns the reply to send.
     void answerWhenIdle(const QDBusMessage& message,
                         std::function<QDBusMessage(const QDBusMessage&)> f);
+    // As answerWhenIdle, for a request that sends: f answers through reply, which may be called
+    // after f has returned, once the mouse took the request or did not.
+    using Reply = std::function<void(const QDBusMessage& reply)>;
+    void answerWhenSent(const QDBusMessage& message,
+                        std::function<void(const QDBusMessage&, const Reply&)> f);
+    // What answers message once the sequence its request ran has ended; withProfile: the reply
+    // carries the slot then in use.
+    MouseControl::Sent whenSent(const QDBusMessage& message, const Reply& reply,
+                                bool withProfile = false);
+    // The reply once the sequence a request ran has ended: notSent empty when the mouse took it.
+    QDBusMessage sentReply(const QDBusMessage& message, const QString& notSent,
+                           const QList<QVariant>& values = {}) const;
     // The reply for a request that needs a connected mouse; nothing when one is.
     std::optional<QDBusMessage> noMouse(const QDBusMessage& message, const MouseState& s) const;
     QDBusMessage refused(const QDBusMessage& message, const QString& reason) const;

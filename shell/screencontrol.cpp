@@ -91,19 +91,19 @@ void ScreenControl::whenIdle(std::function<void()> f)
     window_.hid().afterTransfer(std::move(f));
 }
 
-bool ScreenControl::switchProfile(int slot)
+bool ScreenControl::switchProfile(int slot, Sent sent)
 {
-    return window_.view()->session().switchProfile(slot);
+    return window_.view()->session().switchProfile(slot, std::move(sent));
 }
 
-void ScreenControl::setDpiStage(int stage)
+void ScreenControl::setDpiStage(int stage, Sent sent)
 {
-    window_.view()->session().chooseDpiStage(stage);
+    window_.view()->session().chooseDpiStage(stage, std::move(sent));
 }
 
-void ScreenControl::setReportRate(int rateIndex)
+void ScreenControl::setReportRate(int rateIndex, Sent sent)
 {
-    window_.view()->session().chooseReportRate(rateIndex);
+    window_.view()->session().chooseReportRate(rateIndex, std::move(sent));
 }
 
 void ScreenControl::statusChanged()

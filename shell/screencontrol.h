@@ -32,9 +32,9 @@ public:
 
     MouseState state() const override;
     void whenIdle(std::function<void()> f) override;
-    bool switchProfile(int slot) override;
-    void setDpiStage(int stage) override;
-    void setReportRate(int rateIndex) override;
+    bool switchProfile(int slot, Sent sent = {}) override;
+    void setDpiStage(int stage, Sent sent = {}) override;
+    void setReportRate(int rateIndex, Sent sent = {}) override;
     BackupMade backup() override;
     RestoreDone restore(const QByteArray& data, bool dryRun) override;
     bool cutShort() const override;

@@ -59,7 +59,7 @@ QString usage()
         "  -h, --help                show this text\n"
         "  --version                 show the version\n"
         "Exit status: 0 done; 1 the program is not running or no mouse is connected;\n"
-        "2 usage error; 3 a value refused.\n");
+        "2 usage error; 3 a value refused; 4 the mouse did not take it.\n");
 }
 
 Parsed parse(const QStringList& arguments)

@@ -19,6 +19,7 @@ enum Status {
     kNotRunning = 1, // the program is not running, or no mouse is connected
     kUsage = 2,
     kRefused = 3, // a value that does not exist or is not offered; the reason is printed
+    kNotSent = 4, // the mouse did not take it; what was not sent and why is printed
 };
 
 struct Command {

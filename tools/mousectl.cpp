@@ -62,6 +62,8 @@ public:
         const QString name = reply.errorName();
         if (name == QLatin1String(busnames::kErrorRefused))
             status_ = fail(ctl::kRefused, reply.errorMessage());
+        else if (name == QLatin1String(busnames::kErrorNotSent))
+            status_ = fail(ctl::kNotSent, reply.errorMessage());
         else if (name == QLatin1String(busnames::kErrorNoMouse))
             status_ = fail(ctl::kNotRunning, QStringLiteral("no mouse is connected"));
         else if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||

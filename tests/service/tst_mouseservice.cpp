@@ -59,20 +59,23 @@ public:
         else
             f();
     }
-    bool switchProfile(int slot) override
+    bool switchProfile(int slot, Sent sent) override
     {
         calls << QStringLiteral("switch %1").arg(slot);
         s.profile = slot;
+        sent(QString());
         return true;
     }
-    void setDpiStage(int stage) override
+    void setDpiStage(int stage, Sent sent) override
     {
         calls << QStringLiteral("stage %1").arg(stage);
         s.dpiStage = stage;
+        sent(QString());
     }
-    void setReportRate(int rateIndex) override
+    void setReportRate(int rateIndex, Sent sent) override
     {
         calls << QStringLiteral("rate %1").arg(rateIndex);
+        sent(QString());
     }
     BackupMade backup() override
     {

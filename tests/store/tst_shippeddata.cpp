@@ -41,6 +41,7 @@ constexpr Group Groups[] = {
     {"backup", 11},
     {"backupRefusal", 13},
     {"autoProfile", 14},
+    {"notSent", 13},
 };
 
 // The languages written right to left.
