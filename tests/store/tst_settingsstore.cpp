@@ -189,6 +189,52 @@ private slots:
             QCOMPARE(store.getDataList(key, false), IniFiles::list(valueAfterRestart));
     }
 
+    // A file read whole keeps only its own bytes: the store keeps each settings file's last good
+    // state for as long as the program runs, so a buffer of the limit's size per file would stay
+    // with it. A file whose size the system does not tell (/proc) is read whole all the same.
+    void userFileKeepsOnlyItsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // empty: read /proc/self/status instead
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("refusal");
+        using R = IniFiles::UserFile::Refusal;
+        QTest::newRow("empty file") << QByteArray("") << qint64(1 << 20) << int(R::None);
+        QTest::newRow("a settings file") << QByteArray("[mouse]\nreportRate=3\n").repeated(40)
+                                         << qint64(1 << 20) << int(R::None);
+        QTest::newRow("exactly the limit") << QByteArray(5000, 'x') << qint64(5000) << int(R::None);
+        QTest::newRow("one byte over") << QByteArray(5001, 'x') << qint64(5000) << int(R::TooLarge);
+        QTest::newRow("size not told by the system")
+            << QByteArray() << qint64(1 << 20) << int(R::None);
+    }
+
+    void userFileKeepsOnlyItsBytes()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(qint64, limit);
+        QFETCH(int, refusal);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("file.bin"));
+        if (contents.isNull()) {
+            path = QStringLiteral("/proc/self/status");
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(contents), contents.size());
+        }
+        const IniFiles::UserFile file = IniFiles::readUserFile(path, limit);
+        QCOMPARE(int(file.refusal), refusal);
+        if (file.refusal != IniFiles::UserFile::Refusal::None)
+            return;
+        if (contents.isNull())
+            QVERIFY(file.bytes.contains("VmRSS:") && file.bytes.endsWith('\n'));
+        else
+            QCOMPARE(file.bytes, contents);
+        QVERIFY2(file.bytes.capacity() <= file.bytes.size() + 64,
+                 qPrintable(QStringLiteral("%1 bytes held for %2")
+                                .arg(file.bytes.capacity())
+                                .arg(file.bytes.size())));
+    }
+
     void absentKeysReadAsAbsent()
     {
         ModulesCopy m;
