@@ -23,10 +23,10 @@
 
 namespace {
 
-double threadCpuMs()
+double cpuMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
         qFatal("the window never set itself up");
     QTest::qWait(1500);
 
-    std::vector<double> toBuiltMs, toFrameMs, cpuMs, dirtyMiB;
+    std::vector<double> toBuiltMs, toFrameMs, guiCpuMs, allCpuMs, dirtyMiB;
     for (int i = 0; i < shows; ++i) {
         w.hide();
         if (!QTest::qWaitFor([&w] { return !w.sceneBuilt(); }, 10000))
@@ -73,21 +73,25 @@ int main(int argc, char* argv[])
 
         bool drawn = false;
         double drawnAt = 0;
-        double drawnCpu = 0;
+        double guiCpu = 0;
+        double allCpu = 0;
         QElapsedTimer timer;
-        const double cpu0 = threadCpuMs();
+        const double gui0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double all0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         timer.start();
         w.show();
         toBuiltMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         afterFirstFrame(w.view(), [&] {
             drawn = true;
             drawnAt = double(timer.nsecsElapsed()) / 1e6;
-            drawnCpu = threadCpuMs() - cpu0;
+            guiCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - gui0;
+            allCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - all0;
         });
         if (!QTest::qWaitFor([&drawn] { return drawn; }, 10000))
             qFatal("the window never drew");
         toFrameMs.push_back(drawnAt);
-        cpuMs.push_back(drawnCpu);
+        guiCpuMs.push_back(guiCpu);
+        allCpuMs.push_back(allCpu);
         QTest::qWait(300);
     }
 
@@ -97,7 +101,10 @@ int main(int argc, char* argv[])
         << " ms |\n"
         << "| first frame on the screen | " << QString::number(median(toFrameMs), 'f', 1)
         << " ms |\n"
-        << "| GUI thread CPU until then | " << QString::number(median(cpuMs), 'f', 1) << " ms |\n"
+        << "| CPU until then, GUI thread | " << QString::number(median(guiCpuMs), 'f', 1)
+        << " ms |\n"
+        << "| CPU until then, all threads | " << QString::number(median(allCpuMs), 'f', 1)
+        << " ms |\n"
         << "| private dirty memory, scene gone | " << QString::number(median(dirtyMiB), 'f', 1)
         << " MiB |\n";
     return 0;
