@@ -495,6 +495,36 @@ private slots:
         QCOMPARE(handled.size(), 2);
     }
 
+    // A flush with nothing to write still notices a file another program changed since the store
+    // last saw it whole: a later write that fails puts that program's file back, not the older one.
+    void failedWritePutsBackTheLatestFile_data()
+    {
+        QTest::addColumn<bool>("changedByAnother");
+        QTest::newRow("changed by another program") << true;
+        QTest::newRow("unchanged") << false;
+    }
+
+    void failedWritePutsBackTheLatestFile()
+    {
+        QFETCH(bool, changedByAnother);
+        ModulesCopy m;
+        QVERIFY(m.isValid());
+        SettingsStore store(m.dir());
+        QVERIFY(store.syncAll().isEmpty());
+        if (changedByAnother)
+            QVERIFY(m.write(QStringLiteral("setting/p1.bin"),
+                            m.read(QStringLiteral("setting/p1.bin")) + "\n[other]\nkey=kept\n"));
+        const QByteArray latest = m.read(QStringLiteral("setting/p1.bin"));
+        QVERIFY(store.syncAll().isEmpty()); // nothing of the store's own to write
+
+        // The store's next write is cut short; the file it last saw whole still fits.
+        FileSizeLimit limit(latest.size() + 1000);
+        QVERIFY(limit.isActive());
+        store.setData(QStringLiteral("test/grown"), QString(3000, u'g'));
+        QCOMPARE(store.syncAll().size(), 1);
+        QCOMPARE(m.read(QStringLiteral("setting/p1.bin")), latest);
+    }
+
 private:
     bool noBypass_ = false;
     QString smallDisk_;
