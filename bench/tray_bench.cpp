@@ -282,6 +282,9 @@ int main(int argc, char** argv)
     QDir().mkpath(folder + QStringLiteral("/modules/macro"));
     QFile::copy(bin + QStringLiteral("/meridax-mouse"), folder + QStringLiteral("/meridax-mouse"));
     copyTree(bin + QStringLiteral("/modules"), folder + QStringLiteral("/modules"));
+    // Written back now: pages of a file just written count as the private dirty memory of the
+    // process that maps them (the program's own code) until the system writes them back.
+    ::sync();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     QDir().mkpath(dir.filePath(QStringLiteral("run")));

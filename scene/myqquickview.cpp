@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // The conversions of the slots are the scene's: a name or key is the variant's text, a list type
 // or macro slot its unsigned number (unreadable: none), numbers and byte lists as scenevalues.h
@@ -160,6 +161,8 @@ void myQQuickView::buildScene()
     if (hasScene_)
         return;
     hasScene_ = true;
+    if (std::exchange(targetDropped_, false))
+        QMetaObject::invokeMethod(this, "createFramebufferObject");
     // engine() makes a new engine once the last one is gone.
     SceneSession::publish(engine(), session_);
     // Before the source: the root's bindings may read them as it is created.
@@ -177,6 +180,15 @@ void myQQuickView::releaseScene()
     // scripts and image cache with it. The offscreen window and this widget stay.
     setSource(QUrl());
     delete engine();
+    // While the window is hidden nothing renders, so the scene graph would keep the nodes and
+    // textures of the items just deleted (the decoded pictures, copied into their textures) until
+    // the next frame. A grab renders once, which lets them go; then the widget's own 1024 × 640
+    // render target goes too, made again before the next build.
+    (void)grabFramebuffer();
+    // The pictures no item holds any longer, kept by Qt Quick's image cache for a later use.
+    quickWindow()->releaseResources();
+    if (metaObject()->indexOfSlot("createFramebufferObject()") >= 0)
+        targetDropped_ = QMetaObject::invokeMethod(this, "destroyFramebufferObject");
 }
 
 Hid_Thread* myQQuickView::link() const

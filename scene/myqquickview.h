@@ -204,6 +204,8 @@ private:
     // Outlives every engine: the base class deletes its engine, releaseScene deletes it too.
     Session* session_ = nullptr;
     bool hasScene_ = false;
+    // releaseScene dropped the render target (QQuickWidget's own slots, by name).
+    bool targetDropped_ = false;
     QList<std::pair<QString, QPointer<QObject>>> sceneObjects_;
     bool lastImportRefused_ = false;
     // The scene had the keyboard when its input was blocked: it takes it back when unblocked.

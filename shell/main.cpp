@@ -18,6 +18,7 @@
 #include "platform/devicechangesource.h"
 #include "platform/gnomeextensionprobe.h"
 #include "platform/gnomeshellfocussource.h"
+#include "platform/instancekey.h"
 #include "platform/kwinfocussource.h"
 #include "platform/logging.h"
 #include "platform/singleinstance.h"
@@ -119,18 +120,28 @@ int main(int argc, char* argv[])
     // A 2D scene: the software scene graph maps the window faster and with far less memory than
     // OpenGL through Mesa.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+
+    // Started again from the menu: the running copy shows its window, wherever it was. That is
+    // settled before the application object, whose connection to the display and whose plugins
+    // would hold the window back; the lock and the socket are named after this executable, as
+    // the running copy names them.
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString runtime = userRuntimeDirectory();
+    const SingleInstance instance(runtime.isEmpty()
+                                      ? QString()
+                                      : runtime + QLatin1Char('/') + instanceKey(self) +
+                                            QStringLiteral(".lock"));
+    if (instance.isRunning()) {
+        const QCoreApplication second(argc, argv);
+        sendCopyData(CopyDataServer::serverNameFor(self), kCopyDataShowTag, {}, 1000);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     ProgramInfo::apply();
     // The program lives in the tray: closing a message box while the window is hidden must not
     // end it.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    const SingleInstance instance;
-    if (instance.isRunning()) {
-        // Started again from the menu: the running copy shows its window, wherever it was.
-        sendCopyData(CopyDataServer::defaultServerName(), kCopyDataShowTag, {}, 1000);
-        return 1;
-    }
 
     // Qt has taken its own options out of the arguments by now.
     const CommandLine commandLine = parseCommandLine(QApplication::arguments());

@@ -212,10 +212,15 @@ UserFile readUserFile(const QByteArray& native, qint64 maxBytes)
         out.refusal = UserFile::Refusal::TooLarge;
         return out;
     }
-    // One byte more than allowed tells a file that grew meanwhile.
-    QByteArray bytes(qsizetype(maxBytes) + 1, Qt::Uninitialized);
+    // Sized for the file as it stands, plus one byte that tells a file that grew meanwhile; such a
+    // file is read on, up to one byte more than allowed. The bytes are kept (a settings file's
+    // last good state), so the buffer must not be the limit's size.
+    const qsizetype limit = qsizetype(maxBytes) + 1;
+    QByteArray bytes(std::min(limit, qsizetype(st.st_size) + 1), Qt::Uninitialized);
     qsizetype have = 0;
-    while (have < bytes.size()) {
+    while (have < limit) {
+        if (have == bytes.size())
+            bytes.resize(std::min(limit, 2 * have + 4096));
         const ssize_t n = ::read(fd.get(), bytes.data() + have, size_t(bytes.size() - have));
         if (n < 0 && errno == EINTR)
             continue;
@@ -233,6 +238,7 @@ UserFile readUserFile(const QByteArray& native, qint64 maxBytes)
         return out;
     }
     bytes.truncate(have);
+    bytes.squeeze();
     out.bytes = bytes;
     return out;
 }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Holds back the write a settings object would make by itself at the next turn of the event loop:
@@ -69,10 +71,26 @@ std::unique_ptr<QSettings> SettingsStore::openSettings(const QString& path)
         qCWarning(lcStore).noquote()
             << path << "is not used:" << unusable << "- moved aside to" << aside;
     }
-    lastGood_[path] = IniFiles::currentBytes(path);
+    rememberLastGood(path);
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     settings->installEventFilter(flushContext_.get());
     return settings;
+}
+
+SettingsStore::FileStamp SettingsStore::FileStamp::of(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true,       quint64(st.st_dev),        quint64(st.st_ino),
+            st.st_size, qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+}
+
+void SettingsStore::rememberLastGood(const QString& path)
+{
+    // The stamp before the bytes: a file changed in between looks changed at the next flush.
+    lastGoodStamp_[path] = FileStamp::of(path);
+    lastGood_[path] = IniFiles::currentBytes(path);
 }
 
 QString SettingsStore::path(const QString& relative) const
@@ -292,9 +310,14 @@ std::optional<SettingsStore::WriteFailure> SettingsStore::flush(QSettings& s, co
                                                                 bool retryLater)
 {
     s.sync();
+    // Nothing was written (no change was buffered, no write failed) and the file is the one last
+    // seen whole: nothing to check, and nothing to read again.
+    if (s.status() == QSettings::NoError && !failing_.contains(path) &&
+        lastGoodStamp_.contains(path) && FileStamp::of(path) == lastGoodStamp_.value(path))
+        return std::nullopt;
     const QString reason = IniFiles::checkWritten(s, lastGood_.value(path));
     if (reason.isEmpty()) {
-        lastGood_[path] = IniFiles::currentBytes(path);
+        rememberLastGood(path);
         if (failing_.remove(path))
             qCInfo(lcStore).noquote() << path << "is written again";
         return std::nullopt;

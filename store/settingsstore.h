@@ -147,8 +147,22 @@ private:
     mutable std::array<QSet<QString>, ProfileCount> reported_;
     std::function<void(const WriteFailure&)> onWriteFailure_;
     QSet<QString> failing_; // files whose last write failed (logged once until one succeeds)
-    // The bytes of each open file as last seen whole, to put back over a write that went wrong.
+    // The bytes of each open file as last seen whole, to put back over a write that went wrong,
+    // and the stamp the file had then: a flush that finds the same stamp and wrote nothing reads
+    // nothing. A write of ours puts a new file in place; another program's changes its time.
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 seconds = 0;
+        qint64 nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+        static FileStamp of(const QString& path);
+    };
+    void rememberLastGood(const QString& path);
     QMap<QString, std::optional<QByteArray>> lastGood_;
+    QMap<QString, FileStamp> lastGoodStamp_;
     // Owns the queued flush (gone with the store) and holds back the writes the settings objects
     // would make by themselves.
     std::unique_ptr<QObject> flushContext_;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import "qrc:/modules/qml/common"
+import "qrc:/modules/qml/Vx"
 
 // Every image the scene uses is in the resources at its page's path, with the size the pages
 // lay out for.
@@ -10,6 +11,20 @@ Harness {
     Component {
         id: imageComponent
         Image {}
+    }
+
+    // A lit button's picture on the mouse picture's own transparent ground.
+    Component {
+        id: frameComponent
+        Item {
+            width: 324
+            height: 482
+        }
+    }
+
+    Component {
+        id: mouseComponent
+        Mouse {}
     }
 
     TestCase {
@@ -98,6 +113,31 @@ Harness {
             const c = grab.pixel(data.p, 5);
             compare([Math.round(c.r * 255), Math.round(c.g * 255), Math.round(c.b * 255)],
                     data.rgb);
+        }
+
+        // The mouse picture decodes only the part of each lit button's picture where it draws:
+        // that part, at its place, looks exactly like the whole picture.
+        function test_litButtonCrop_data() {
+            const rows = [];
+            for (let i = 0; i < 8; ++i)
+                rows.push({ tag: "key" + i + "H", index: i });
+            return rows;
+        }
+
+        function test_litButtonCrop(data) {
+            const mouse = createTemporaryObject(mouseComponent, root, { visible: false });
+            const rect = mouse.litRects[data.index];
+            const source = Theme.skinImage("mouse", "key" + data.index + "H");
+            const whole = createTemporaryObject(frameComponent, root, { x: 0, y: 0 });
+            const wholeImage = createTemporaryObject(imageComponent, whole, { source: source });
+            const cropped = createTemporaryObject(frameComponent, root, { x: 330, y: 0 });
+            const croppedImage = createTemporaryObject(imageComponent, cropped, {
+                source: source, x: rect[0], y: rect[1],
+                sourceClipRect: Qt.rect(rect[0], rect[1], rect[2], rect[3]) });
+            compare(wholeImage.status, Image.Ready);
+            compare(croppedImage.status, Image.Ready);
+            compare(croppedImage.implicitWidth, rect[2]);
+            verify(grabImage(cropped).equals(grabImage(whole)), "the crop leaves out a drawn part");
         }
 
         function test_trayIcon() {

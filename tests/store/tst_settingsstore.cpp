@@ -189,6 +189,52 @@ private slots:
             QCOMPARE(store.getDataList(key, false), IniFiles::list(valueAfterRestart));
     }
 
+    // A file read whole keeps only its own bytes: the store keeps each settings file's last good
+    // state for as long as the program runs, so a buffer of the limit's size per file would stay
+    // with it. A file whose size the system does not tell (/proc) is read whole all the same.
+    void userFileKeepsOnlyItsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // empty: read /proc/self/status instead
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("refusal");
+        using R = IniFiles::UserFile::Refusal;
+        QTest::newRow("empty file") << QByteArray("") << qint64(1 << 20) << int(R::None);
+        QTest::newRow("a settings file") << QByteArray("[mouse]\nreportRate=3\n").repeated(40)
+                                         << qint64(1 << 20) << int(R::None);
+        QTest::newRow("exactly the limit") << QByteArray(5000, 'x') << qint64(5000) << int(R::None);
+        QTest::newRow("one byte over") << QByteArray(5001, 'x') << qint64(5000) << int(R::TooLarge);
+        QTest::newRow("size not told by the system")
+            << QByteArray() << qint64(1 << 20) << int(R::None);
+    }
+
+    void userFileKeepsOnlyItsBytes()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(qint64, limit);
+        QFETCH(int, refusal);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("file.bin"));
+        if (contents.isNull()) {
+            path = QStringLiteral("/proc/self/status");
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(contents), contents.size());
+        }
+        const IniFiles::UserFile file = IniFiles::readUserFile(path, limit);
+        QCOMPARE(int(file.refusal), refusal);
+        if (file.refusal != IniFiles::UserFile::Refusal::None)
+            return;
+        if (contents.isNull())
+            QVERIFY(file.bytes.contains("VmRSS:") && file.bytes.endsWith('\n'));
+        else
+            QCOMPARE(file.bytes, contents);
+        QVERIFY2(file.bytes.capacity() <= file.bytes.size() + 64,
+                 qPrintable(QStringLiteral("%1 bytes held for %2")
+                                .arg(file.bytes.capacity())
+                                .arg(file.bytes.size())));
+    }
+
     void absentKeysReadAsAbsent()
     {
         ModulesCopy m;
@@ -447,6 +493,36 @@ private slots:
         QCOMPARE(valueOnDisk(p1, QStringLiteral("test/padding")).toString().size(), 50000);
         QCOMPARE(storeLines.filter(QStringLiteral("is written again")).size(), 1);
         QCOMPARE(handled.size(), 2);
+    }
+
+    // A flush with nothing to write still notices a file another program changed since the store
+    // last saw it whole: a later write that fails puts that program's file back, not the older one.
+    void failedWritePutsBackTheLatestFile_data()
+    {
+        QTest::addColumn<bool>("changedByAnother");
+        QTest::newRow("changed by another program") << true;
+        QTest::newRow("unchanged") << false;
+    }
+
+    void failedWritePutsBackTheLatestFile()
+    {
+        QFETCH(bool, changedByAnother);
+        ModulesCopy m;
+        QVERIFY(m.isValid());
+        SettingsStore store(m.dir());
+        QVERIFY(store.syncAll().isEmpty());
+        if (changedByAnother)
+            QVERIFY(m.write(QStringLiteral("setting/p1.bin"),
+                            m.read(QStringLiteral("setting/p1.bin")) + "\n[other]\nkey=kept\n"));
+        const QByteArray latest = m.read(QStringLiteral("setting/p1.bin"));
+        QVERIFY(store.syncAll().isEmpty()); // nothing of the store's own to write
+
+        // The store's next write is cut short; the file it last saw whole still fits.
+        FileSizeLimit limit(latest.size() + 1000);
+        QVERIFY(limit.isActive());
+        store.setData(QStringLiteral("test/grown"), QString(3000, u'g'));
+        QCOMPARE(store.syncAll().size(), 1);
+        QCOMPARE(m.read(QStringLiteral("setting/p1.bin")), latest);
     }
 
 private:

@@ -28,6 +28,11 @@ Item {
 
     // The picture and its lit buttons are cropped to the part of the window they cover.
     readonly property point pictureOrigin: Qt.point(350, 115)
+    // Where each lit button's drawing lies in its picture (x, y, width, height), buttons 0 … 7:
+    // only that part is decoded, kept and drawn, a fifth of the picture or less.
+    readonly property var litRects: [[0, 7, 158, 192], [166, 7, 158, 192], [151, 34, 173, 60],
+        [0, 202, 47, 44], [0, 250, 47, 44], [152, 106, 172, 24], [152, 136, 172, 24],
+        [0, 107, 79, 28]]
 
     function isLit(index: int): bool {
         return index < keyCount && (index === selectKey || index === hoverKey);
@@ -46,9 +51,11 @@ Item {
             id: lit
             required property int index
             objectName: "keyLit" + index
+            readonly property var rect: picture.litRects[index]
             asynchronous: true
-            x: picture.pictureOrigin.x
-            y: picture.pictureOrigin.y
+            x: picture.pictureOrigin.x + rect[0]
+            y: picture.pictureOrigin.y + rect[1]
+            sourceClipRect: Qt.rect(rect[0], rect[1], rect[2], rect[3])
             visible: picture.isLit(index)
             // Loaded when first lit, kept afterwards.
             property bool wanted: false
