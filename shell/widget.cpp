@@ -296,13 +296,10 @@ void Widget::releaseScene()
 
 void Widget::buildSceneFor(const QMetaMethod& request)
 {
-    // What runs in the scene still: the switches, the choices of a stage or a rate, the reload
-    // after a restore and the set-up at a connection. Everything else waits for the window:
-    // the scene built then reads what it shows from the session and the model.
+    // What runs in the scene still: the reload after a restore and the set-up at a connection
+    // (both read the scene's flags and texts). Everything else waits for the window: the scene
+    // built then reads what it shows from the session and the model.
     static const QList<QMetaMethod> needed = {
-        QMetaMethod::fromSignal(&Session::profileSwitchRequested),
-        QMetaMethod::fromSignal(&Session::dpiStageRequested),
-        QMetaMethod::fromSignal(&Session::reportRateRequested),
         QMetaMethod::fromSignal(&Session::restoreReloadRequested),
         QMetaMethod::fromSignal(&Session::initRequested),
     };

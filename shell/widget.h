@@ -64,7 +64,7 @@ public:
         std::optional<QProcessEnvironment> localeEnvironment;
         // Automatic profiles: which application has the focus (borrowed; null: never known), what
         // the session lets the program see, the settle timer (null: a QTimer) and the switch
-        // (null: the scene's root function switchProfile).
+        // (null: the session's switchProfile).
         FocusSource* focusSource = nullptr;
         FocusNote focusNote = FocusNote::AllWindows;
         SettleTimer* settleTimer = nullptr;

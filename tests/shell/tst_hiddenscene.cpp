@@ -171,11 +171,11 @@ void TestHiddenScene::requestsWhileTheSceneIsGone_data()
     QTest::newRow("DPI stage from the bus") << Request([](Session& s, VirtualMouse&) {
         s.chooseDpiStage(3);
         return true;
-    }) << true << true << 3;
+    }) << true << false << 3;
     QTest::newRow("automatic profile switch") << Request([](Session& s, VirtualMouse&) {
         const int slot = s.numberAt(1);
         return s.switchProfile(slot) && s.profileNo() == slot;
-    }) << true << true << 0;
+    }) << true << false << 0;
     QTest::newRow("DPI button on the mouse") << Request([](Session&, VirtualMouse& m) {
         m.pressDpiButton(3);
         return true;
