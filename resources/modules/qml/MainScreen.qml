@@ -24,21 +24,15 @@ Item {
     readonly property bool isUnsaved: Session.keys.dirty || Session.dpi.dirty
                                       || Session.lighting.dirty
 
-    // The panels and dialogs over the mask, each built the first time it opens and kept
-    // afterwards by its host below, which fills the screen, so that the panel centres and drags
-    // across the window as before; null until then. initUI, the profile switch and the factory
-    // reset never need them: what they show is the session's.
-    readonly property KeyAssigment keyAssigmentMain: keyAssigmentHost.item as KeyAssigment
-    readonly property MacroEditor macroEditorMain: macroEditorHost.item as MacroEditor
-    readonly property GunControl gunControlMain: gunControlHost.item as GunControl
-    readonly property SystemSetting systemSettingMain: systemSettingHost.item as SystemSetting
-    readonly property Profile profileMain: profileHost.item as Profile
-    readonly property AutoProfilePanel autoProfileMain: autoProfileHost.item as AutoProfilePanel
-    readonly property ResetDialog resetDialog: resetDialogHost.item as ResetDialog
+    // The panels and dialogs over the mask (ScreenPanels.qml), each null until it first opens.
+    readonly property KeyAssigment keyAssigmentMain: panels.keyAssigmentMain
+    readonly property MacroEditor macroEditorMain: panels.macroEditorMain
+    readonly property GunControl gunControlMain: panels.gunControlMain
+    readonly property SystemSetting systemSettingMain: panels.systemSettingMain
+    readonly property Profile profileMain: panels.profileMain
+    readonly property AutoProfilePanel autoProfileMain: panels.autoProfileMain
+    readonly property ResetDialog resetDialog: panels.resetDialog
     readonly property RestoreDialog restoreDialog: mainMenu.restoreDialog
-    // The dialogs in the order they are drawn, the front one first.
-    readonly property var dialogs: [resetDialog, restoreDialog, autoProfileMain, profileMain,
-        keyAssigmentMain, systemSettingMain, gunControlMain, macroEditorMain]
 
     QtObject {
         id: d
@@ -79,28 +73,12 @@ Item {
             Native.bridge.loadNotificationTexts(language);
         }
 
-        // The panel of a host, built now when it was not yet.
-        function panel(host: PanelHost): Item {
-            host.active = true;
-            return host.item;
-        }
-
-        // Shows a panel centred over the mask, after closing what is open; the panel.
-        function open(panel: Item): Item {
-            screenMain.mainFocus();
-            panel.x = Math.floor((screenMain.width - panel.width) / 2);
-            panel.y = Math.floor((screenMain.height - panel.height) / 2);
-            panel.visible = true;
-            mask.visible = true;
-            return panel;
-        }
-
         // The key assignment dialog for a button, centred across the window, over the mask.
         function openKeys(index: int) {
-            const dialog = panel(keyAssigmentHost);
+            const dialog = panels.build(panels.keyAssigmentHost);
             dialog.x = Math.floor((screenMain.width - dialog.width) / 2);
             dialog.show(index);
-            mask.visible = true;
+            panels.mask.visible = true;
         }
     }
 
@@ -158,7 +136,7 @@ Item {
     function resetProfile() {
         if (screenMain.resetDialog)
             screenMain.resetDialog.visible = false;
-        mask.visible = false;
+        panels.mask.visible = false;
         Session.resetProfile();
     }
 
@@ -326,7 +304,7 @@ Item {
                 x: 8
                 y: 40
                 text: screenMain.scene.mainLang[MainText.MacroEditor]
-                onClicked: d.open(d.panel(macroEditorHost))
+                onClicked: panels.open(panels.macroEditorHost)
             }
             Rectangle {
                 x: 8
@@ -342,7 +320,7 @@ Item {
                 y: 72
                 visible: screenMain.scene.isGun
                 text: screenMain.scene.mainLang[MainText.GunEditor]
-                onClicked: d.open(d.panel(gunControlHost)).gunNumber_lv.currentIndex = gunSlots.selectGun1
+                onClicked: panels.open(panels.gunControlHost).gunNumber_lv.currentIndex = gunSlots.selectGun1
             }
         }
 
@@ -362,7 +340,7 @@ Item {
             baseColor: Theme.colorBlack
             font: Theme.fontNormalBold
             text: screenMain.scene.mainLang[MainText.SystemSetting]
-            onClicked: d.open(d.panel(systemSettingHost))
+            onClicked: panels.open(panels.systemSettingHost)
         }
     }
 
@@ -407,12 +385,12 @@ Item {
         TextButton {
             objectName: "configButton"
             text: screenMain.scene.mainLang[MainText.Config]
-            onClicked: d.open(d.panel(profileHost))
+            onClicked: panels.open(panels.profileHost)
         }
         TextButton {
             objectName: "resetButton"
             text: screenMain.scene.mainLang[MainText.Reset]
-            onClicked: d.open(d.panel(resetDialogHost))
+            onClicked: panels.open(panels.resetDialogHost)
         }
         TextButton {
             id: saveButton
@@ -456,190 +434,21 @@ Item {
 
     // ---- Dialogs over the mask --------------------------------------------------------------
 
-    Rectangle {
-        id: mask
-        objectName: "mask"
-        anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0x90 / 255)
-        visible: false
-
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            property real pressX: 0
-            property real pressY: 0
-            onPressed: (mouse) => {
-                pressX = mouse.x;
-                pressY = mouse.y;
-                // As a press on a kit button: the focus moves, so that whatever field is being
-                // edited commits before anything reads it. The dialog in front takes it, so
-                // that its keys still work.
-                const front = screenMain.dialogs.find((dialog) => dialog?.visible ?? false);
-                (front ? front : mask).forceActiveFocus(Qt.MouseFocusReason);
-                if ((screenMain.macroEditorMain?.visible ?? false))
-                    screenMain.macroEditorMain.macroEditorFocus();
-                if ((screenMain.keyAssigmentMain?.visible ?? false))
-                    screenMain.keyAssigmentMain.keyAssigmentFocus();
-                if ((screenMain.profileMain?.visible ?? false))
-                    screenMain.profileMain.profileFocus();
-                if ((screenMain.gunControlMain?.visible ?? false))
-                    screenMain.gunControlMain.gunControlFocus();
-                if (lightControlMain.visible)
-                    lightControlMain.lightControlFocus();
-                if ((screenMain.systemSettingMain?.visible ?? false))
-                    screenMain.systemSettingMain.systemSettingFocus();
-            }
-            onPositionChanged: (mouse) => {
-                if (!pressed)
-                    return;
-                Native.controller.onXChanged(Math.round(mouse.x - pressX));
-                Native.controller.onYChanged(Math.round(mouse.y - pressY));
-            }
-        }
-    }
-
-    PanelHost {
-        id: macroEditorHost
-        objectName: "macroEditorMainHost"
-        // Above the key assignment dialog, from which it can be opened.
-        z: 1
-        panel: Component {
-            MacroEditor {
-                id: macroEditorMain
-                objectName: "macroEditorMain"
-                visible: false
-                library: macroLibrary
-                keyNames: _KeyCodeString
-                macroEditorLang: sceneTexts.macroEditor
-                onClosed: {
-                    const dialog = screenMain.keyAssigmentMain;
-                    if (!(dialog?.visible ?? false))
-                        mask.visible = false;
-                    if (dialog)
-                        dialog.macroList.closeMenu();
-                }
-                onDeleteMacro: (macroName) => Session.macroDeleted(macroName)
-                onModifyMacroName: (oldName, newName) => Session.macroRenamed(oldName, newName)
-                onModifyMacroData: (macroName) => Session.macroChanged(macroName)
-                onRefused: (text) => screenMain.scene.refusalLine.show(text)
-                onAnnounced: (text) => screenMain.scene.announcementLine.show(text)
-            }
-        }
-    }
-
-    PanelHost {
-        id: gunControlHost
-        objectName: "gunControlMainHost"
-        panel: Component {
-            GunControl {
-                id: gunControlMain
-                objectName: "gunControlMain"
-                visible: false
-                gunControlLang: sceneTexts.gunControl
-                onClosed: mask.visible = false
-            }
-        }
-    }
-
-    PanelHost {
-        id: systemSettingHost
-        objectName: "systemSettingMainHost"
-        panel: Component {
-            SystemSetting {
-                id: systemSettingMain
-                objectName: "systemSettingMain"
-                visible: false
-                pointer: desktopPointer
-                systemSettingLang: sceneTexts.systemSetting
-                onClosed: mask.visible = false
-                onMainFocusRequested: screenMain.mainFocus()
-            }
-        }
-    }
-
-    PanelHost {
-        id: keyAssigmentHost
-        objectName: "keyAssigmentMainHost"
-        panel: Component {
-            KeyAssigment {
-                id: keyAssigmentMain
-                objectName: "keyAssigmentMain"
-                visible: false
-                keyAssigmentLang: sceneTexts.keyAssigment
-                entries: keyEntries
-                keyNames: _KeyCodeString
-                keys: keyMatrixMain.modKeys
-                factoryKeys: keyMatrixMain.modKeys_tmp
-                macroNames: macroLibrary.nameList
-                isGun: screenMain.scene.isGun
-                onClosed: {
-                    if (!(screenMain.macroEditorMain?.visible ?? false))
-                        mask.visible = false;
-                    mouseMain.selectKey = -1;
-                }
-                onEntryEdited: (index, entry) => keyMatrixMain.modKeys.set(index, entry)
-                onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
-                onMacroEditorRequested: d.open(d.panel(macroEditorHost))
-            }
-        }
-    }
-
-    PanelHost {
-        id: profileHost
-        objectName: "profileMainHost"
-        panel: Component {
-            Profile {
-                id: profileMain
-                objectName: "profileMain"
-                visible: false
-                profiles: profileList
-                profileLang: sceneTexts.profile
-                autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
-                onRefused: (text) => screenMain.scene.refusalLine.show(text)
-                onClosed: {
-                    mask.visible = false;
-                    upItem.profileBtn.closeMenu();
-                }
-                onAutoProfilesRequested: (slot) => {
-                    const panel = d.panel(autoProfileHost);
-                    panel.x = Math.floor((screenMain.width - panel.width) / 2);
-                    panel.y = Math.floor((screenMain.height - panel.height) / 2);
-                    panel.open(slot);
-                }
-                Component.onCompleted: profileMain.selectPosition(profileList.selectedPosition)
-            }
-        }
-    }
-
-    PanelHost {
-        id: autoProfileHost
-        objectName: "autoProfileMainHost"
-        panel: Component {
-            AutoProfilePanel {
-                id: autoProfileMain
-                objectName: "autoProfileMain"
-                visible: false
-                autoProfileLang: sceneTexts.autoProfile
-            }
-        }
-    }
-
-    PanelHost {
-        id: resetDialogHost
-        objectName: "resetDialogHost"
-        panel: Component {
-            ResetDialog {
-                id: resetDialog
-                objectName: "resetDialog"
-                visible: false
-                mainLang: screenMain.scene.mainLang
-                onCanceled: {
-                    resetDialog.visible = false;
-                    mask.visible = false;
-                }
-                onAccepted: screenMain.resetProfile()
-            }
-        }
+    ScreenPanels {
+        id: panels
+        screen: screenMain
+        scene: screenMain.scene
+        texts: sceneTexts
+        keyEntries: keyEntries
+        keyNames: _KeyCodeString
+        keyMatrix: keyMatrixMain
+        macroLibrary: macroLibrary
+        mouse: mouseMain
+        pointer: desktopPointer
+        profileList: profileList
+        titleBar: upItem
+        lightControl: lightControlMain
+        restoreDialog: mainMenu.restoreDialog
     }
 
     // ---- Title bar's menu ---------------------------------------------------------------------
@@ -648,8 +457,8 @@ Item {
         id: mainMenu
         url: screenMain.scene.url
         texts: sceneTexts
-        onDialogOpened: (dialog) => d.open(dialog)
-        onDialogClosed: mask.visible = false
+        onDialogOpened: (dialog) => panels.open(dialog)
+        onDialogClosed: panels.mask.visible = false
         onSaid: (line) => screenMain.scene.refusalLine.show(line)
     }
 }

@@ -75,7 +75,7 @@ Item {
     // is let go and built again: the session holds what the pages show.
     Binding { target: Session; property: "theme"; value: Theme }
 
-    // Each request the session leaves to the scene goes straight to the root function of its
+    // Each request the session leaves to the scene goes straight to the root's method of its
     // name (the screen takes the reloads); each connection goes with the root.
     Component.onCompleted: {
         Session.initRequested.connect(mainIten, initUI);
