@@ -369,6 +369,9 @@ void Session::setWindowShown(bool shown)
     if (shown == windowShown_)
         return;
     windowShown_ = shown;
+    // A recording ends when the window goes to the tray: its clock would tick on unseen.
+    if (!shown)
+        macros_.stopRecord();
     emit windowChanged();
 }
 

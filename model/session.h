@@ -210,7 +210,8 @@ public:
     Q_PROPERTY(int dpiStage READ dpiStage WRITE setDpiStage NOTIFY mouseStateChanged)
     Q_PROPERTY(int dpiStages READ dpiStages WRITE setDpiStages NOTIFY mouseStateChanged)
     Q_PROPERTY(int rateIndex READ rateIndex WRITE setRateIndex NOTIFY mouseStateChanged)
-    // The window is on the screen, not in the tray: what animates runs only then.
+    // The window is on the screen, not in the tray: what animates runs only then, and a macro
+    // recording ends as the window goes.
     Q_PROPERTY(bool windowShown READ windowShown WRITE setWindowShown NOTIFY windowChanged)
     // Closing the window ends the program (no tray to go to).
     Q_PROPERTY(bool closeQuits READ closeQuits WRITE setCloseQuits NOTIFY windowChanged)

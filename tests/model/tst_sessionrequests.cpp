@@ -128,6 +128,7 @@ private slots:
     void withoutAScene();
     void mouseState_data();
     void mouseState();
+    void hidingTheWindowEndsARecording();
 };
 
 void TestSessionRequests::init()
@@ -401,6 +402,19 @@ void TestSessionRequests::mouseState()
     QSignalSpy spy(&f.session, &Session::mouseStateChanged);
     change(f.session);
     QCOMPARE(!spy.isEmpty(), changed);
+}
+
+void TestSessionRequests::hidingTheWindowEndsARecording()
+{
+    // Its clock would tick on unseen in the tray; showing the window again starts none.
+    Fixture f;
+    MacroRecorder& recorder = *f.session.macros()->recorder();
+    f.session.macros()->toggleRecord(0);
+    QVERIFY(recorder.recording());
+    f.session.setWindowShown(false);
+    QVERIFY(!recorder.recording());
+    f.session.setWindowShown(true);
+    QVERIFY(!recorder.recording());
 }
 
 QTEST_GUILESS_MAIN(TestSessionRequests)

@@ -97,6 +97,8 @@ Item {
             screenMain.keyAssigmentMain.init();
         if (!Session.ready)
             Session.setUp(sceneTexts.profile[ProfileText.Standard]);
+        // A page built over a set-up session shows the stage the session holds.
+        dpiSettingMain.currentDPI = Session.dpi.stageInUse;
         scene.isPownOn = true;
     }
 
@@ -176,12 +178,6 @@ Item {
                 dialog.detectKeyboard(isDown, usbCode,
                                       dialog.isFireInput ? 0 : dialog.isComboInput ? 1 : -1);
         }
-        // A recording ends when the window goes to the tray: its clock would tick on unseen.
-        function onWindowShownChanged() {
-            const editor = screenMain.macroEditorMain;
-            if (!screenMain.scene.windowShown && editor)
-                editor.stopRecord();
-        }
     }
 
     // ---- What the pages show, kept for as long as the screen -------------------------------
@@ -242,6 +238,7 @@ Item {
     Mouse {
         id: mouseMain
         objectName: "mouseMain"
+        keyCount: Session.keyCount
         // The picture shows the mouse as it is: a right-to-left layout leaves it as it stands.
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
