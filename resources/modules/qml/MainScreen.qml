@@ -317,7 +317,12 @@ Item {
                 y: 72
                 visible: screenMain.scene.isGun
                 text: screenMain.scene.mainLang[MainText.GunEditor]
-                onClicked: panels.open(panels.gunControlHost).gunNumber_lv.currentIndex = gunSlots.selectGun1
+                // On the gun of the first slot, chosen before the page shows.
+                onClicked: {
+                    panels.build(panels.gunControlHost).gunNumber_lv.currentIndex =
+                            gunSlots.selectGun1;
+                    panels.open(panels.gunControlHost);
+                }
             }
         }
 
