@@ -397,13 +397,15 @@ void Session::logged(const QString& shown, bool queued) const
         qCDebug(lcSceneRequests).noquote() << shown << (queued ? "queued" : "direct");
 }
 
+bool Session::sceneTakes(const QMetaMethod& signal) const
+{
+    return (!buildScene_ || buildScene_(signal)) && isSignalConnected(signal);
+}
+
 bool Session::taken(const QMetaMethod& signal, const QString& shown, bool queued) const
 {
     logged(shown, queued);
-    // First: a scene once let go may still count as connected.
-    if (buildScene_)
-        buildScene_(signal);
-    if (isSignalConnected(signal))
+    if (sceneTakes(signal))
         return true;
     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
     return false;
@@ -420,9 +422,7 @@ void Session::post(const QMetaMethod& signal, const QString& shown, std::functio
             const auto run = [self, signal, shown, emitIt] {
                 if (!self)
                     return;
-                if (self->buildScene_)
-                    self->buildScene_(signal);
-                if (self && self->isSignalConnected(signal))
+                if (self->sceneTakes(signal))
                     emitIt();
                 else
                     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
@@ -647,9 +647,7 @@ void Session::restoreReload(const QString& text)
     // Nothing before the screen has been set up: its first initUI reads the files.
     if (!ready_)
         return;
-    if (buildScene_)
-        buildScene_(QMetaMethod::fromSignal(&Session::restoreReloadRequested));
-    if (!isSignalConnected(QMetaMethod::fromSignal(&Session::restoreReloadRequested))) {
+    if (!sceneTakes(QMetaMethod::fromSignal(&Session::restoreReloadRequested))) {
         qCWarning(lcSceneRequests).noquote() << text << "not taken: there is no scene";
         return;
     }

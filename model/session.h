@@ -272,8 +272,9 @@ public:
     using RequestQueue = std::function<void(std::function<void()>)>;
     void setRequestQueue(RequestQueue queue) { queue_ = std::move(queue); }
     // Called with each request's signal before it is made (the window lets the scene go while
-    // hidden): it may build the scene, hidden, for the requests that need one.
-    using SceneBuilder = std::function<void(const QMetaMethod& request)>;
+    // hidden): it may build the scene, hidden, for the requests that need one; false when there is
+    // no scene then. (A scene once let go may still count as connected to the signals it took.)
+    using SceneBuilder = std::function<bool(const QMetaMethod& request)>;
     void setSceneBuilder(SceneBuilder build) { buildScene_ = std::move(build); }
 
     // Direct. The profile in that slot becomes the one in use, as choosing it on the title bar's
@@ -332,6 +333,8 @@ signals:
 private:
     // Logs a request; false, with a warning, when no scene takes signal.
     bool taken(const QMetaMethod& signal, const QString& shown, bool queued) const;
+    // Builds the scene where the request needs one; true when a scene takes signal.
+    bool sceneTakes(const QMetaMethod& signal) const;
     void post(const QMetaMethod& signal, const QString& shown, std::function<void()> emitIt);
     void logged(const QString& shown, bool queued) const;
     // The stages the desktop's commands see follow the DPI area; the stored language.

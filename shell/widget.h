@@ -157,8 +157,9 @@ private:
     void showToolTip(const DeviceStatus& status);
     // Tells the scene whether the window is on the screen; its animations run only then.
     void setSceneShown(bool shown);
-    // Builds the scene for a request of the session that finds none, the window being hidden.
-    void buildSceneFor(const QMetaMethod& request);
+    // Builds the scene for a request of the session that finds none, the window being hidden;
+    // whether there is a scene then.
+    bool buildSceneFor(const QMetaMethod& request);
 
     QTimer pollTimer_;
     QTimer sceneRelease_;

@@ -276,15 +276,18 @@ void TestHiddenScene::aGoneSceneTakesNothing()
         });
     s.showRefusal(QStringLiteral("No"));
     s.commitEdits();
+    s.protectUI(5);
+    s.reloadLanguage(QStringLiteral("English"));
     s.saveAll();
     qInstallMessageHandler(before);
 
     QVERIFY(!dpi.dirty());
     QVERIFY(!w.sceneBuilt());
-    QVERIFY2(warnings.contains(QStringLiteral("showRefusal(No) not taken: there is no scene")),
-             qPrintable(warnings.join(u'\n')));
-    QVERIFY2(warnings.contains(QStringLiteral("commitEdits() not taken: there is no scene")),
-             qPrintable(warnings.join(u'\n')));
+    for (const char* request :
+         {"showRefusal(No)", "commitEdits()", "setProtectUI(5)", "reloadLanguage(English)"})
+        QVERIFY2(warnings.contains(QLatin1String(request) +
+                                   QStringLiteral(" not taken: there is no scene")),
+                 qPrintable(warnings.join(u'\n')));
     // Nothing reached a scene item that is gone.
     for (const QString& warning : std::as_const(warnings))
         QVERIFY2(!warning.contains(QLatin1String("qrc:")), qPrintable(warning));

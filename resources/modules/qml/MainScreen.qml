@@ -145,18 +145,18 @@ Item {
     // Sends what waits for the Save button: key matrix, DPI stages, lighting, in that order.
     function saveAll() { Session.saveAll(); }
 
-    Component.onCompleted: {
-        // What the session's sequences and requests ask of the screen; each connection goes with
-        // the screen.
-        Session.busyChanged.connect(screenMain, (busy) => screenMain.scene.controlUIEnable(!busy));
+    // What the session's sequences and requests ask of the screen.
+    Connections {
+        target: Session
+        function onBusyChanged(busy) { screenMain.scene.controlUIEnable(!busy); }
         // A text field being typed in gives up the focus, which takes its text; other focus (a
         // list walked with the keys) stays where it is.
-        Session.typedFieldCommitRequested.connect(screenMain, () => {
+        function onTypedFieldCommitRequested() {
             if (screenMain.Window.activeFocusItem instanceof TextInput)
                 screenMain.scene.forceActiveFocus();
-        });
-        Session.restoreReloadRequested.connect(screenMain, initPages);
-        Session.languageReloadRequested.connect(screenMain, reloadTexts);
+        }
+        function onRestoreReloadRequested() { screenMain.initPages(); }
+        function onLanguageReloadRequested() { screenMain.reloadTexts(); }
     }
 
     Connections {

@@ -75,18 +75,21 @@ Item {
     // is let go and built again: the session holds what the pages show.
     Binding { target: Session; property: "theme"; value: Theme }
 
-    // Each request the session leaves to the scene goes straight to the root's method of its
-    // name (the screen takes the reloads); each connection goes with the root.
-    Component.onCompleted: {
-        Session.initRequested.connect(mainIten, initUI);
-        Session.runRequested.connect(mainIten, run);
-        Session.protectRequested.connect(mainIten, setProtectUI);
-        Session.keyCaptured.connect(mainIten, detectKeyboard);
-        Session.mouseButtonCaptured.connect(mainIten, detectMouse);
+    // Each request the session leaves to the scene, as the root function of its name. (A
+    // Connections, not a connect() from script: its connections go with the scene.)
+    Connections {
+        target: Session
+        function onInitRequested() { mainIten.initUI(); }
+        function onRunRequested() { mainIten.run(); }
+        function onProtectRequested(busyTime) { mainIten.setProtectUI(busyTime); }
+        function onKeyCaptured(isDown, usbCode) { mainIten.detectKeyboard(isDown, usbCode); }
+        function onMouseButtonCaptured(isDown, buttonCode, x, y) {
+            mainIten.detectMouse(isDown, buttonCode, x, y);
+        }
         // Taking the focus from whatever holds it commits a field being edited, before the window
         // hides or quits, as the scene's buttons take the focus on a press.
-        Session.editsCommitRequested.connect(mainIten, forceActiveFocus);
-        Session.refusalShown.connect(notice, notice.show);
+        function onEditsCommitRequested() { mainIten.forceActiveFocus(); }
+        function onRefusalShown(text) { notice.show(text); }
     }
 
     // ---- Functions the native side's requests reach -----------------------------------------
