@@ -75,7 +75,7 @@ Item {
     // is let go and built again: the session holds what the pages show.
     Binding { target: Session; property: "theme"; value: Theme }
 
-    // Each request the session leaves to the scene, as the root function of its name. (A
+    // Each request the session leaves to the scene goes to the root's call of its name. (A
     // Connections, not a connect() from script: its connections go with the scene.)
     Connections {
         target: Session
