@@ -1,9 +1,10 @@
 #include "model/session.h"
 
 #include "buttons/macroediting.h"
-#include "model/mousemodel.h"
-
 #include "device/hid_thread.h"
+#include "model/mousemodel.h"
+#include "model/profileblocks.h"
+#include "store/inifiles.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -44,6 +45,7 @@ Session::Session(Seams seams, QObject* parent, MouseModel* model)
     connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::mouseStateChanged);
     connect(this, &Session::profileNoChanged, this, &Session::mouseStateChanged);
     connect(this, &Session::readyChanged, this, &Session::mouseStateChanged);
+    setUpRequests();
 }
 
 void Session::setProfileNo(int slot)
@@ -622,6 +624,9 @@ void Session::setWindowShown(bool shown)
     if (shown == windowShown_)
         return;
     windowShown_ = shown;
+    // A recording ends when the window goes to the tray: its clock would tick on unseen.
+    if (!shown)
+        macros_.stopRecord();
     emit windowChanged();
 }
 
@@ -641,14 +646,21 @@ void Session::setTheme(QObject* theme)
     emit themeChanged();
 }
 
-bool Session::taken(const QMetaMethod& signal, const QString& shown, bool queued) const
+void Session::logged(const QString& shown, bool queued) const
 {
     if (lcSceneRequests().isDebugEnabled())
         qCDebug(lcSceneRequests).noquote() << shown << (queued ? "queued" : "direct");
-    // First: a scene once let go may still count as connected.
-    if (buildScene_)
-        buildScene_(signal);
-    if (isSignalConnected(signal))
+}
+
+bool Session::sceneTakes(const QMetaMethod& signal) const
+{
+    return (!buildScene_ || buildScene_(signal)) && isSignalConnected(signal);
+}
+
+bool Session::taken(const QMetaMethod& signal, const QString& shown, bool queued) const
+{
+    logged(shown, queued);
+    if (sceneTakes(signal))
         return true;
     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
     return false;
@@ -656,8 +668,7 @@ bool Session::taken(const QMetaMethod& signal, const QString& shown, bool queued
 
 void Session::post(const QMetaMethod& signal, const QString& shown, std::function<void()> emitIt)
 {
-    if (lcSceneRequests().isDebugEnabled())
-        qCDebug(lcSceneRequests).noquote() << shown << "queued";
+    logged(shown, true);
     // From the event loop, and only between device commands: the scene's work may send one.
     QPointer<Session> self(this);
     QMetaObject::invokeMethod(
@@ -666,9 +677,7 @@ void Session::post(const QMetaMethod& signal, const QString& shown, std::functio
             const auto run = [self, signal, shown, emitIt] {
                 if (!self)
                     return;
-                if (self->buildScene_)
-                    self->buildScene_(signal);
-                if (self && self->isSignalConnected(signal))
+                if (self->sceneTakes(signal))
                     emitIt();
                 else
                     qCWarning(lcSceneRequests).noquote() << shown << "not taken: there is no scene";
@@ -683,49 +692,237 @@ void Session::post(const QMetaMethod& signal, const QString& shown, std::functio
         Qt::QueuedConnection);
 }
 
+void Session::setUpRequests()
+{
+    const auto follow = [this] {
+        setDpiStage(dpi_.stageInUse() + 1);
+        setDpiStages(dpi_.stageCount());
+    };
+    connect(&dpi_, &DpiArea::stageInUseChanged, this, follow);
+    connect(&dpi_, &DpiArea::shownChanged, this, follow);
+    follow();
+    if (model_)
+        flags_.language =
+            IniFiles::text(model_->store().getGlobalData(QStringLiteral("common/language")));
+}
+
+namespace {
+
+// A stored flag: "true" / "false" or "1" / "0", in any case; anything else keeps fallback.
+bool storedFlag(const QVariant& value, bool fallback)
+{
+    if (!value.isValid() || value.isNull())
+        return fallback;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+QString storedText(const QVariant& value, const QString& fallback)
+{
+    return !value.isValid() || value.isNull() ? fallback : IniFiles::text(value);
+}
+
+} // namespace
+
+void Session::readFlags()
+{
+    if (!model_)
+        return;
+    const auto global = [this](const char* key) {
+        return model_->store().getGlobalData(QLatin1String(key));
+    };
+    Flags flags = flags_;
+    flags.isColorful = storedFlag(global("mouse/isColorful"), flags.isColorful);
+    flags.icType = storedText(global("mouse/icType"), flags.icType);
+    flags.isGun = storedFlag(global("mouse/isGun"), flags.isGun);
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d{1,9})"));
+    const QRegularExpressionMatch keyCount = leading.match(global("mouse/keyCount").toString());
+    if (keyCount.hasMatch())
+        flags.keyCount = std::clamp(keyCount.captured(1).toInt(), 0, 8);
+    flags.language = storedText(global("common/language"), flags.language);
+    flags.url = storedText(global("common/url"), flags.url);
+    if (flags == flags_)
+        return;
+    flags_ = flags;
+    emit flagsChanged();
+}
+
+void Session::setUp(const QString& standardName)
+{
+    Hid_Thread* link = model_ ? model_->deviceLink() : nullptr;
+    if (link && flags_.icType == QLatin1String("560") &&
+        ProfileBlocks::mouseReadCurrentProfile(*link) != 1)
+        link->hid560_02H_SetCurrentProfile(1);
+    loadReportRate();
+    init(standardName,
+         model_ ? model_->store().getGlobalData(QStringLiteral("mouse/profileNo")) : QVariant());
+    if (model_)
+        model_->store().setCurrentProfile(profileNo_);
+    macros_.init();
+    guns_.load(false);
+    keys_.load(false);
+    dpi_.load(false);
+    lighting_.load(false);
+    pointer_.load(false);
+    setReady(true);
+    readStageInUse();
+}
+
+void Session::readStageInUse()
+{
+    if (model_)
+        dpi_.setStageInUse(model_->dpi().mouseGetCurrentDPI() - 1);
+}
+
+namespace {
+
+QString macroKey(const QVariant& slot)
+{
+    return QStringLiteral("mouseMacroKey/") + QString::number(slot.toInt());
+}
+
+} // namespace
+
+QList<int> Session::buttonsWithMacro(const QString& name)
+{
+    QList<int> found;
+    if (!model_)
+        return found;
+    const KeyEntryModel& keys = *keys_.entries();
+    for (int i = 0; i < keys.count(); ++i) {
+        const QVariantMap key = keys.get(i);
+        if (key.value(QStringLiteral("keyCode0")).toInt() != 0x04)
+            continue;
+        const QVariant stored =
+            model_->store().getData(macroKey(key.value(QStringLiteral("keyCode2"))), false);
+        // As the name list reads it: a name with a comma may come back as a list.
+        if (stored.isValid() && IniFiles::text(stored, u",") == name)
+            found << i;
+    }
+    return found;
+}
+
+void Session::macroDeleted(const QString& name)
+{
+    KeyEntryModel& keys = *keys_.entries();
+    for (const int i : buttonsWithMacro(name)) {
+        QVariantMap factory = keys_.factoryEntries()->get(i);
+        QVariantMap entry;
+        for (const char* role : {"keyCode0", "keyCode1", "keyCode2", "keyCode3", "keyText"})
+            entry.insert(QLatin1String(role), factory.value(QLatin1String(role)));
+        keys.set(i, entry);
+        keys.saveData();
+    }
+    if (model_)
+        model_->macroFiles().deleteMacroUpdateProfile(name);
+}
+
+void Session::macroRenamed(const QString& oldName, const QString& newName)
+{
+    KeyEntryModel& keys = *keys_.entries();
+    for (const int i : buttonsWithMacro(oldName)) {
+        model_->store().setData(macroKey(keys.get(i).value(QStringLiteral("keyCode2"))), newName);
+        keys.setProperty(i, QStringLiteral("keyText"), newName);
+    }
+    if (model_)
+        model_->macroFiles().modifyMacroNameUpdateProfile(oldName, newName);
+}
+
+void Session::macroChanged(const QString& name)
+{
+    for (const int i : buttonsWithMacro(name))
+        macros_.sendMacro(i, name);
+}
+
 bool Session::switchProfile(int slot, Sent sent)
 {
     const PendingRequest pending = awaitSequence(std::move(sent));
-    if (!taken(QMetaMethod::fromSignal(&Session::profileSwitchRequested),
-               shown("switchProfile", slot), false))
+    logged(shown("switchProfile", slot), false);
+    if (!ready_ || slot == profileNo_)
         return false;
-    if (!ready_ || slot == profileNo_ || positionOf(slot) < 0)
-        return false;
-    emit profileSwitchRequested(slot);
-    return profileNo_ == slot;
+    const int position = positionOf(slot);
+    return position >= 0 && changeProfile(position) && profileNo_ == slot;
 }
 
 void Session::chooseDpiStage(int stage, Sent sent)
 {
     const PendingRequest pending = awaitSequence(std::move(sent));
-    if (taken(QMetaMethod::fromSignal(&Session::dpiStageRequested), shown("setDpiStage", stage),
-              false))
-        emit dpiStageRequested(stage);
+    logged(shown("setDpiStage", stage), false);
+    useDpiStage(stage);
 }
 
 void Session::chooseReportRate(int index, Sent sent)
 {
     const PendingRequest pending = awaitSequence(std::move(sent));
-    if (taken(QMetaMethod::fromSignal(&Session::reportRateRequested), shown("setReportRate", index),
-              false))
-        emit reportRateRequested(index);
+    logged(shown("setReportRate", index), false);
+    storeReportRate(index);
+}
+
+void Session::showCurrentDpi(int stage)
+{
+    logged(shown("setCurrentDPI", stage), false);
+    if (stage != 0)
+        dpi_.setStageInUse(stage - 1);
 }
 
 void Session::reloadAfterRestore()
 {
-    post(QMetaMethod::fromSignal(&Session::restoreReloadRequested), shown("reloadAfterRestore"),
-         [this] { emit restoreReloadRequested(); });
+    const QString text = shown("reloadAfterRestore");
+    logged(text, true);
+    QPointer<Session> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, text] {
+            if (!self)
+                return;
+            const auto run = [self, text] {
+                if (self)
+                    self->restoreReload(text);
+            };
+            if (self->queue_)
+                self->queue_(run);
+            else
+                run();
+        },
+        Qt::QueuedConnection);
 }
 
 void Session::reloadAfterRestoreNow()
 {
-    if (taken(QMetaMethod::fromSignal(&Session::restoreReloadRequested),
-              shown("reloadAfterRestore"), false))
-        emit restoreReloadRequested();
+    const QString text = shown("reloadAfterRestore");
+    logged(text, false);
+    restoreReload(text);
+}
+
+void Session::restoreReload(const QString& text)
+{
+    // Nothing before the screen has been set up: its first initUI reads the files.
+    if (!ready_)
+        return;
+    if (!sceneTakes(QMetaMethod::fromSignal(&Session::restoreReloadRequested))) {
+        qCWarning(lcSceneRequests).noquote() << text << "not taken: there is no scene";
+        return;
+    }
+    emit busyChanged(true);
+    setReady(false);
+    // The scene reads its flags, texts and every area again, as at initUI, and is ready again.
+    emit restoreReloadRequested();
+    sendCurrentProfile();
+    emit busyChanged(false);
 }
 
 void Session::reloadLanguage(const QString& code)
 {
+    if (code != flags_.language) {
+        flags_.language = code;
+        emit flagsChanged();
+    }
     if (taken(QMetaMethod::fromSignal(&Session::languageReloadRequested),
               shown("reloadLanguage", code), false))
         emit languageReloadRequested(code);
@@ -748,13 +945,6 @@ void Session::protectUI(int busyTime)
     if (taken(QMetaMethod::fromSignal(&Session::protectRequested), shown("setProtectUI", busyTime),
               false))
         emit protectRequested(busyTime);
-}
-
-void Session::showCurrentDpi(int stage)
-{
-    if (taken(QMetaMethod::fromSignal(&Session::currentDpiShown), shown("setCurrentDPI", stage),
-              false))
-        emit currentDpiShown(stage);
 }
 
 void Session::initUI()

@@ -214,30 +214,46 @@ signals:
     void activeReplaced();
 
 public:
-    // ---- Requests: the native side asks, the scene answers ----------------------------------
+    // ---- Requests: the native side asks, the session answers ------------------------------
     // The shell, the session-bus service, the automatic profiles and the tray ask for what the
-    // screen does through these methods; the scene takes each signal below (main.qml, calling its
-    // root function of the name in the comment). Nothing native calls the scene by name or reads
-    // its properties: what it shows of the mouse comes back through the properties here.
+    // screen does through these methods. What the session holds it does itself, scene or not: the
+    // profile switch, the DPI stage, the report rate, the stage the mouse's button chose and the
+    // sequence of the reload after a restore. What only the scene has (its texts and flags read at
+    // initUI, the captured keys for the recorders, a field being typed, the refusal line, the busy
+    // indicator) it takes from the signals and properties below. Nothing native calls the scene by
+    // name or reads its properties.
     //
     // Queued requests run from the event loop once no device command is under way (the request
     // queue below), as the scene's work may send one; they may be made from any thread. Direct
     // ones run before the method returns, on the GUI thread. Each request is logged as debug in
-    // mouse.scene ("setCurrentDPI(2) direct"), and as a warning when no scene takes it.
+    // mouse.scene ("setCurrentDPI(2) direct"), and as a warning when it needs a scene and none
+    // takes it.
 
     // The screen has been set up for the mouse (initUI has run).
     Q_PROPERTY(bool ready READ ready WRITE setReady NOTIFY readyChanged)
     // The DPI stage in use, 1-based (0 for none), the stages in use and the index of the report
-    // rate in the report-rate list (−1 for none): as the screen shows them.
+    // rate in the report-rate list (−1 for none): as the screen shows them. The stages follow
+    // Session.dpi.
     Q_PROPERTY(int dpiStage READ dpiStage WRITE setDpiStage NOTIFY mouseStateChanged)
     Q_PROPERTY(int dpiStages READ dpiStages WRITE setDpiStages NOTIFY mouseStateChanged)
     Q_PROPERTY(int rateIndex READ rateIndex WRITE setRateIndex NOTIFY mouseStateChanged)
-    // The window is on the screen, not in the tray: what animates runs only then.
+    // The window is on the screen, not in the tray: what animates runs only then, and a macro
+    // recording ends as the window goes.
     Q_PROPERTY(bool windowShown READ windowShown WRITE setWindowShown NOTIFY windowChanged)
     // Closing the window ends the program (no tray to go to).
     Q_PROPERTY(bool closeQuits READ closeQuits WRITE setCloseQuits NOTIFY windowChanged)
     // The scene's palette and fonts, for what the window draws natively (the device notice).
     Q_PROPERTY(QObject* theme READ theme WRITE setTheme NOTIFY themeChanged)
+    // The screen's flags, read from the global file at each set-up (readFlags): the model's
+    // features, its button count (0 … 8) and the help address. A flag the file lacks, or holds in
+    // a form not understood, keeps the value it had. The language is the stored one until a
+    // switch (reloadLanguage) names another.
+    Q_PROPERTY(bool isGun READ isGun NOTIFY flagsChanged)
+    Q_PROPERTY(bool isColorful READ isColorful NOTIFY flagsChanged)
+    Q_PROPERTY(QString icType READ icType NOTIFY flagsChanged)
+    Q_PROPERTY(int keyCount READ keyCount NOTIFY flagsChanged)
+    Q_PROPERTY(QString url READ url NOTIFY flagsChanged)
+    Q_PROPERTY(QString language READ language NOTIFY flagsChanged)
 
     bool ready() const { return ready_; }
     void setReady(bool ready);
@@ -253,26 +269,54 @@ public:
     void setCloseQuits(bool quits);
     QObject* theme() const { return theme_; }
     void setTheme(QObject* theme);
+    bool isGun() const { return flags_.isGun; }
+    bool isColorful() const { return flags_.isColorful; }
+    QString icType() const { return flags_.icType; }
+    int keyCount() const { return flags_.keyCount; }
+    QString url() const { return flags_.url; }
+    QString language() const { return flags_.language; }
+
+    // The screen's part of initUI, in three steps. readFlags: the flags, from the global file.
+    // setUp, once the scene has read its texts: a 560 mouse made to use its on-board profile 1
+    // (the program's profiles are realised by re-sending settings), the profile list with the
+    // standard entry's name, the profile in use, every area read from it without sending, and the
+    // stage the mouse uses; the screen is then ready. readStageInUse: only the stage the mouse
+    // uses, for a screen set up already (the mouse connected again).
+    Q_INVOKABLE void readFlags();
+    Q_INVOKABLE void setUp(const QString& standardName);
+    Q_INVOKABLE void readStageInUse();
+
+    // The macro editor deleted, renamed or changed a macro: the buttons of the profile in use
+    // assigned to it follow. Deleted: each such button takes its factory entry back (stored);
+    // renamed: each keeps the macro under its new name; changed: the macro is sent again to each
+    // such button's slot. The profiles' files then follow a delete or a rename.
+    Q_INVOKABLE void macroDeleted(const QString& name);
+    Q_INVOKABLE void macroRenamed(const QString& oldName, const QString& newName);
+    Q_INVOKABLE void macroChanged(const QString& name);
 
     // Runs f once no device command is under way (Hid_Thread::afterTransfer); without one, queued
     // requests run straight from the event loop.
     using RequestQueue = std::function<void(std::function<void()>)>;
     void setRequestQueue(RequestQueue queue) { queue_ = std::move(queue); }
     // Called with each request's signal before it is made (the window lets the scene go while
-    // hidden): it may build the scene, hidden, for the requests that need one.
-    using SceneBuilder = std::function<void(const QMetaMethod& request)>;
+    // hidden): it may build the scene, hidden, for the requests that need one; false when there is
+    // no scene then. (A scene once let go may still count as connected to the signals it took.)
+    using SceneBuilder = std::function<bool(const QMetaMethod& request)>;
     void setSceneBuilder(SceneBuilder build) { buildScene_ = std::move(build); }
 
-    // Direct. Runs what choosing that slot on the profile list runs (switchProfile); true when it
-    // switched. Taken only while the screen is ready, for a slot the list has that is not the
-    // one in use. sent, here and below, learns what became of the sequence the request ran.
+    // Direct. The profile in that slot becomes the one in use, as choosing it on the title bar's
+    // list does (changeProfile); true when it switched. Taken only while the screen is ready, for
+    // a slot the list has that is not the one in use. sent, here and below, learns what became of
+    // the sequence the request ran.
     bool switchProfile(int slot, Sent sent = {});
-    // Direct. Makes stage 1 … 8 the one the mouse uses, as the screen does (setDpiStage).
+    // Direct. Makes stage 1 … 8 the one the mouse uses; stored nowhere.
     void chooseDpiStage(int stage, Sent sent = {});
-    // Direct. Runs what choosing that entry of the report-rate list runs (setReportRate).
+    // Direct. Runs what choosing that entry of the report-rate list runs: shown, stored, sent.
     void chooseReportRate(int index, Sent sent = {});
-    // After a restore replaced the files: every page reads them again and the profile in use is
-    // sent (reloadAfterRestore). Queued, or direct for a caller already between device commands.
+    // After a restore replaced the files: the scene reads its flags and texts again, every area
+    // reads the files again and the profile in use is sent, as a switch sends it. Nothing before
+    // the screen has been set up (its first initUI reads the files). Queued, or direct for a
+    // caller already between device commands.
     void reloadAfterRestore();
     void reloadAfterRestoreNow();
     // Direct. The language was switched: every text of the screen follows (reloadLanguage).
@@ -284,9 +328,9 @@ public:
     void showRefusal(const QString& text);
     // Direct. Blocks input for that many milliseconds, showing that it is busy (setProtectUI).
     void protectUI(int busyTime);
-    // Direct. The mouse's own DPI button moved to that stage, 1 … 8: the screen shows it
-    // (setCurrentDPI).
-    void showCurrentDpi(int stage);
+    // Direct. The mouse's own DPI button moved to that stage, 1 … 8: Session.dpi shows it; 0
+    // changes nothing.
+    Q_INVOKABLE void showCurrentDpi(int stage);
     // Queued. The mouse is connected: the screen sets itself up for it (initUI); run.
     void initUI();
     void run();
@@ -301,16 +345,14 @@ signals:
     void mouseStateChanged();
     void windowChanged();
     void themeChanged();
+    void flagsChanged();
 
-    void profileSwitchRequested(int slot);
-    void dpiStageRequested(int stage);
-    void reportRateRequested(int index);
+    // The scene reads its flags and texts again (initPages), within the reload after a restore.
     void restoreReloadRequested();
     void languageReloadRequested(const QString& code);
     void editsCommitRequested();
     void refusalShown(const QString& text);
     void protectRequested(int busyTime);
-    void currentDpiShown(int stage);
     void initRequested();
     void runRequested();
     void keyCaptured(bool isDown, int usbCode);
@@ -319,7 +361,15 @@ signals:
 private:
     // Logs a request; false, with a warning, when no scene takes signal.
     bool taken(const QMetaMethod& signal, const QString& shown, bool queued) const;
+    // Builds the scene where the request needs one; true when a scene takes signal.
+    bool sceneTakes(const QMetaMethod& signal) const;
     void post(const QMetaMethod& signal, const QString& shown, std::function<void()> emitIt);
+    void logged(const QString& shown, bool queued) const;
+    // The stages the desktop's commands see follow the DPI area; the stored language.
+    void setUpRequests();
+    void restoreReload(const QString& shown);
+    // The buttons assigned to the macro of that name, by position.
+    QList<int> buttonsWithMacro(const QString& name);
 
     RequestQueue queue_;
     SceneBuilder buildScene_;
@@ -330,6 +380,15 @@ private:
     bool windowShown_ = true;
     bool closeQuits_ = false;
     QPointer<QObject> theme_;
+    struct Flags {
+        bool isGun = true;
+        bool isColorful = false;
+        QString icType = QStringLiteral("553-24");
+        int keyCount = 8;
+        QString url = QStringLiteral("https://www.example.com/");
+        QString language;
+        bool operator==(const Flags&) const = default;
+    } flags_;
     // ---- end of the requests ----------------------------------------------------------------
 
 private:

@@ -120,7 +120,7 @@ Widget::Widget(const Options& options, QWidget* parent)
     sceneRelease_.setSingleShot(true);
     connect(&sceneRelease_, &QTimer::timeout, this, &Widget::releaseScene);
     view()->session().setSceneBuilder(
-        [this](const QMetaMethod& request) { buildSceneFor(request); });
+        [this](const QMetaMethod& request) { return buildSceneFor(request); });
 
     pollTimer_.setInterval(kPollIntervalMs);
     pollTimer_.setSingleShot(true);
@@ -294,23 +294,21 @@ void Widget::releaseScene()
     malloc_trim(0);
 }
 
-void Widget::buildSceneFor(const QMetaMethod& request)
+bool Widget::buildSceneFor(const QMetaMethod& request)
 {
-    // What runs in the scene still: the switches, the choices of a stage or a rate, the reload
-    // after a restore and the set-up at a connection. Everything else waits for the window:
-    // the scene built then reads what it shows from the session and the model.
+    // What runs in the scene still: the reload after a restore and the set-up at a connection
+    // (both read the scene's flags and texts). Everything else waits for the window: the scene
+    // built then reads what it shows from the session and the model.
     static const QList<QMetaMethod> needed = {
-        QMetaMethod::fromSignal(&Session::profileSwitchRequested),
-        QMetaMethod::fromSignal(&Session::dpiStageRequested),
-        QMetaMethod::fromSignal(&Session::reportRateRequested),
         QMetaMethod::fromSignal(&Session::restoreReloadRequested),
         QMetaMethod::fromSignal(&Session::initRequested),
     };
     if (view()->hasScene() || !needed.contains(request))
-        return;
+        return view()->hasScene();
     view()->buildScene();
     if (!isVisible())
         sceneRelease_.start();
+    return view()->hasScene();
 }
 
 void Widget::deviceChangeMessage()

@@ -64,7 +64,7 @@ public:
         std::optional<QProcessEnvironment> localeEnvironment;
         // Automatic profiles: which application has the focus (borrowed; null: never known), what
         // the session lets the program see, the settle timer (null: a QTimer) and the switch
-        // (null: the scene's root function switchProfile).
+        // (null: the session's switchProfile).
         FocusSource* focusSource = nullptr;
         FocusNote focusNote = FocusNote::AllWindows;
         SettleTimer* settleTimer = nullptr;
@@ -157,8 +157,9 @@ private:
     void showToolTip(const DeviceStatus& status);
     // Tells the scene whether the window is on the screen; its animations run only then.
     void setSceneShown(bool shown);
-    // Builds the scene for a request of the session that finds none, the window being hidden.
-    void buildSceneFor(const QMetaMethod& request);
+    // Builds the scene for a request of the session that finds none, the window being hidden;
+    // whether there is a scene then.
+    bool buildSceneFor(const QMetaMethod& request);
 
     QTimer pollTimer_;
     QTimer sceneRelease_;

@@ -1,7 +1,7 @@
-// The native side's requests to the scene, without a scene: what the session answers by itself,
-// which signal each request gives the scene with which arguments, that queued requests wait for
-// the device command under way and keep their order, and what the desktop's commands are told
-// changed.
+// The native side's requests, without a scene: what the session does by itself (the switch, the
+// DPI stage, the report rate, the reload after a restore), which signal each other request gives
+// the scene with which arguments, that queued requests wait for the device command under way and
+// keep their order, and what the desktop's commands are told changed.
 #include "model/session.h"
 
 #include <QLoggingCategory>
@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <deque>
+#include <optional>
 
 namespace {
 
@@ -20,26 +21,19 @@ void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
                     QStringLiteral(": ") + text;
 }
 
-// A scene stand-in: every request signal it receives, as one line ("switch 1"). When it takes
-// a switch, it makes the slot the one in use, as the screen's switch does.
+// A scene stand-in: every request signal it receives, and what the session's sequences ask of it,
+// as one line ("reload"). When it takes the reload after a restore, it reads everything again and
+// is ready, as the screen's initPages is.
 struct Scene : QObject {
     QStringList got;
-    bool switches = true;
 
     explicit Scene(Session& s)
     {
-        connect(&s, &Session::profileSwitchRequested, this, [this, &s](int slot) {
-            got << QStringLiteral("switch %1").arg(slot);
-            if (switches)
-                s.setProfileNo(slot);
-        });
         const auto line = [this](const QString& text) { got << text; };
-        connect(&s, &Session::dpiStageRequested, this,
-                [line](int n) { line(QStringLiteral("dpiStage %1").arg(n)); });
-        connect(&s, &Session::reportRateRequested, this,
-                [line](int n) { line(QStringLiteral("rate %1").arg(n)); });
-        connect(&s, &Session::restoreReloadRequested, this,
-                [line] { line(QStringLiteral("reload")); });
+        connect(&s, &Session::restoreReloadRequested, this, [line, &s] {
+            line(QStringLiteral("reload"));
+            s.setReady(true);
+        });
         connect(&s, &Session::languageReloadRequested, this,
                 [line](const QString& code) { line(QStringLiteral("language ") + code); });
         connect(&s, &Session::editsCommitRequested, this,
@@ -48,8 +42,6 @@ struct Scene : QObject {
                 [line](const QString& text) { line(QStringLiteral("refusal ") + text); });
         connect(&s, &Session::protectRequested, this,
                 [line](int ms) { line(QStringLiteral("protect %1").arg(ms)); });
-        connect(&s, &Session::currentDpiShown, this,
-                [line](int n) { line(QStringLiteral("currentDpi %1").arg(n)); });
         connect(&s, &Session::initRequested, this, [line] { line(QStringLiteral("initUI")); });
         connect(&s, &Session::runRequested, this, [line] { line(QStringLiteral("run")); });
         connect(&s, &Session::keyCaptured, this, [line](bool down, int code) {
@@ -58,6 +50,10 @@ struct Scene : QObject {
         connect(&s, &Session::mouseButtonCaptured, this, [line](bool down, int code, int x, int y) {
             line(QStringLiteral("button %1 %2 %3,%4").arg(down).arg(code).arg(x).arg(y));
         });
+        connect(&s, &Session::typedFieldCommitRequested, this,
+                [line] { line(QStringLiteral("commit typed")); });
+        connect(&s, &Session::busyChanged, this,
+                [line](bool busy) { line(QStringLiteral("busy %1").arg(busy)); });
     }
 };
 
@@ -101,6 +97,7 @@ struct Fixture {
 };
 
 using Request = std::function<void(Session&)>;
+using Check = std::function<bool(Session&)>;
 
 QStringList lines(std::initializer_list<const char*> items)
 {
@@ -113,6 +110,7 @@ QStringList lines(std::initializer_list<const char*> items)
 } // namespace
 
 Q_DECLARE_METATYPE(Request)
+Q_DECLARE_METATYPE(Check)
 
 class TestSessionRequests : public QObject {
     Q_OBJECT
@@ -120,12 +118,17 @@ private slots:
     void init();
     void switchProfile_data();
     void switchProfile();
+    void nativeRequests_data();
+    void nativeRequests();
+    void reloadAfterRestore_data();
+    void reloadAfterRestore();
     void requests_data();
     void requests();
     void queuedWaitForTheLinkInOrder();
     void withoutAScene();
     void mouseState_data();
     void mouseState();
+    void hidingTheWindowEndsARecording();
 };
 
 void TestSessionRequests::init()
@@ -138,38 +141,126 @@ void TestSessionRequests::init()
 void TestSessionRequests::switchProfile_data()
 {
     QTest::addColumn<bool>("ready");
-    QTest::addColumn<bool>("sceneSwitches");
     QTest::addColumn<int>("slot");
     QTest::addColumn<bool>("switched");
     QTest::addColumn<QStringList>("got");
 
     const QStringList none;
-    QTest::newRow("listed, not in use") << true << true << 1 << true << lines({"switch 1"});
-    QTest::newRow("slot past a gap") << true << true << 3 << true << lines({"switch 3"});
-    QTest::newRow("the one in use") << true << true << 0 << false << none;
-    QTest::newRow("free slot") << true << true << 2 << false << none;
-    QTest::newRow("beyond the list") << true << true << 9 << false << none;
-    QTest::newRow("negative") << true << true << -1 << false << none;
-    QTest::newRow("screen not set up") << false << true << 1 << false << none;
-    // Asked, but the screen did not make it the one in use: not reported as done.
-    QTest::newRow("scene did not switch") << true << false << 1 << false << lines({"switch 1"});
+    const QStringList sequence = lines({"commit typed", "busy 1", "busy 0"});
+    QTest::newRow("listed, not in use") << true << 1 << true << sequence;
+    QTest::newRow("slot past a gap") << true << 3 << true << sequence;
+    QTest::newRow("the one in use") << true << 0 << false << none;
+    QTest::newRow("free slot") << true << 2 << false << none;
+    QTest::newRow("beyond the list") << true << 9 << false << none;
+    QTest::newRow("negative") << true << -1 << false << none;
+    QTest::newRow("screen not set up") << false << 1 << false << none;
 }
 
 void TestSessionRequests::switchProfile()
 {
+    // The session switches by itself, as the title bar's list does; the scene is only asked to
+    // commit a field being typed and to block input meanwhile.
     QFETCH(bool, ready);
-    QFETCH(bool, sceneSwitches);
     QFETCH(int, slot);
     QFETCH(bool, switched);
     QFETCH(QStringList, got);
 
     Fixture f;
     Scene scene(f.session);
-    scene.switches = sceneSwitches;
     f.session.setReady(ready);
     QCOMPARE(f.session.switchProfile(slot), switched);
     QCOMPARE(scene.got, got);
     QCOMPARE(f.session.profileNo(), switched ? slot : 0);
+    QCOMPARE(f.session.activePosition(), f.session.positionOf(f.session.profileNo()));
+    QVERIFY(messages.contains(QStringLiteral("mouse.scene: switchProfile(%1) direct").arg(slot)));
+}
+
+void TestSessionRequests::nativeRequests_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<Check>("check");
+
+    QTest::newRow("dpi stage") << Request([](Session& s) { s.chooseDpiStage(3); })
+                               << QStringLiteral("setDpiStage(3) direct") << Check([](Session& s) {
+                                      return s.dpi()->stageInUse() == 2 && s.dpiStage() == 3;
+                                  });
+    QTest::newRow("report rate") << Request([](Session& s) { s.chooseReportRate(2); })
+                                 << QStringLiteral("setReportRate(2) direct")
+                                 << Check([](Session& s) { return s.rateIndex() == 2; });
+    QTest::newRow("dpi button") << Request([](Session& s) { s.showCurrentDpi(4); })
+                                << QStringLiteral("setCurrentDPI(4) direct")
+                                << Check([](Session& s) {
+                                       return s.dpi()->stageInUse() == 3 && s.dpiStage() == 4;
+                                   });
+    // A stage of 0 names none: the stage shown stays.
+    QTest::newRow("dpi button, no stage")
+        << Request([](Session& s) { s.showCurrentDpi(0); })
+        << QStringLiteral("setCurrentDPI(0) direct")
+        << Check([](Session& s) { return s.dpi()->stageInUse() == 0 && s.dpiStage() == 1; });
+}
+
+void TestSessionRequests::nativeRequests()
+{
+    // Done by the session itself, with or without a scene: the scene is asked nothing, and nothing
+    // is refused for want of one.
+    QFETCH(Request, request);
+    QFETCH(QString, logged);
+    QFETCH(Check, check);
+
+    for (const bool withScene : {true, false}) {
+        messages.clear();
+        Fixture f;
+        std::optional<Scene> scene;
+        if (withScene)
+            scene.emplace(f.session);
+        request(f.session);
+        QCoreApplication::processEvents();
+        QVERIFY(messages.contains(QStringLiteral("mouse.scene: ") + logged));
+        QVERIFY2(check(f.session), qPrintable(logged));
+        if (scene)
+            QCOMPARE(scene->got, QStringList());
+        for (const QString& m : std::as_const(messages))
+            QVERIFY2(!m.contains(QLatin1String("not taken")), qPrintable(m));
+    }
+}
+
+void TestSessionRequests::reloadAfterRestore_data()
+{
+    QTest::addColumn<bool>("queued");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<QStringList>("got");
+
+    const QStringList sequence = lines({"busy 1", "reload", "busy 0"});
+    QTest::newRow("direct") << false << true << sequence;
+    QTest::newRow("queued") << true << true << sequence;
+    // Before the screen was set up its first initUI reads the files: nothing to do.
+    QTest::newRow("direct, screen not set up") << false << false << QStringList();
+    QTest::newRow("queued, screen not set up") << true << false << QStringList();
+}
+
+void TestSessionRequests::reloadAfterRestore()
+{
+    // Input is blocked around it; the scene reads its part again within it, before the profile is
+    // sent, and is ready again afterwards.
+    QFETCH(bool, queued);
+    QFETCH(bool, ready);
+    QFETCH(QStringList, got);
+
+    Fixture f;
+    Scene scene(f.session);
+    f.session.setReady(ready);
+    if (queued) {
+        f.session.reloadAfterRestore();
+        QVERIFY(scene.got.isEmpty()); // never before the event loop
+        QCoreApplication::processEvents();
+    } else {
+        f.session.reloadAfterRestoreNow();
+    }
+    QCOMPARE(scene.got, got);
+    QCOMPARE(f.session.ready(), ready);
+    QVERIFY(messages.contains(QStringLiteral("mouse.scene: reloadAfterRestore() ") +
+                              QLatin1String(queued ? "queued" : "direct")));
 }
 
 void TestSessionRequests::requests_data()
@@ -185,18 +276,6 @@ void TestSessionRequests::requests_data()
                             << QString::fromUtf8(logged);
     };
     add(
-        "dpi stage", [](Session& s) { s.chooseDpiStage(3); }, false, "dpiStage 3",
-        "setDpiStage(3) direct");
-    add(
-        "report rate", [](Session& s) { s.chooseReportRate(2); }, false, "rate 2",
-        "setReportRate(2) direct");
-    add(
-        "reload now", [](Session& s) { s.reloadAfterRestoreNow(); }, false, "reload",
-        "reloadAfterRestore() direct");
-    add(
-        "reload", [](Session& s) { s.reloadAfterRestore(); }, true, "reload",
-        "reloadAfterRestore() queued");
-    add(
         "language", [](Session& s) { s.reloadLanguage(QStringLiteral("German")); }, false,
         "language German", "reloadLanguage(German) direct");
     add(
@@ -207,9 +286,6 @@ void TestSessionRequests::requests_data()
     add(
         "protect", [](Session& s) { s.protectUI(1000); }, false, "protect 1000",
         "setProtectUI(1000) direct");
-    add(
-        "dpi button", [](Session& s) { s.showCurrentDpi(4); }, false, "currentDpi 4",
-        "setCurrentDPI(4) direct");
     add(
         "initUI", [](Session& s) { s.initUI(); }, true, "initUI", "initUI() queued");
     add(
@@ -271,18 +347,27 @@ void TestSessionRequests::queuedWaitForTheLinkInOrder()
 
 void TestSessionRequests::withoutAScene()
 {
-    // Nothing takes the requests: each is refused in the log, and a switch is not reported done.
+    // Nothing takes the requests that need a scene: each is refused in the log. A switch needs
+    // none.
     Fixture f;
     f.session.setReady(true);
-    QVERIFY(!f.session.switchProfile(1));
-    QCOMPARE(f.session.profileNo(), 0);
-    f.session.showCurrentDpi(2);
+    QVERIFY(f.session.switchProfile(1));
+    QCOMPARE(f.session.profileNo(), 1);
+    f.session.showRefusal(QStringLiteral("No"));
     f.session.initUI();
     QCoreApplication::processEvents();
-    for (const char* shown : {"switchProfile(1)", "setCurrentDPI(2)", "initUI()"})
+    for (const char* shown : {"showRefusal(No)", "initUI()"})
         QVERIFY2(messages.contains(QStringLiteral("mouse.scene: ") + QLatin1String(shown) +
                                    QStringLiteral(" not taken: there is no scene")),
                  shown);
+    QVERIFY(!messages.contains(
+        QStringLiteral("mouse.scene: switchProfile(1) not taken: there is no scene")));
+    // The reload after a restore needs the scene's part: without one nothing is read or sent,
+    // and the screen stays ready.
+    f.session.reloadAfterRestoreNow();
+    QVERIFY(f.session.ready());
+    QVERIFY(messages.contains(
+        QStringLiteral("mouse.scene: reloadAfterRestore() not taken: there is no scene")));
 }
 
 void TestSessionRequests::mouseState_data()
@@ -294,6 +379,10 @@ void TestSessionRequests::mouseState_data()
     QTest::newRow("ready again") << Request([](Session& s) { s.setReady(false); }) << false;
     QTest::newRow("dpi stage") << Request([](Session& s) { s.setDpiStage(2); }) << true;
     QTest::newRow("dpi stages") << Request([](Session& s) { s.setDpiStages(5); }) << true;
+    QTest::newRow("dpi area's stage")
+        << Request([](Session& s) { s.dpi()->setStageInUse(3); }) << true;
+    QTest::newRow("dpi area's stage again")
+        << Request([](Session& s) { s.dpi()->setStageInUse(0); }) << false;
     QTest::newRow("rate") << Request([](Session& s) { s.setRateIndex(1); }) << true;
     QTest::newRow("same rate") << Request([](Session& s) { s.setRateIndex(-1); }) << false;
     QTest::newRow("profile in use") << Request([](Session& s) { s.setProfileNo(3); }) << true;
@@ -313,6 +402,19 @@ void TestSessionRequests::mouseState()
     QSignalSpy spy(&f.session, &Session::mouseStateChanged);
     change(f.session);
     QCOMPARE(!spy.isEmpty(), changed);
+}
+
+void TestSessionRequests::hidingTheWindowEndsARecording()
+{
+    // Its clock would tick on unseen in the tray; showing the window again starts none.
+    Fixture f;
+    MacroRecorder& recorder = *f.session.macros()->recorder();
+    f.session.macros()->toggleRecord(0);
+    QVERIFY(recorder.recording());
+    f.session.setWindowShown(false);
+    QVERIFY(!recorder.recording());
+    f.session.setWindowShown(true);
+    QVERIFY(!recorder.recording());
 }
 
 QTEST_GUILESS_MAIN(TestSessionRequests)

@@ -67,6 +67,7 @@ private slots:
     void requestsWhileTheSceneIsGone_data();
     void requestsWhileTheSceneIsGone();
     void firstConnectionWhileTheSceneIsGone();
+    void aGoneSceneTakesNothing();
     void startsInTheStoredLanguage();
 };
 
@@ -171,11 +172,11 @@ void TestHiddenScene::requestsWhileTheSceneIsGone_data()
     QTest::newRow("DPI stage from the bus") << Request([](Session& s, VirtualMouse&) {
         s.chooseDpiStage(3);
         return true;
-    }) << true << true << 3;
+    }) << true << false << 3;
     QTest::newRow("automatic profile switch") << Request([](Session& s, VirtualMouse&) {
         const int slot = s.numberAt(1);
         return s.switchProfile(slot) && s.profileNo() == slot;
-    }) << true << true << 0;
+    }) << true << false << 0;
     QTest::newRow("DPI button on the mouse") << Request([](Session&, VirtualMouse& m) {
         m.pressDpiButton(3);
         return true;
@@ -249,6 +250,47 @@ void TestHiddenScene::firstConnectionWhileTheSceneIsGone()
     QVERIFY(w.view()->rootObject()->property("isPownOn").toBool());
     QTRY_VERIFY(w.view()->isEnabled());
     QVERIFY(backend.trace().errors().isEmpty());
+}
+
+QStringList warnings;
+
+void TestHiddenScene::aGoneSceneTakesNothing()
+{
+    // The scene's connections to the session go with it: with the scene gone, what only a scene
+    // shows is refused as having none, and a sequence runs without one, quietly.
+    VirtualHidBackend backend;
+    backend.addMouse({});
+    ProgramFixture p(backend);
+    QVERIFY(startConnected(p, 20));
+    RecordingWidget& w = *p.widget;
+    QVERIFY(hideUntilReleased(w));
+    Session& s = w.view()->session();
+    DpiArea& dpi = *s.dpi();
+    dpi.setValue(0, otherDpi(dpi));
+
+    warnings.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                warnings << text;
+        });
+    s.showRefusal(QStringLiteral("No"));
+    s.commitEdits();
+    s.protectUI(5);
+    s.reloadLanguage(QStringLiteral("English"));
+    s.saveAll();
+    qInstallMessageHandler(before);
+
+    QVERIFY(!dpi.dirty());
+    QVERIFY(!w.sceneBuilt());
+    for (const char* request :
+         {"showRefusal(No)", "commitEdits()", "setProtectUI(5)", "reloadLanguage(English)"})
+        QVERIFY2(warnings.contains(QLatin1String(request) +
+                                   QStringLiteral(" not taken: there is no scene")),
+                 qPrintable(warnings.join(u'\n')));
+    // Nothing reached a scene item that is gone.
+    for (const QString& warning : std::as_const(warnings))
+        QVERIFY2(!warning.contains(QLatin1String("qrc:")), qPrintable(warning));
 }
 
 void TestHiddenScene::startsInTheStoredLanguage()

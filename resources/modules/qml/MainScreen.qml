@@ -7,65 +7,38 @@ import "basic"
 import "state"
 import "Vx"
 
-// The main screen: lays out the window, hosts every page, initialises them when the mouse
-// connects and routes captured keys to the pages that record them. Built by the root in the
-// background while the start-up logo shows.
+// The main screen: lays out the window, hosts every page and opens the panels over the mask. Built
+// by the root in the background while the start-up logo shows.
 //
-// Data flows one way: the screen keeps what the pages show and what initUI, the profile switch and
-// the factory reset work on (the texts, the profiles, the macros, the guns, the desktop pointer
-// settings), hands each page what it needs and handles the pages' signals. No page reaches
-// another page.
+// Data flows one way: what the pages show is the session's (Session and its areas), which sets
+// itself up at initUI, switches, saves and resets; the screen reads the texts, hands each page
+// what it needs and handles the pages' signals. No page reaches another page.
 Item {
     id: screenMain
     objectName: "screenMain"
 
-    // The root item (main.qml), given by its loader: the model's flags and the main texts this
-    // screen fills at initUI, the busy control and the captured keys.
+    // The root item (main.qml), given by its loader: the model's flags, the main texts this
+    // screen fills at initUI, the busy control, the notice lines and the captured keys.
     required property var scene
 
-    readonly property bool isUnsaved: keyMatrixMain.isSave || Session.dpi.dirty
+    readonly property bool isUnsaved: Session.keys.dirty || Session.dpi.dirty
                                       || Session.lighting.dirty
 
-    // What the desktop's commands see of this screen besides the profiles, kept by the session.
-    Binding { target: Session; property: "dpiStage"; value: dpiSettingMain.currentDPI + 1 }
-    Binding { target: Session; property: "dpiStages"; value: dpiSettingMain.currentDpiCount }
-
-    // The panels and dialogs over the mask, each built the first time it opens and kept
-    // afterwards by its host below, which fills the screen, so that the panel centres and drags
-    // across the window as before; null until then. initUI, the profile switch and the factory
-    // reset never need them: what they show is kept by the state objects of this screen.
-    property KeyAssigment keyAssigmentMain: null
-    property MacroEditor macroEditorMain: null
-    property GunControl gunControlMain: null
-    property SystemSetting systemSettingMain: null
-    property Profile profileMain: null
-    property AutoProfilePanel autoProfileMain: null
-    property ResetDialog resetDialog: null
+    // The panels and dialogs over the mask (ScreenPanels.qml), each null until it first opens.
+    readonly property KeyAssigment keyAssigmentMain: panels.keyAssigmentMain
+    readonly property MacroEditor macroEditorMain: panels.macroEditorMain
+    readonly property GunControl gunControlMain: panels.gunControlMain
+    readonly property SystemSetting systemSettingMain: panels.systemSettingMain
+    readonly property Profile profileMain: panels.profileMain
+    readonly property AutoProfilePanel autoProfileMain: panels.autoProfileMain
+    readonly property ResetDialog resetDialog: panels.resetDialog
     readonly property RestoreDialog restoreDialog: mainMenu.restoreDialog
 
     QtObject {
         id: d
 
-        // Stored texts are strings; booleans are "true" / "false".
-        function toBool(value, fallback) {
-            if (value === undefined || value === null)
-                return fallback;
-            if (typeof value === "boolean")
-                return value;
-            const text = String(value).toLowerCase();
-            if (text === "true" || text === "1")
-                return true;
-            if (text === "false" || text === "0")
-                return false;
-            return fallback;
-        }
-
-        function toText(value, fallback) {
-            return value === undefined || value === null ? fallback : String(value);
-        }
-
         // Reads the language file: the main texts, the pages' texts, the key names and the names
-        // of the picture buttons; then the native side's notification sceneTexts.
+        // of the picture buttons; then the native side's notification texts.
         function loadTexts(language) {
             const scene = screenMain.scene;
             scene.mainLang = sceneTexts.group("main", language, scene.mainLang);
@@ -73,10 +46,10 @@ Item {
             _KeyCodeString.keyCodeStr = sceneTexts.group("keyCode", language,
                                                     _KeyCodeString.keyCodeStr);
             sceneTexts.controls = sceneTexts.group("controls", language, sceneTexts.controls);
-            ControlNames.close = sceneTexts.controls[ControlText.Close];
-            ControlNames.help = sceneTexts.controls[ControlText.Help];
-            ControlNames.minimize = sceneTexts.controls[ControlText.Minimize];
             const names = sceneTexts.controls;
+            ControlNames.close = names[ControlText.Close];
+            ControlNames.help = names[ControlText.Help];
+            ControlNames.minimize = names[ControlText.Minimize];
             ControlNames.closeWindow = names[ControlText.CloseWindow];
             ControlNames.quit = names[ControlText.Quit];
             ControlNames.mainScreen = names[ControlText.MainScreen];
@@ -100,157 +73,42 @@ Item {
             Native.bridge.loadNotificationTexts(language);
         }
 
-        function centre(item) {
-            item.x = Math.floor((screenMain.width - item.width) / 2);
-            item.y = Math.floor((screenMain.height - item.height) / 2);
-        }
-
-        function openDialog(item) {
-            screenMain.mainFocus();
-            centre(item);
-            item.visible = true;
-            mask.visible = true;
-        }
-
-        // Opens the key assignment dialog for a button, centred across the window.
-        function openKeyAssignment(index) {
-            const dialog = d.keyAssigment();
+        // The key assignment dialog for a button, centred across the window, over the mask.
+        function openKeys(index: int) {
+            const dialog = panels.build(panels.keyAssigmentHost);
             dialog.x = Math.floor((screenMain.width - dialog.width) / 2);
             dialog.show(index);
-        }
-
-        // Each panel, built now when it was not yet.
-        function keyAssigment(): KeyAssigment {
-            keyAssigmentHost.active = true;
-            return screenMain.keyAssigmentMain;
-        }
-        function macroEditor(): MacroEditor {
-            macroEditorHost.active = true;
-            return screenMain.macroEditorMain;
-        }
-        function gunControl(): GunControl {
-            gunControlHost.active = true;
-            return screenMain.gunControlMain;
-        }
-        function systemSetting(): SystemSetting {
-            systemSettingHost.active = true;
-            return screenMain.systemSettingMain;
-        }
-        function profile(): Profile {
-            profileHost.active = true;
-            return screenMain.profileMain;
-        }
-        function autoProfile(): AutoProfilePanel {
-            autoProfileHost.active = true;
-            return screenMain.autoProfileMain;
-        }
-        function resetDialog(): ResetDialog {
-            resetDialogHost.active = true;
-            return screenMain.resetDialog;
-        }
-
-        // Whether a panel is built and on show.
-        function shown(panel: Item): bool {
-            return panel !== null && panel.visible;
-        }
-
-        // A text field being typed in gives up the focus, which takes its text; other focus
-        // (a list walked with the keys) stays where it is.
-        function commitTypedField() {
-            const focused = screenMain.Window.activeFocusItem;
-            if (focused && focused instanceof TextInput)
-                screenMain.scene.commitEdits();
-        }
-
-        // The dialog drawn in front, or null when none is open.
-        function frontDialog(): Item {
-            for (const dialog of [screenMain.resetDialog, screenMain.restoreDialog,
-                                  screenMain.autoProfileMain, screenMain.profileMain,
-                                  screenMain.keyAssigmentMain, screenMain.systemSettingMain,
-                                  screenMain.gunControlMain, screenMain.macroEditorMain]) {
-                if (shown(dialog))
-                    return dialog;
-            }
-            return null;
-        }
-
-        // Buttons of the working key matrix assigned to the macro of that name.
-        function buttonsWithMacro(name) {
-            const found = [];
-            const keys = keyMatrixMain.modKeys;
-            for (let i = 0; i < keys.count; ++i) {
-                const key = keys.get(i);
-                if (Number(key.keyCode0) !== 0x04)
-                    continue;
-                const stored = Native.bridge.getData(SettingKeys.macroKey(key.keyCode2), false);
-                if (stored !== undefined && stored !== null && String(stored) === String(name))
-                    found.push(i);
-            }
-            return found;
+            panels.mask.visible = true;
         }
     }
 
-    // The pages' part of initUI: the first time, read the model, load the texts and initialise
-    // every page from the current profile without sending; every time, refresh the DPI stage. A
-    // screen built again over an initialised session reads only what the scene itself holds:
-    // the areas keep what they show, unsaved changes too.
+    // The screen's part of initUI. The first time, and after a restore: the session reads the
+    // flags, the texts are read, and the session sets itself up from the current profile without
+    // sending. Built again over a set-up session, only the texts: the areas keep what they show,
+    // unsaved changes too. Set up already (the mouse connected again): the stage in use.
     function initPages() {
-        const scene = screenMain.scene;
-        const bridge = Native.bridge;
-        let held = false;
-        if (!scene.isPownOn) {
-            held = Session.ready;
-            scene.isColorful = d.toBool(bridge.getGlobalData(SettingKeys.isColorful),
-                                        scene.isColorful);
-            scene.icType = d.toText(bridge.getGlobalData(SettingKeys.icType), scene.icType);
-            scene.isGun = d.toBool(bridge.getGlobalData(SettingKeys.isGun), scene.isGun);
-            const keyCount = parseInt(bridge.getGlobalData(SettingKeys.keyCount), 10);
-            if (!isNaN(keyCount))
-                mouseMain.keyCount = Math.max(0, Math.min(8, keyCount));
-            scene.language = d.toText(bridge.getGlobalData(SettingKeys.language), scene.language);
-            scene.url = d.toText(bridge.getGlobalData(SettingKeys.url), scene.url);
-
-            // Our profiles are realised by re-sending settings; the mouse stays on its profile 1.
-            if (!held && scene.icType === "560") {
-                const onBoard = Number(bridge.mouseReadCurrentProfile());
-                if (onBoard !== 1)
-                    Native.link.hid560_02H_SetCurrentProfile(1);
-            }
-
-            d.loadTexts(scene.language);
-
-            reportRate.init(false);
-            if (!held) {
-                Session.init(sceneTexts.profile[ProfileText.Standard],
-                             bridge.getGlobalData(SettingKeys.profileNo));
-                bridge.setCurrentProfile(profileList.profileNo);
-                macroLibrary.init();
-                Session.guns.load(false);
-            }
-            upItem.profileBtn.closeMenu();
-
-            if (screenMain.keyAssigmentMain)
-                screenMain.keyAssigmentMain.init();
-
-            if (!held) {
-                keyMatrixMain.init(false, false);
-                dpiSettingMain.init(false, false);
-                lightControlMain.init(false, false);
-                desktopPointer.init(false, false);
-            }
-            scene.isPownOn = true;
-            Session.ready = true;
-        }
-        // Built again, the screen shows the stage the session holds without asking the mouse.
-        dpiSettingMain.currentDPI = held ? Session.dpi.stageInUse
-                                         : Number(bridge.mouseGetCurrentDPI()) - 1;
+        if (scene.isPownOn && Session.ready)
+            return Session.readStageInUse();
+        if (!Session.ready)
+            Session.readFlags();
+        d.loadTexts(scene.language);
+        upItem.profileBtn.closeMenu();
+        if (screenMain.keyAssigmentMain)
+            screenMain.keyAssigmentMain.init();
+        if (!Session.ready)
+            Session.setUp(sceneTexts.profile[ProfileText.Standard]);
+        // A page built over a set-up session shows the stage the session holds.
+        dpiSettingMain.currentDPI = Session.dpi.stageInUse;
+        scene.isPownOn = true;
     }
 
     // After a change of language on an initialised screen: the texts, and the texts the pages
     // made from them (entry names, effect list, the standard profile's name). Nothing is sent, and
     // what the pages hold unsaved stays.
     function reloadTexts() {
-        d.loadTexts(screenMain.scene.language);
+        if (!scene.isPownOn)
+            return;
+        d.loadTexts(scene.language);
         for (const keys of [keyMatrixMain.modKeys, keyMatrixMain.modKeys_tmp]) {
             for (let i = 0; i < keys.count; ++i) {
                 const k = keys.get(i);
@@ -264,12 +122,6 @@ Item {
         Session.setStandardName(String(sceneTexts.profile[ProfileText.Standard]));
     }
 
-    function setCurrentDPI(dpiValue) {
-        const stage = Number(dpiValue);
-        if (stage !== 0 && !isNaN(stage))
-            dpiSettingMain.currentDPI = stage - 1;
-    }
-
     function mainFocus() {
         reportRate.closeMenu();
         dpiSettingMain.dpiSegment.closeMenu();
@@ -280,32 +132,31 @@ Item {
 
     // The profile at `position` of the list becomes the active one and all its settings go to
     // the mouse; false when it is the active one already, or no profile.
-    function changeProfile(position: int): bool {
-        return Session.changeProfile(position);
-    }
-
-    // Every setting of the current profile to the mouse, as a profile switch sends them.
-    function sendCurrentProfile() {
-        Session.sendCurrentProfile();
-    }
-
-    // The stage the mouse uses, 1 … 8.
-    function setDpiStage(stage: int) {
-        Native.bridge.mouseSetCurrentDPI(stage);
-        dpiSettingMain.currentDPI = stage - 1;
-    }
+    function changeProfile(position: int): bool { return Session.changeProfile(position); }
 
     // The factory settings into the active profile, all of them sent to the mouse.
     function resetProfile() {
         if (screenMain.resetDialog)
             screenMain.resetDialog.visible = false;
-        mask.visible = false;
+        panels.mask.visible = false;
         Session.resetProfile();
     }
 
     // Sends what waits for the Save button: key matrix, DPI stages, lighting, in that order.
-    function saveAll() {
-        Session.saveAll();
+    function saveAll() { Session.saveAll(); }
+
+    // What the session's sequences and requests ask of the screen.
+    Connections {
+        target: Session
+        function onBusyChanged(busy) { screenMain.scene.controlUIEnable(!busy); }
+        // A text field being typed in gives up the focus, which takes its text; other focus (a
+        // list walked with the keys) stays where it is.
+        function onTypedFieldCommitRequested() {
+            if (screenMain.Window.activeFocusItem instanceof TextInput)
+                screenMain.scene.forceActiveFocus();
+        }
+        function onRestoreReloadRequested() { screenMain.initPages(); }
+        function onLanguageReloadRequested() { screenMain.reloadTexts(); }
     }
 
     Connections {
@@ -327,12 +178,6 @@ Item {
                 dialog.detectKeyboard(isDown, usbCode,
                                       dialog.isFireInput ? 0 : dialog.isComboInput ? 1 : -1);
         }
-        // A recording ends when the window goes to the tray: its clock would tick on unseen.
-        function onWindowShownChanged() {
-            const editor = screenMain.macroEditorMain;
-            if (!screenMain.scene.windowShown && editor)
-                editor.stopRecord();
-        }
     }
 
     // ---- What the pages show, kept for as long as the screen -------------------------------
@@ -351,22 +196,6 @@ Item {
     }
     ProfileList {
         id: profileList
-    }
-    Connections {
-        target: Session
-        // The desktop's commands, the tray and the automatic profiles choose the profile in that
-        // slot as the title bar's list does: the list shows it and the switch runs. The session
-        // has checked that it is listed and not the one in use.
-        function onProfileSwitchRequested(slot) {
-            upItem.profileBtn.currentSelect = Session.positionOf(slot);
-            screenMain.changeProfile(Session.positionOf(slot));
-        }
-        function onDpiStageRequested(stage) { screenMain.setDpiStage(stage); }
-        function onReportRateRequested(index) { reportRate.choose(index); }
-
-        // What the session's sequences ask of the screen.
-        function onBusyChanged(busy) { screenMain.scene.controlUIEnable(!busy); }
-        function onTypedFieldCommitRequested() { d.commitTypedField(); }
     }
     MacroLibrary {
         id: macroLibrary
@@ -409,14 +238,12 @@ Item {
     Mouse {
         id: mouseMain
         objectName: "mouseMain"
+        keyCount: Session.keyCount
         // The picture shows the mouse as it is: a right-to-left layout leaves it as it stands.
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
         onBtnClick: screenMain.mainFocus()
-        onKeyClicked: (index) => {
-            mask.visible = true;
-            d.openKeyAssignment(index);
-        }
+        onKeyClicked: (index) => d.openKeys(index)
     }
 
     // ---- Left panel -------------------------------------------------------------------------
@@ -439,15 +266,14 @@ Item {
             entries: keyEntries
             onEnterBtn: (index) => mouseMain.selectKey = index
             onLeaveBtn: (index) => {
-                if (!d.shown(screenMain.keyAssigmentMain))
+                if (!(screenMain.keyAssigmentMain?.visible ?? false))
                     mouseMain.selectKey = -1;
             }
             onClickBtn: (index) => {
                 mouseMain.selectKey = index;
                 if (Session.keys.checkOneLeftKey(index))
                     return;
-                d.openKeyAssignment(index);
-                mask.visible = true;
+                d.openKeys(index);
                 screenMain.mainFocus();
             }
             onFactoryMacroRestored: (slot, name) => macroLibrary.sendMacro(slot, name)
@@ -475,7 +301,7 @@ Item {
                 x: 8
                 y: 40
                 text: screenMain.scene.mainLang[MainText.MacroEditor]
-                onClicked: d.openDialog(d.macroEditor())
+                onClicked: panels.open(panels.macroEditorHost)
             }
             Rectangle {
                 x: 8
@@ -491,10 +317,11 @@ Item {
                 y: 72
                 visible: screenMain.scene.isGun
                 text: screenMain.scene.mainLang[MainText.GunEditor]
+                // On the gun of the first slot, chosen before the page shows.
                 onClicked: {
-                    const gunPage = d.gunControl();
-                    gunPage.gunNumber_lv.currentIndex = gunSlots.selectGun1;
-                    d.openDialog(gunPage);
+                    panels.build(panels.gunControlHost).gunNumber_lv.currentIndex =
+                            gunSlots.selectGun1;
+                    panels.open(panels.gunControlHost);
                 }
             }
         }
@@ -515,7 +342,7 @@ Item {
             baseColor: Theme.colorBlack
             font: Theme.fontNormalBold
             text: screenMain.scene.mainLang[MainText.SystemSetting]
-            onClicked: d.openDialog(d.systemSetting())
+            onClicked: panels.open(panels.systemSettingHost)
         }
     }
 
@@ -560,12 +387,12 @@ Item {
         TextButton {
             objectName: "configButton"
             text: screenMain.scene.mainLang[MainText.Config]
-            onClicked: d.openDialog(d.profile())
+            onClicked: panels.open(panels.profileHost)
         }
         TextButton {
             objectName: "resetButton"
             text: screenMain.scene.mainLang[MainText.Reset]
-            onClicked: d.openDialog(d.resetDialog())
+            onClicked: panels.open(panels.resetDialogHost)
         }
         TextButton {
             id: saveButton
@@ -576,7 +403,7 @@ Item {
             onClicked: {
                 screenMain.mainFocus();
                 screenMain.saveAll();
-                screenMain.scene.announce(ControlNames.saved);
+                screenMain.scene.announcementLine.show(ControlNames.saved);
             }
         }
     }
@@ -609,221 +436,21 @@ Item {
 
     // ---- Dialogs over the mask --------------------------------------------------------------
 
-    Rectangle {
-        id: mask
-        objectName: "mask"
-        anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0x90 / 255)
-        visible: false
-
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            property real pressX: 0
-            property real pressY: 0
-            onPressed: (mouse) => {
-                pressX = mouse.x;
-                pressY = mouse.y;
-                // As a press on a kit button: the focus moves, so that whatever field is being
-                // edited commits before anything reads it. The dialog in front takes it, so
-                // that its keys still work.
-                const front = d.frontDialog();
-                (front ? front : mask).forceActiveFocus(Qt.MouseFocusReason);
-                if (d.shown(screenMain.macroEditorMain))
-                    screenMain.macroEditorMain.macroEditorFocus();
-                if (d.shown(screenMain.keyAssigmentMain))
-                    screenMain.keyAssigmentMain.keyAssigmentFocus();
-                if (d.shown(screenMain.profileMain))
-                    screenMain.profileMain.profileFocus();
-                if (d.shown(screenMain.gunControlMain))
-                    screenMain.gunControlMain.gunControlFocus();
-                if (lightControlMain.visible)
-                    lightControlMain.lightControlFocus();
-                if (d.shown(screenMain.systemSettingMain))
-                    screenMain.systemSettingMain.systemSettingFocus();
-            }
-            onPositionChanged: (mouse) => {
-                if (!pressed)
-                    return;
-                Native.controller.onXChanged(Math.round(mouse.x - pressX));
-                Native.controller.onYChanged(Math.round(mouse.y - pressY));
-            }
-        }
-    }
-
-    PanelHost {
-        id: macroEditorHost
-        objectName: "macroEditorMainHost"
-        // Above the key assignment dialog, from which it can be opened.
-        z: 1
-        panel: Component {
-            MacroEditor {
-                id: macroEditorMain
-                objectName: "macroEditorMain"
-                visible: false
-                library: macroLibrary
-                keyNames: _KeyCodeString
-                macroEditorLang: sceneTexts.macroEditor
-                onClosed: {
-                    const dialog = screenMain.keyAssigmentMain;
-                    if (!d.shown(dialog))
-                        mask.visible = false;
-                    if (dialog)
-                        dialog.macroList.closeMenu();
-                }
-                onDeleteMacro: (macroName) => {
-                    const keys = keyMatrixMain.modKeys;
-                    const saved = keyMatrixMain.modKeys_tmp;
-                    for (const i of d.buttonsWithMacro(macroName)) {
-                        const factory = saved.get(i);
-                        keys.set(i, {
-                            keyCode0: factory.keyCode0, keyCode1: factory.keyCode1,
-                            keyCode2: factory.keyCode2, keyCode3: factory.keyCode3,
-                            keyText: factory.keyText
-                        });
-                        keys.saveData();
-                    }
-                    Native.bridge.deleteMacroUpdateProfile(macroName);
-                }
-                onModifyMacroName: (oldMacroName, newMacroName) => {
-                    const keys = keyMatrixMain.modKeys;
-                    for (const i of d.buttonsWithMacro(oldMacroName)) {
-                        Native.bridge.setData(SettingKeys.macroKey(keys.get(i).keyCode2), newMacroName);
-                        keys.setProperty(i, "keyText", String(newMacroName));
-                    }
-                    Native.bridge.modifyMacroNameUpdateProfile(oldMacroName, newMacroName);
-                }
-                onModifyMacroData: (macroName) => {
-                    for (const i of d.buttonsWithMacro(macroName))
-                        macroLibrary.sendMacro(i, macroName);
-                }
-                onRefused: (text) => screenMain.scene.showRefusal(text)
-                onAnnounced: (text) => screenMain.scene.announce(text)
-                Component.onCompleted: screenMain.macroEditorMain = macroEditorMain
-            }
-        }
-    }
-
-    PanelHost {
-        id: gunControlHost
-        objectName: "gunControlMainHost"
-        panel: Component {
-            GunControl {
-                id: gunControlMain
-                objectName: "gunControlMain"
-                visible: false
-                gunControlLang: sceneTexts.gunControl
-                onClosed: mask.visible = false
-                Component.onCompleted: screenMain.gunControlMain = gunControlMain
-            }
-        }
-    }
-
-    PanelHost {
-        id: systemSettingHost
-        objectName: "systemSettingMainHost"
-        panel: Component {
-            SystemSetting {
-                id: systemSettingMain
-                objectName: "systemSettingMain"
-                visible: false
-                pointer: desktopPointer
-                systemSettingLang: sceneTexts.systemSetting
-                onClosed: mask.visible = false
-                onMainFocusRequested: screenMain.mainFocus()
-                Component.onCompleted: screenMain.systemSettingMain = systemSettingMain
-            }
-        }
-    }
-
-    PanelHost {
-        id: keyAssigmentHost
-        objectName: "keyAssigmentMainHost"
-        panel: Component {
-            KeyAssigment {
-                id: keyAssigmentMain
-                objectName: "keyAssigmentMain"
-                visible: false
-                keyAssigmentLang: sceneTexts.keyAssigment
-                entries: keyEntries
-                keyNames: _KeyCodeString
-                keys: keyMatrixMain.modKeys
-                factoryKeys: keyMatrixMain.modKeys_tmp
-                macroNames: macroLibrary.nameList
-                isGun: screenMain.scene.isGun
-                onClosed: {
-                    if (!d.shown(screenMain.macroEditorMain))
-                        mask.visible = false;
-                    mouseMain.selectKey = -1;
-                }
-                onEntryEdited: (index, entry) => keyMatrixMain.modKeys.set(index, entry)
-                onMacroChosen: (slot, name) => macroLibrary.sendMacro(slot, name)
-                onMacroEditorRequested: d.openDialog(d.macroEditor())
-                Component.onCompleted: screenMain.keyAssigmentMain = keyAssigmentMain
-            }
-        }
-    }
-
-    PanelHost {
-        id: profileHost
-        objectName: "profileMainHost"
-        panel: Component {
-            Profile {
-                id: profileMain
-                objectName: "profileMain"
-                visible: false
-                profiles: profileList
-                profileLang: sceneTexts.profile
-                autoProfilesText: sceneTexts.autoProfile[AutoProfileText.Title]
-                onRefused: (text) => screenMain.scene.showRefusal(text)
-                onClosed: {
-                    mask.visible = false;
-                    upItem.profileBtn.closeMenu();
-                }
-                onAutoProfilesRequested: (slot) => {
-                    const panel = d.autoProfile();
-                    d.centre(panel);
-                    panel.open(slot);
-                }
-                Component.onCompleted: {
-                    profileMain.selectPosition(profileList.selectedPosition);
-                    screenMain.profileMain = profileMain;
-                }
-            }
-        }
-    }
-
-    PanelHost {
-        id: autoProfileHost
-        objectName: "autoProfileMainHost"
-        panel: Component {
-            AutoProfilePanel {
-                id: autoProfileMain
-                objectName: "autoProfileMain"
-                visible: false
-                autoProfileLang: sceneTexts.autoProfile
-                Component.onCompleted: screenMain.autoProfileMain = autoProfileMain
-            }
-        }
-    }
-
-    PanelHost {
-        id: resetDialogHost
-        objectName: "resetDialogHost"
-        panel: Component {
-            ResetDialog {
-                id: resetDialog
-                objectName: "resetDialog"
-                visible: false
-                mainLang: screenMain.scene.mainLang
-                onCanceled: {
-                    resetDialog.visible = false;
-                    mask.visible = false;
-                }
-                onAccepted: screenMain.resetProfile()
-                Component.onCompleted: screenMain.resetDialog = resetDialog
-            }
-        }
+    ScreenPanels {
+        id: panels
+        screen: screenMain
+        scene: screenMain.scene
+        texts: sceneTexts
+        keyEntries: keyEntries
+        keyNames: _KeyCodeString
+        keyMatrix: keyMatrixMain
+        macroLibrary: macroLibrary
+        mouse: mouseMain
+        pointer: desktopPointer
+        profileList: profileList
+        titleBar: upItem
+        lightControl: lightControlMain
+        restoreDialog: mainMenu.restoreDialog
     }
 
     // ---- Title bar's menu ---------------------------------------------------------------------
@@ -832,8 +459,8 @@ Item {
         id: mainMenu
         url: screenMain.scene.url
         texts: sceneTexts
-        onDialogOpened: (dialog) => d.openDialog(dialog)
-        onDialogClosed: mask.visible = false
-        onSaid: (line) => screenMain.scene.showRefusal(line)
+        onDialogOpened: (dialog) => panels.open(dialog)
+        onDialogClosed: panels.mask.visible = false
+        onSaid: (line) => screenMain.scene.refusalLine.show(line)
     }
 }

@@ -19,17 +19,18 @@ Item {
     // ---- Model and state --------------------------------------------------------------------
     property var mainLang: ["Editor", "Macro Editor", "Gun Editor", "Report Rate", "Config", "Reset",
         "Reset factory setting", "Cancel", "OK", "System setting", "Save", "", "", "", ""]
-    // The language stored: the scene reads no other language file as it starts.
-    property string language: Native.bridge ? Native.bridge.language() : ""
+    // The model's flags and the language, as the session read them (the stored language until
+    // then): the scene reads no other language file as it starts.
+    readonly property string language: Session.language
     // A language written right to left (its file names it so) mirrors the whole layout; the
     // items that must keep their sides (the mouse picture, the hue bar) turn mirroring off.
     readonly property bool rightToLeft: Native.bridge ? Native.bridge.isRightToLeft(language) : false
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
-    property string url: "https://www.example.com/"
-    property bool isColorful: false
-    property bool isGun: true
-    property string icType: "553-24"
+    readonly property string url: Session.url
+    readonly property bool isColorful: Session.isColorful
+    readonly property bool isGun: Session.isGun
+    readonly property string icType: Session.icType
     property bool isPownOn: false
     // The window is on the screen, not hidden in the tray (set by the window): what animates runs
     // only then.
@@ -46,6 +47,10 @@ Item {
     // title bar's close button for a screen reader.
     readonly property bool closeQuits: Session.closeQuits
     onCloseQuitsChanged: ControlNames.closeQuits = closeQuits
+    // The line that says why something was refused, and the one a screen reader reads out (a save,
+    // a recording started), wherever the focus is.
+    readonly property NoticeLine refusalLine: notice
+    readonly property NoticeLine announcementLine: announcer
 
     // The screen reader's way into the scene: a named pane that every control sits in.
     Accessible.role: Accessible.Pane
@@ -62,59 +67,29 @@ Item {
         property bool initPending: false
         // the start-up busy period ran out before the screen was built
         property bool startupLate: false
-
-        function enableIfIdle() {
-            if (sequenceBusy || busyTimer.running)
-                return;
-            Native.bridge.setEnabled(true);
-            busy.setBusy(false);
-        }
     }
 
     // ---- What the native side asks and sees (the session) ----------------------------------
 
-    // Session.ready is set by the screen once initialised (initPages) and stays set while the
-    // scene is let go and built again: the session holds what the pages show.
+    // Session.ready is set by the session once the screen is set up and stays set while the scene
+    // is let go and built again: the session holds what the pages show.
     Binding { target: Session; property: "theme"; value: Theme }
 
-    // Each request of the native side, as the root function of its name, or the work itself
-    // where no page calls it. The screen takes those that choose a profile, a DPI stage or a
-    // report rate.
+    // Each request the session leaves to the scene goes to the root's call of its name. (A
+    // Connections, not a connect() from script: its connections go with the scene.)
     Connections {
         target: Session
         function onInitRequested() { mainIten.initUI(); }
         function onRunRequested() { mainIten.run(); }
         function onProtectRequested(busyTime) { mainIten.setProtectUI(busyTime); }
-        function onCurrentDpiShown(stage) { mainIten.setCurrentDPI(stage); }
         function onKeyCaptured(isDown, usbCode) { mainIten.detectKeyboard(isDown, usbCode); }
         function onMouseButtonCaptured(isDown, buttonCode, x, y) {
             mainIten.detectMouse(isDown, buttonCode, x, y);
         }
-        function onEditsCommitRequested() { mainIten.commitEdits(); }
-        function onRefusalShown(text) { mainIten.showRefusal(text); }
-
-        // The language was switched (the bridge's switchLanguage): every page takes its texts and
-        // the key names from it at once; a screen not yet initialised loads it at initUI. Sends
-        // nothing.
-        function onLanguageReloadRequested(code) {
-            mainIten.language = String(code);
-            if (mainIten.screen && mainIten.isPownOn)
-                mainIten.screen.reloadTexts();
-        }
-
-        // After a restore replaced the files: every page reads them again and the profile in use
-        // is sent, as a profile switch sends it. Nothing before the screen has been set up (its
-        // first initUI reads the files).
-        function onRestoreReloadRequested() {
-            if (!mainIten.screen || !mainIten.isPownOn)
-                return;
-            mainIten.controlUIEnable(false);
-            mainIten.isPownOn = false;
-            Session.ready = false;
-            mainIten.screen.initPages();
-            mainIten.screen.sendCurrentProfile();
-            mainIten.controlUIEnable(true);
-        }
+        // Taking the focus from whatever holds it commits a field being edited, before the window
+        // hides or quits, as the scene's buttons take the focus on a press.
+        function onEditsCommitRequested() { mainIten.forceActiveFocus(); }
+        function onRefusalShown(text) { notice.show(text); }
     }
 
     // ---- Functions the native side's requests reach -----------------------------------------
@@ -138,55 +113,22 @@ Item {
         busyTimer.restart();
     }
 
-    function setCurrentDPI(dpiValue) {
-        // Before the screen exists there is no stage to show; initUI reads it when it runs.
-        if (screen)
-            screen.setCurrentDPI(dpiValue);
-    }
+    function setCurrentDPI(dpiValue) { Session.showCurrentDpi(Number(dpiValue)); }
 
-    function detectKeyboard(isDown, usbCode) {
-        msg_KB(isDown, usbCode);
-    }
+    function detectKeyboard(isDown, usbCode) { msg_KB(isDown, usbCode); }
 
-    function detectMouse(isDown, buttonCode, x, y) {
-        msg_MS(isDown, buttonCode, x, y);
-    }
-
-    // Takes the focus from whatever holds it, so that a field being edited commits its edit: the
-    // window calls it before it hides or quits, as the scene's buttons take the focus on a press.
-    function commitEdits() {
-        forceActiveFocus();
-    }
-
-    // Shows one short line saying why something was refused, for about three seconds.
-    function showRefusal(text) {
-        notice.show(text === undefined || text === null ? "" : String(text));
-    }
-
-    // Says what just happened (a save, a recording started) to a screen reader, wherever the focus
-    // is; the screen shows it already, and the refusal line stays for refusals.
-    function announce(text) {
-        announcer.show(text === undefined || text === null ? "" : String(text));
-    }
+    function detectMouse(isDown, buttonCode, x, y) { msg_MS(isDown, buttonCode, x, y); }
 
     // ---- Functions the pages call -----------------------------------------------------------
 
     // Blocks input around a sequence of device commands. A protect period still running keeps
     // input blocked past the end of the sequence, and the other way round.
     function controlUIEnable(isEnable) {
-        if (!isEnable) {
-            d.sequenceBusy = true;
-            busy.setBusy(true);
-            Native.bridge.setEnabled(false);
-        } else {
-            d.sequenceBusy = false;
-            d.enableIfIdle();
-        }
-    }
-
-    function mainFocus() {
-        if (screen)
-            screen.mainFocus();
+        d.sequenceBusy = !isEnable;
+        if (isEnable && busyTimer.running)
+            return;
+        busy.setBusy(!isEnable);
+        Native.bridge.setEnabled(isEnable);
     }
 
     Timer {
@@ -199,7 +141,9 @@ Item {
                 d.startupLate = true;
                 return;
             }
-            d.enableIfIdle();
+            // The end of the period: input is free unless a sequence still runs.
+            if (!d.sequenceBusy)
+                mainIten.controlUIEnable(true);
             if (powerOn.visible) {
                 powerOn.visible = false;
                 mainIten.startupDone = true;
