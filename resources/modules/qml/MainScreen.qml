@@ -75,7 +75,7 @@ Item {
 
         // The key assignment dialog for a button, centred across the window, over the mask.
         function openKeys(index: int) {
-            const dialog = panels.build(panels.keyAssigmentHost);
+            const dialog = panels.build(panels.keyAssigmentHost) as KeyAssigment;
             dialog.x = Math.floor((screenMain.width - dialog.width) / 2);
             dialog.show(index);
             panels.mask.visible = true;
@@ -319,7 +319,7 @@ Item {
                 text: screenMain.scene.mainLang[MainText.GunEditor]
                 // On the gun of the first slot, chosen before the page shows.
                 onClicked: {
-                    panels.build(panels.gunControlHost).gunNumber_lv.currentIndex =
+                    (panels.build(panels.gunControlHost) as GunControl).gunNumber_lv.currentIndex =
                             gunSlots.selectGun1;
                     panels.open(panels.gunControlHost);
                 }
@@ -438,8 +438,9 @@ Item {
 
     ScreenPanels {
         id: panels
-        screen: screenMain
         scene: screenMain.scene
+        onMainFocusRequested: screenMain.mainFocus()
+        onResetRequested: screenMain.resetProfile()
         texts: sceneTexts
         keyEntries: keyEntries
         keyNames: _KeyCodeString

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Meridax.Pages
+import "basic"
 import "common"
 import "state"
 import "Vx"
@@ -14,8 +15,11 @@ Item {
     id: panels
     anchors.fill: parent
 
-    // The screen (MainScreen.qml) and the root item, and what the panels show of the screen.
-    required property Item screen
+    // The screen (MainScreen.qml) takes the focus back, or resets the profile, when a panel asks.
+    signal mainFocusRequested()
+    signal resetRequested()
+
+    // The root item, and what the panels show of the screen.
     required property var scene
     required property SceneTexts texts
     required property KeyEntries keyEntries
@@ -25,7 +29,7 @@ Item {
     required property Mouse mouse
     required property DesktopPointer pointer
     required property ProfileList profileList
-    required property Item titleBar
+    required property Menu_Up titleBar
     // The lighting page takes the focus from its own entries on a press of the mask.
     required property Item lightControl
 
@@ -63,7 +67,7 @@ Item {
     // Shows a panel (or a host's, built now) centred over the mask, after closing what is open on
     // the screen; the panel.
     function open(panel: Item): Item {
-        screen.mainFocus();
+        panels.mainFocusRequested();
         const shown = panel instanceof PanelHost ? build(panel) : panel;
         centre(shown);
         shown.visible = true;
@@ -165,7 +169,7 @@ Item {
                 pointer: panels.pointer
                 systemSettingLang: panels.texts.systemSetting
                 onClosed: mask.visible = false
-                onMainFocusRequested: panels.screen.mainFocus()
+                onMainFocusRequested: panels.mainFocusRequested()
             }
         }
     }
@@ -249,7 +253,7 @@ Item {
                     resetDialog.visible = false;
                     mask.visible = false;
                 }
-                onAccepted: panels.screen.resetProfile()
+                onAccepted: panels.resetRequested()
             }
         }
     }

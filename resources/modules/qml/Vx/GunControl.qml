@@ -362,7 +362,8 @@ DialogFrame {
         width: 120
         currentSelect: 0
         // "Gun1" … "Gun3" in the language of the texts.
-        mdItems: [1, 2, 3].map(n => gunPage.gunControlLang[GunText.Gun] + n)
+        mdItems: [gunPage.gunControlLang[GunText.Gun] + 1, gunPage.gunControlLang[GunText.Gun] + 2,
+            gunPage.gunControlLang[GunText.Gun] + 3]
         // A field being edited is taken for the gun it belongs to before another gun shows.
         onBtnClick: gunPage.gunControlFocus()
         // The slot's gun becomes current; no assignment changes.

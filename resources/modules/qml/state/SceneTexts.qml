@@ -1,6 +1,5 @@
 import QtQml
 import Meridax.Pages
-import "../common"
 
 // The texts of the pages, by language group, with the built-in English ones until the language
 // file is read. The screen keeps them, not the pages, so that a page built later shows them too.
