@@ -343,8 +343,6 @@ void TestNotSent::theProgramEnding()
     QCOMPARE(dirtyParts(f), (QList<bool>{true, true, true}));
     QCOMPARE(storedParts(f, reference), (QList<bool>{true, false, false}));
 
-    QObject::connect(f.session.get(), &Session::reportRateRequested,
-                     [&f](int index) { f.session->storeReportRate(index); });
     QStringList learnt;
     f.session->chooseReportRate(0, [&](const QString& notSent) { learnt << notSent; });
     QCOMPARE(learnt, QStringList{QString()});
@@ -354,29 +352,21 @@ void TestNotSent::theProgramEnding()
 
 void TestNotSent::aRequestLearnsWhatBecameOfIt_data()
 {
-    QTest::addColumn<bool>("scene");     // the screen takes the request
     QTest::addColumn<bool>("answers");   // the mouse answers
     QTest::addColumn<QString>("answer"); // what the request learns
-    QTest::newRow("taken") << true << true << QString();
-    QTest::newRow("not taken") << true << false
+    QTest::newRow("taken") << true << QString();
+    QTest::newRow("not taken") << false
                                << QStringLiteral(
                                       "Not sent: the mouse did not answer (report rate).");
-    // Nothing was sent, so nothing failed: answered at once.
-    QTest::newRow("no screen to take it") << false << false << QString();
 }
 
 // A request of the desktop's commands learns once, after its sequence, whether the mouse took it.
 void TestNotSent::aRequestLearnsWhatBecameOfIt()
 {
-    QFETCH(bool, scene);
     QFETCH(bool, answers);
     QFETCH(QString, answer);
     SessionOnMouse f;
     Session& s = *f.session;
-    if (scene) {
-        QObject::connect(&s, &Session::reportRateRequested,
-                         [&s](int index) { s.storeReportRate(index); });
-    }
     if (!answers)
         f.link.mouse->stopAnsweringAtFrame(1);
     QStringList learnt;

@@ -148,13 +148,7 @@ void TestNotSentBus::requestNotTaken()
     }
     QCOMPARE(f.link.link->findDevice(table).state, DeviceStatus::State::Connected);
     session.setReady(true);
-    // What the screen runs for each request.
-    QObject::connect(&session, &Session::reportRateRequested,
-                     [&](int index) { session.storeReportRate(index); });
-    QObject::connect(&session, &Session::profileSwitchRequested,
-                     [&](int slot) { session.changeProfile(session.positionOf(slot)); });
-    QObject::connect(&session, &Session::dpiStageRequested,
-                     [&](int stage) { session.useDpiStage(stage); });
+    // The session carries out each request itself, without a screen.
 
     QDBusConnection server = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("s"));
     QDBusConnection client = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("c"));
