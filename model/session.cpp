@@ -45,6 +45,10 @@ Session::Session(Seams seams, QObject* parent, MouseModel* model)
     connect(&profiles_, &ProfileListModel::entriesChanged, this, &Session::mouseStateChanged);
     connect(this, &Session::profileNoChanged, this, &Session::mouseStateChanged);
     connect(this, &Session::readyChanged, this, &Session::mouseStateChanged);
+    connect(&keys_, &KeyMatrixArea::dirtyChanged, this, &Session::updateUnsaved);
+    connect(&dpi_, &DpiArea::dirtyChanged, this, &Session::updateUnsaved);
+    connect(&lighting_, &LightingArea::dirtyChanged, this, &Session::updateUnsaved);
+    unsaved_ = unsaved();
     setUpRequests();
 }
 
@@ -304,7 +308,7 @@ void Session::markProfileNotSent(std::function<void()> rest)
 {
     for (int part = 0; part < kSaveParts - 1; ++part)
         setPartNotSent(part, true);
-    profileRest_ = std::move(rest);
+    setProfileRest(std::move(rest));
 }
 
 bool Session::partNotSent(int part) const
@@ -336,12 +340,12 @@ void Session::setPartNotSent(int part, bool notSent)
         lighting_.setNotSent(notSent);
         break;
     case 3:
-        rateNotSent_ = notSent;
+        setRateNotSent(notSent);
         break;
     default:
         // Marked again by keeping what is left to send.
         if (!notSent)
-            profileRest_ = {};
+            setProfileRest({});
         break;
     }
 }
@@ -360,12 +364,39 @@ bool Session::partWaiting(int part) const
     }
 }
 
+bool Session::unsaved() const
+{
+    for (int part = 0; part < kSaveParts; ++part) {
+        if (partWaiting(part))
+            return true;
+    }
+    return false;
+}
+
+void Session::updateUnsaved()
+{
+    const bool now = unsaved();
+    if (now == unsaved_)
+        return;
+    unsaved_ = now;
+    emit unsavedChanged();
+}
+
+void Session::setRateNotSent(bool notSent)
+{
+    rateNotSent_ = notSent;
+    updateUnsaved();
+}
+
+void Session::setProfileRest(std::function<void()> rest)
+{
+    profileRest_ = std::move(rest);
+    updateUnsaved();
+}
+
 void Session::saveAll()
 {
-    bool any = false;
-    for (int part = 0; part < kSaveParts; ++part)
-        any = any || partWaiting(part);
-    if (any)
+    if (unsaved())
         emit busyChanged(true);
     saveFrom(0);
 }
@@ -391,7 +422,7 @@ void Session::savePartCalls(int part)
         lighting_.save();
         break;
     case 3:
-        rateNotSent_ = false;
+        setRateNotSent(false);
         sendRateNow();
         break;
     default:
@@ -451,7 +482,7 @@ void Session::resendCalls()
     keys_.load(false);
     keys_.send();
     loadReportRate();
-    rateNotSent_ = false;
+    setRateNotSent(false);
     sendRateNow();
     // These store what they read as they send it, as their pages always did.
     dpi_.load(false);
@@ -460,7 +491,7 @@ void Session::resendCalls()
     lighting_.save();
     pointer_.load(false);
     pointer_.save();
-    profileRest_ = {};
+    setProfileRest({});
     profileRestCalls();
 }
 
@@ -555,12 +586,12 @@ void Session::sendRateNow()
 
 void Session::sendReportRate()
 {
-    rateNotSent_ = false;
+    setRateNotSent(false);
     runJob(
         NotSent::partName(NotSent::Part::ReportRate, {}), [this] { sendRateNow(); },
         [this](const JobResult& result) {
             if (!reported(NotSent::Part::ReportRate, result))
-                rateNotSent_ = true;
+                setRateNotSent(true);
         });
 }
 

@@ -190,6 +190,9 @@ public:
     Q_INVOKABLE void storeReportRate(int index);
     // The report rate chosen was not sent: Save sends it.
     bool rateNotSent() const { return rateNotSent_; }
+    // Save has work: an area's changes, or what the mouse did not take (the rate, a profile).
+    Q_PROPERTY(bool unsaved READ unsaved NOTIFY unsavedChanged)
+    bool unsaved() const;
     // Writes the slot in use into the global file, so that the program's other parts hear of it;
     // without one it is written through the model alone.
     void setProfileNoStore(std::function<void(int slot)> store)
@@ -198,6 +201,7 @@ public:
     }
 
 signals:
+    void unsavedChanged();
     // A sequence of device commands starts (true) or ends (false): input is blocked meanwhile.
     void busyChanged(bool busy);
     // Before a switch: a field still being typed in commits to the profile being left.
@@ -439,6 +443,11 @@ private:
     bool noMouse(const JobResult& result) const;
     bool rateNotSent_ = false;
     std::function<void()> profileRest_;
+    // The marks above change only through these, so that unsaved is told.
+    void setRateNotSent(bool notSent);
+    void setProfileRest(std::function<void()> rest);
+    void updateUnsaved();
+    bool unsaved_ = false;
     int jobDepth_ = 0; // runJob's build under way
     // The answer of the request under way, until a job it starts takes it.
     Sent requestSent_;

@@ -204,6 +204,10 @@ void TestNotSent::aPartNotTaken()
     QCOMPARE(partEnds.size(), action == Action::Save ? 3 : partEnds.size());
 
     SessionOnMouse f(filesWith(language));
+    // What Save's button shows: unsaved as last told.
+    bool toldUnsaved = f.session->unsaved();
+    QObject::connect(f.session.get(), &Session::unsavedChanged,
+                     [&] { toldUnsaved = f.session->unsaved(); });
     if (action == Action::Save)
         edit(f);
     const QStringList before = f.memory();
@@ -270,6 +274,11 @@ void TestNotSent::aPartNotTaken()
         break;
     }
 
+    // Save's button is lit while anything waits for Save: the report rate the mouse did not take
+    // too, which no area holds.
+    QCOMPARE(s.unsaved(), failed && action != Action::Macro);
+    QCOMPARE(toldUnsaved, s.unsaved());
+
     if (fault.kind == Fault::NoMouse) {
         // As without the device link: stored, shown as saved, nothing said but the device notice.
         QCOMPARE(f.memory(), before);
@@ -293,6 +302,8 @@ void TestNotSent::aPartNotTaken()
     QCOMPARE(f.notices, QStringList());
     QCOMPARE(dirtyParts(f), (QList<bool>{false, false, false}));
     QVERIFY(!s.rateNotSent());
+    QVERIFY(!s.unsaved());
+    QVERIFY(!toldUnsaved);
     QCOMPARE(f.memory(), reference.memory());
 }
 

@@ -21,8 +21,7 @@ Item {
     // screen fills at initUI, the busy control, the notice lines and the captured keys.
     required property var scene
 
-    readonly property bool isUnsaved: Session.keys.dirty || Session.dpi.dirty
-                                      || Session.lighting.dirty
+    readonly property bool isUnsaved: Session.unsaved
 
     // The panels and dialogs over the mask (ScreenPanels.qml), each null until it first opens.
     readonly property KeyAssigment keyAssigmentMain: panels.keyAssigmentMain
