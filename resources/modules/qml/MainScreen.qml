@@ -40,11 +40,12 @@ Item {
         // of the picture buttons; then the native side's notification texts.
         function loadTexts(language) {
             const scene = screenMain.scene;
-            scene.mainLang = sceneTexts.group("main", language, scene.mainLang);
-            sceneTexts.loadPages(language);
-            _KeyCodeString.keyCodeStr = sceneTexts.group("keyCode", language,
-                                                    _KeyCodeString.keyCodeStr);
-            sceneTexts.controls = sceneTexts.group("controls", language, sceneTexts.controls);
+            const texts = Session.texts;
+            scene.mainLang = texts.group("main", language, scene.mainLang);
+            for (const name of sceneTexts.groups)
+                sceneTexts[name] = texts.group(name, language, sceneTexts[name]);
+            _KeyCodeString.keyCodeStr = texts.group("keyCode", language, _KeyCodeString.keyCodeStr);
+            sceneTexts.controls = texts.group("controls", language, sceneTexts.controls);
             const names = sceneTexts.controls;
             ControlNames.close = names[ControlText.Close];
             ControlNames.help = names[ControlText.Help];
@@ -117,7 +118,6 @@ Item {
         }
         if (screenMain.keyAssigmentMain)
             screenMain.keyAssigmentMain.init();
-        lightControlMain.nameEffects();
         Session.setStandardName(String(sceneTexts.profile[ProfileText.Standard]));
     }
 
@@ -203,9 +203,6 @@ Item {
     GunSlots {
         id: gunSlots
     }
-    DesktopPointer {
-        id: desktopPointer
-    }
 
     // ---- Window -----------------------------------------------------------------------------
 
@@ -275,7 +272,7 @@ Item {
                 d.openKeys(index);
                 screenMain.mainFocus();
             }
-            onFactoryMacroRestored: (slot, name) => macroLibrary.sendMacro(slot, name)
+            onFactoryMacroRestored: (slot, name) => Session.macros.sendMacro(slot, name)
         }
 
         Rectangle {
@@ -446,7 +443,6 @@ Item {
         keyMatrix: keyMatrixMain
         macroLibrary: macroLibrary
         mouse: mouseMain
-        pointer: desktopPointer
         profileList: profileList
         titleBar: upItem
         lightControl: lightControlMain

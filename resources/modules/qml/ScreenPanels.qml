@@ -27,7 +27,6 @@ Item {
     required property KeyMatrix keyMatrix
     required property MacroLibrary macroLibrary
     required property Mouse mouse
-    required property DesktopPointer pointer
     required property ProfileList profileList
     required property Menu_Up titleBar
     // The lighting page takes the focus from its own entries on a press of the mask.
@@ -166,7 +165,6 @@ Item {
                 id: systemSettingMain
                 objectName: "systemSettingMain"
                 visible: false
-                pointer: panels.pointer
                 systemSettingLang: panels.texts.systemSetting
                 onClosed: mask.visible = false
                 onMainFocusRequested: panels.mainFocusRequested()
@@ -195,7 +193,7 @@ Item {
                     panels.mouse.selectKey = -1;
                 }
                 onEntryEdited: (index, entry) => panels.keyMatrix.modKeys.set(index, entry)
-                onMacroChosen: (slot, name) => panels.macroLibrary.sendMacro(slot, name)
+                onMacroChosen: (slot, name) => Session.macros.sendMacro(slot, name)
                 onMacroEditorRequested: panels.open(macroEditorHost)
             }
         }
@@ -222,7 +220,6 @@ Item {
                     panels.centre(panel);
                     panel.open(slot);
                 }
-                Component.onCompleted: profileMain.selectPosition(panels.profileList.selectedPosition)
             }
         }
     }

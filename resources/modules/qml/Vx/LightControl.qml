@@ -57,9 +57,13 @@ Rectangle {
         readonly property int colorHeight: 136
         readonly property int blockCount: 8
         readonly property var blocks: [0, 1, 2, 3, 4, 5, 6, 7]
-        // The list follows the effects offered and the language.
-        readonly property int effectCount: Session.lighting.effectCount
-        onEffectCountChanged: lightPage.nameEffects()
+        // The effects offered, named in the language of the texts; the list's rows follow them.
+        readonly property var effectNames: Array.from(
+            { length: Session.lighting.effectCount },
+            (_, i) => String(lightPage.lightControlLang[i < 4 ? LightText.Static + i
+                                                              : LightText.Twinkling + i - 4]))
+        onEffectNamesChanged: d.effectNames.forEach((name, i) => i < effects.count
+                ? effects.setProperty(i, "textValue", name) : effects.append({ textValue: name }))
     }
 
     // The fields show the selected colour, also while it is picked on the bar.
@@ -69,18 +73,7 @@ Rectangle {
         blueField.textValue = String(selectedRgb[2]);
     }
     onEffectChanged: effectList.currentSelect = effect
-    onLightControlLangChanged: nameEffects()
-    Component.onCompleted: nameEffects()
-
-    // The effects offered, named in the language of the texts.
-    function nameEffects() {
-        for (let i = 0; i < Session.lighting.effectCount; ++i) {
-            const name = lightControlLang[i < 4 ? LightText.Static + i
-                                                : LightText.Twinkling + i - 4];
-            i < effects.count ? effects.setProperty(i, "textValue", name)
-                              : effects.append({ textValue: name });
-        }
-    }
+    Component.onCompleted: d.effectNamesChanged()
 
     function init(isSendData, isRecovery) {
         Session.lighting.load(isRecovery);

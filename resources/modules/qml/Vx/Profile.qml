@@ -65,15 +65,13 @@ DialogFrame {
     onBackgroundPressed: page.profileFocus()
     onListViewFocus: endEdit()
 
+    // Built, and after the list changed: the selection the session holds.
+    Component.onCompleted: list.currentIndex = Session.selectedPosition
     Connections {
         target: Session
         function onSelected(position) {
             list.currentIndex = position;
         }
-    }
-
-    function selectPosition(position: int) {
-        list.currentIndex = position;
     }
 
     // The context menu's entries (2, Import, is the Import button's too).

@@ -19,12 +19,6 @@ Rectangle {
     // The entry shown, the index of the rate in use.
     readonly property int currentIndex: rateList.currentSelect
 
-    // Choosing entry index, as a click on it does: stored and sent.
-    function choose(index: int) {
-        rateList.currentSelect = index;
-        rateList.valueChange(index);
-    }
-
     function init(isSendData: bool) {
         Session.loadReportRate();
         if (isSendData)

@@ -1,7 +1,6 @@
 import QtQuick
 import Meridax.Pages
 import "../common"
-import "../state"
 
 // The system settings page: the desktop's pointer speed, double-click speed and wheel lines. The
 // values are the session's (Session.pointer); each change is stored in the profile and applied at
@@ -9,7 +8,6 @@ import "../state"
 DialogFrame {
     id: systemPage
 
-    required property DesktopPointer pointer
     required property var systemSettingLang
 
     // The page was closed.

@@ -2,9 +2,9 @@ import QtQml
 import Meridax.Pages
 import "../Vx"
 
-// The macros by name and their transfer to the mouse, kept by the screen: the key assignment
-// dialog lists them and the key function panel sends them, whether or not the macro editor was
-// ever built. They are Session.macros; this gives it the key names of the current language.
+// The macros by name, kept by the screen: the key assignment dialog lists them whether or not the
+// macro editor was ever built. They are Session.macros, which also sends them; this gives it the
+// key names of the current language.
 QtObject {
     id: library
 
@@ -19,15 +19,5 @@ QtObject {
         target: Session.macros
         property: "keyNames"
         value: library.keyNames.keyCodeStr
-    }
-
-    function init() {
-        Session.macros.init();
-    }
-
-    // Loads a macro, encodes it and sends it to the mouse as the macro of slot index. A macro
-    // whose file is missing is not sent.
-    function sendMacro(index: int, macroName: string) {
-        Session.macros.sendMacro(index, macroName);
     }
 }

@@ -1,5 +1,4 @@
 import QtQml
-import Meridax.Pages
 
 // The texts of the pages, by language group, with the built-in English ones until the language
 // file is read. The screen keeps them, not the pages, so that a page built later shows them too.
@@ -50,24 +49,8 @@ QtObject {
         "Delay %1 ms", "Recording", "Recording stopped", "Macro %1 added", "Key Function Reset",
         "Profile"]
 
-    // A group of the language file over the built-in texts (Session.texts).
-    function group(name: string, language: string, builtIn: var): var {
-        return Session.texts.group(name, language, builtIn);
-    }
-
-    // The pages' groups, in the order the language file is read.
-    function loadPages(language: string) {
-        keyMatrix = group("keyMatrix", language, keyMatrix);
-        keyAssigment = group("keyAssigment", language, keyAssigment);
-        dpiSetting = group("dpiSetting", language, dpiSetting);
-        lightControl = group("lightControl", language, lightControl);
-        macroEditor = group("macroEditor", language, macroEditor);
-        systemSetting = group("systemSetting", language, systemSetting);
-        gunControl = group("gunControl", language, gunControl);
-        profile = group("profile", language, profile);
-        // The parameter hides the group of the same name.
-        texts.language = group("language", language, texts.language);
-        backup = group("backup", language, backup);
-        autoProfile = group("autoProfile", language, autoProfile);
-    }
+    // The groups above, in the order the language file is read; each property is its group's name.
+    readonly property var groups: ["keyMatrix", "keyAssigment", "dpiSetting", "lightControl",
+        "macroEditor", "systemSetting", "gunControl", "profile", "language", "backup",
+        "autoProfile"]
 }
