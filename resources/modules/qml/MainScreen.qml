@@ -102,25 +102,6 @@ Item {
         scene.isPownOn = true;
     }
 
-    // After a change of language on an initialised screen: the texts, and the texts the pages
-    // made from them (entry names, effect list, the standard profile's name). Nothing is sent, and
-    // what the pages hold unsaved stays.
-    function reloadTexts() {
-        if (!scene.isPownOn)
-            return;
-        d.loadTexts(scene.language);
-        for (const keys of [keyMatrixMain.modKeys, keyMatrixMain.modKeys_tmp]) {
-            for (let i = 0; i < keys.count; ++i) {
-                const k = keys.get(i);
-                keys.setProperty(i, "keyText", keyEntries.keyCodeToString(
-                                     k.keyCode0, k.keyCode1, k.keyCode2, k.keyCode3));
-            }
-        }
-        if (screenMain.keyAssigmentMain)
-            screenMain.keyAssigmentMain.init();
-        Session.setStandardName(String(sceneTexts.profile[ProfileText.Standard]));
-    }
-
     function mainFocus() {
         reportRate.closeMenu();
         dpiSettingMain.dpiSegment.closeMenu();
@@ -155,7 +136,24 @@ Item {
                 screenMain.scene.forceActiveFocus();
         }
         function onRestoreReloadRequested() { screenMain.initPages(); }
-        function onLanguageReloadRequested() { screenMain.reloadTexts(); }
+        // After a change of language on an initialised screen: the texts, and the texts the
+        // pages made from them (entry names, the standard profile's name; the effect list follows
+        // its texts). Nothing is sent, and what the pages hold unsaved stays.
+        function onLanguageReloadRequested() {
+            const scene = screenMain.scene;
+            if (!scene.isPownOn)
+                return;
+            d.loadTexts(scene.language);
+            for (const keys of [keyMatrixMain.modKeys, keyMatrixMain.modKeys_tmp]) {
+                for (let i = 0; i < keys.count; ++i) {
+                    const k = keys.get(i);
+                    keys.setProperty(i, "keyText", keyEntries.keyCodeToString(
+                                         k.keyCode0, k.keyCode1, k.keyCode2, k.keyCode3));
+                }
+            }
+            screenMain.keyAssigmentMain?.init();
+            Session.setStandardName(String(sceneTexts.profile[ProfileText.Standard]));
+        }
     }
 
     Connections {
