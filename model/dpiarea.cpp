@@ -1,5 +1,6 @@
 #include "model/dpiarea.h"
 
+#include "model/dirtyflag.h"
 #include "model/mousemodel.h"
 #include "model/settingtable.h"
 #include "store/profilevalues.h"
@@ -150,12 +151,7 @@ void DpiArea::saveData(bool sendToo)
 
 void DpiArea::setNotSent(bool notSent)
 {
-    if (notSent == notSent_)
-        return;
-    const bool wasDirty = dirty();
-    notSent_ = notSent;
-    if (dirty() != wasDirty)
-        emit dirtyChanged();
+    setDirtyFlag(*this, notSent_, notSent);
 }
 
 void DpiArea::setValue(int stage, int value)

@@ -1,5 +1,6 @@
 #include "model/lightingarea.h"
 
+#include "model/dirtyflag.h"
 #include "model/mousemodel.h"
 #include "store/profilevalues.h"
 
@@ -160,12 +161,7 @@ void LightingArea::saveParts(bool sendToo, int part)
 
 void LightingArea::setNotSent(bool notSent)
 {
-    if (notSent == notSent_)
-        return;
-    const bool wasDirty = dirty();
-    notSent_ = notSent;
-    if (dirty() != wasDirty)
-        emit dirtyChanged();
+    setDirtyFlag(*this, notSent_, notSent);
 }
 
 void LightingArea::chooseEffect(int position)

@@ -71,12 +71,7 @@ struct Fixture {
                             kind == Kind::F560 ? QStringLiteral("560") : QStringLiteral("553-24"));
             global.setValue(QStringLiteral("mouse/isGun"), kind == Kind::Gun553);
         }
-        for (auto it = files.cbegin(); it != files.cend(); ++it) {
-            const qsizetype slash = it.key().indexOf(u'/');
-            QSettings s(modules.file(QStringLiteral("setting/") + it.key().left(slash)),
-                        QSettings::IniFormat);
-            s.setValue(it.key().mid(slash + 1), it.value());
-        }
+        modules.setSettings(files);
         model = std::make_unique<MouseModel>(
             MouseModel::Seams{.modulesDir = modules.dir(), .pointerSettings = &desktop});
         model->setDeviceLink(link.link.get());

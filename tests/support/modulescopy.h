@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QVariantMap>
 
 // A private copy of the shipped modules folder (images left out) in a temporary folder, so tests
 // never touch the files of the source tree.
@@ -34,6 +35,18 @@ public:
         QDir().mkpath(QFileInfo(file(relative)).absolutePath());
         QFile f(file(relative));
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    }
+
+    // Stores settings before a model reads them: "p2.bin/mouse/reportRate" → value is the key
+    // mouse/reportRate of setting/p2.bin.
+    void setSettings(const QVariantMap& values) const
+    {
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const qsizetype slash = it.key().indexOf(u'/');
+            QSettings s(file(QStringLiteral("setting/") + it.key().left(slash)),
+                        QSettings::IniFormat);
+            s.setValue(it.key().mid(slash + 1), it.value());
+        }
     }
 
     // Every file below the folder (relative path → bytes), to show that nothing changed. What is

@@ -36,12 +36,7 @@ struct SessionOnMouse {
 
     explicit SessionOnMouse(const QVariantMap& files = {})
     {
-        for (auto it = files.cbegin(); it != files.cend(); ++it) {
-            const qsizetype slash = it.key().indexOf(u'/');
-            QSettings s(modules.file(QStringLiteral("setting/") + it.key().left(slash)),
-                        QSettings::IniFormat);
-            s.setValue(it.key().mid(slash + 1), it.value());
-        }
+        modules.setSettings(files);
         model = std::make_unique<MouseModel>(
             MouseModel::Seams{.modulesDir = modules.dir(), .pointerSettings = &desktop});
         model->setDeviceLink(link.link.get());
